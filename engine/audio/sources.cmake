@@ -1,0 +1,3 @@
+# Sources of engine/audio (paths relative to engine/).
+list(APPEND ENGINE_SOURCES
+)

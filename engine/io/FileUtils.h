@@ -1,0 +1,46 @@
+// Finding files: a resource root, an ordered list of search folders under it, and the
+// writable folder. Folder names are kept exactly as given (with or without a trailing slash)
+// and joined with one '/' when looking a name up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    // The folder the search folders are relative to (the build's resource tree).
+    void setResourceRoot(const std::string& root);
+    const std::string& getResourceRoot() const { return root_; }
+
+    // Replaces the list; names kept as given.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    // Adds one folder; at the front when `front`, else at the end.
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return paths_; }
+
+    // The full path of the first existing file of that name along the search order (then
+    // the root itself; an absolute path is answered as it is when it exists); empty when none.
+    std::string fullPathForFilename(const std::string& fileName) const;
+    bool isFileExist(const std::string& fileName) const;
+    // The whole file (resolved as above); false when it cannot be read.
+    bool getContents(const std::string& fileName, std::string& out) const;
+
+    // Ends with '/'. Per user on the desktop; hosts and tests set a fresh folder.
+    const std::string& getWritablePath() const { return writable_; }
+    void setWritablePath(const std::string& path);  // created when missing
+
+    // Joins a folder name (as given) and a file name with exactly one '/'.
+    static std::string join(const std::string& folder, const std::string& name);
+
+private:
+    std::string root_;
+    std::vector<std::string> paths_;
+    std::string writable_;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// The persistent key-value store of integers and booleans, kept in one file in the writable
+// folder. Writes change memory; flush() makes every write so far durable (temporary file,
+// fsync, rename), so a crash leaves either the old or the new file, never a half-written one.
+// A missing file is a fresh install. A corrupt or truncated file gives the defaults, is kept
+// aside under another name and is reported in one log line.
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class UserDefault {
+public:
+    // The store of the current writable folder, opened on first use.
+    static UserDefault& getInstance();
+    // Forgets the open store (the next getInstance() opens the file again). Tests and hosts
+    // call it after changing the writable folder.
+    static void reset();
+
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+    void setIntegerForKey(const std::string& key, int value);
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    void setBoolForKey(const std::string& key, bool value);
+    bool hasKey(const std::string& key) const;
+    // Every key with its value.
+    using Value = std::variant<int, bool>;
+    const std::map<std::string, Value>& values() const { return values_; }
+
+    // Writes the store durably; false (and one log line) when the write failed.
+    bool flush();
+    // The file the store lives in.
+    const std::string& getFilePath() const { return path_; }
+
+    static constexpr const char* kFileName = "UserDefault.store";
+
+    // Parses the text of a store file; false when it is corrupt or truncated.
+    static bool parse(const std::string& text, std::map<std::string, Value>& out);
+    static std::string serialize(const std::map<std::string, Value>& values);
+
+private:
+    explicit UserDefault(std::string path);
+    std::string path_;
+    std::map<std::string, Value> values_;
+};
+
+}  // namespace engine

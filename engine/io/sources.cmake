@@ -1,0 +1,3 @@
+# Sources of engine/io (paths relative to engine/).
+list(APPEND ENGINE_SOURCES
+)

@@ -1,0 +1,29 @@
+// Fonts resolved by name and texts rasterised into textures, cached per string, font and size.
+// Resolution: a font file of that name on the search path, then the alias table kept with the
+// assets ("fonts/aliases.txt" on the search path) through fontconfig; a CJK-capable font when
+// the text holds Chinese characters. A font that cannot be found is one log line and a
+// fallback font; rasterising never answers null.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class FontCache {
+public:
+    static FontCache& getInstance();
+
+    // The size in points of the text drawn in that font and size (one line, or several
+    // separated by '\n').
+    Size measure(const std::string& utf8, const std::string& fontName, float fontSize);
+    // White text with alpha on a transparent texture; the node tints it. Cached.
+    Texture* rasterize(const std::string& utf8, const std::string& fontName, float fontSize);
+    // The font file a name resolves to for this text (for tests and logs).
+    std::string resolve(const std::string& fontName, const std::string& utf8);
+    void clear();
+};
+
+}  // namespace engine

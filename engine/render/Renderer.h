@@ -1,0 +1,38 @@
+// Turns a DrawList into pixels through SDL's 2D renderer (textured geometry). A renderer draws
+// either into a window or into an off-screen 32-bit RGBA surface (headless, tests, render to
+// texture). Design coordinates (origin bottom left) are mapped onto the whole target.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class Renderer {
+public:
+    // Null (with one log line) when SDL cannot make the surface.
+    static std::unique_ptr<Renderer> createOffscreen(int widthPixels, int heightPixels);
+    // sdlWindow is an SDL_Window*; kept opaque so that no SDL header leaks out.
+    static std::unique_ptr<Renderer> createForWindow(void* sdlWindow);
+    virtual ~Renderer() = default;
+
+    // The design-space rectangle that fills the target (origin bottom left).
+    virtual void setDesignViewport(const Size& designSize) = 0;
+    // Clears to the colour and draws the quads in order.
+    virtual void render(const DrawList& list, const Color4B& clearColor) = 0;
+    // Shows what was rendered (windows only; off-screen targets ignore it).
+    virtual void present() = 0;
+    // The pixels last rendered, rows from the top, RGBA.
+    virtual bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+    // Writes the pixels last rendered as a PNG with alpha; false (and one log line) on failure.
+    virtual bool savePng(const std::string& path) = 0;
+    virtual int pixelWidth() const = 0;
+    virtual int pixelHeight() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+// The main loop: the running scene, the view, time, and the engine's services. One frame:
+// drain input events -> Scheduler::update(dt) (timers, then actions) -> visit and draw the
+// running scene -> run the completion steps the frame queued -> clear the autorelease pool.
+// A scene replacement takes effect at the start of the next frame; the old scene gets its
+// exit calls and is released.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class ActionManager;
+class EventDispatcher;
+class GLView;
+class Renderer;
+class Scene;
+class Scheduler;
+
+class Director {
+public:
+    static Director* getInstance();
+
+    GLView* getOpenGLView() const { return view_.get(); }
+    void setOpenGLView(GLView* view);
+    // The visible design size and origin (from the view; 0 x 0 without one).
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Size getWinSize() const { return getVisibleSize(); }
+
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return running_.get(); }
+
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    // While stopped, mainLoop neither updates nor draws.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Asks the host to end the application.
+    void end() { ended_ = true; }
+    bool hasEnded() const { return ended_; }
+    void setDisplayStats(bool on) { stats_ = on; }
+    bool isDisplayStats() const { return stats_; }
+
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actions_.get(); }
+    EventDispatcher* getEventDispatcher() const { return dispatcher_.get(); }
+
+    // Input the host delivers before the next frame's update.
+    void queueInput(std::function<void()> deliver);
+    // Work to run after this frame's drawing (render-to-texture saves).
+    void queueCompletion(std::function<void()> step);
+    // The renderer scenes are drawn with; null draws nothing (headless without drawing).
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+    void setClearColor(const Color4B& c) { clear_ = c; }
+
+    // One frame of dt seconds.
+    void mainLoop(float dt);
+    // Draws the running scene with the renderer now (used for screenshots).
+    void drawScene();
+    std::uint64_t getTotalFrames() const { return frames_; }
+
+    // Tears everything down: scenes, listeners, timers, actions, view, pools. Hosts call it
+    // when they stop; the next getInstance() is a fresh director.
+    static void destroyInstance();
+
+private:
+    Director();
+    ~Director();
+    void setNextScene();
+
+    RefPtr<GLView> view_;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<EventDispatcher> dispatcher_;
+    std::vector<std::function<void()>> input_;
+    std::vector<std::function<void()>> completions_;
+    Renderer* renderer_ = nullptr;
+    Color4B clear_ = Color4B::BLACK;
+    double interval_ = 1.0 / 60;
+    bool animating_ = true;
+    bool ended_ = false;
+    bool stats_ = false;
+    std::uint64_t frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// Hands touches and keys to listeners. Listeners are attached with a node's scene-graph
+// priority: the node drawn on top is asked first; a listener whose node is not in the running
+// scene gets nothing. Adding or removing listeners, or removing nodes, from inside a handler
+// is safe (changes take effect after the current dispatch). The moves and the end of a
+// claimed touch go to the listener that claimed it.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/runtime/Event.h"
+
+namespace engine {
+
+class EventDispatcher {
+public:
+    // Retains the listener until it is removed.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    void removeAllEventListeners();
+    std::size_t getListenerCount() const;
+
+    // Touch phases, in design coordinates.
+    void dispatchTouchBegan(int id, const Vec2& location);
+    void dispatchTouchMoved(int id, const Vec2& location);
+    void dispatchTouchEnded(int id, const Vec2& location);
+    void dispatchTouchCancelled(int id, const Vec2& location);
+    void dispatchKey(KeyCode code, bool pressed);
+
+    ~EventDispatcher();
+
+private:
+    std::vector<EventListener*> orderedTouchListeners() const;
+    std::vector<EventListener*> listeners_;  // retained
+    std::map<int, std::vector<EventListener*>> claims_;  // touch id -> listeners that claimed it (retained)
+    std::map<int, Touch> touches_;
+    int dispatching_ = 0;
+    std::vector<EventListener*> pendingRemoval_;
+};
+
+}  // namespace engine

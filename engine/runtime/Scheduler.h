@@ -1,0 +1,57 @@
+// Timers keyed by (target, key), stepped once per frame before the actions. The first call
+// comes one interval (or the delay) after scheduling; a timer whose interval is shorter than
+// the frame fires once per elapsed interval within that frame; `repeat` counts the calls after
+// the first, so a timer runs repeat + 1 times; scheduling an already scheduled key keeps its
+// remaining repeats and only takes the new interval. Scheduling and unscheduling from inside a
+// callback is safe.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float dt)>;
+    static constexpr unsigned kRepeatForever = 0xfffffffeu;
+
+    void schedule(Callback callback, const void* target, const std::string& key, float interval,
+                  unsigned repeat, float delay);
+    void unschedule(const std::string& key, const void* target);
+    void unscheduleAllForTarget(const void* target);
+    bool isScheduled(const std::string& key, const void* target) const;
+    // Per-frame update callbacks (run before the timers, in order of registration).
+    void scheduleUpdate(Callback callback, const void* target);
+    void unscheduleUpdate(const void* target);
+    void unscheduleAll();
+
+    void update(float dt);
+    std::size_t getTimerCount() const;
+
+private:
+    struct Timer {
+        const void* target;
+        std::string key;
+        Callback callback;
+        float interval;
+        float delay;
+        float elapsed;
+        unsigned repeat;  // calls left after the next one
+        bool useDelay;
+        bool forever;
+        bool removed;
+    };
+    struct Update {
+        const void* target;
+        Callback callback;
+        bool removed;
+    };
+    std::vector<Timer> timers_;
+    std::vector<Update> updates_;
+    bool updating_ = false;
+};
+
+}  // namespace engine

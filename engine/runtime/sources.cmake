@@ -1,0 +1,3 @@
+# Sources of engine/runtime (paths relative to engine/).
+list(APPEND ENGINE_SOURCES
+)

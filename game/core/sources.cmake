@@ -1,0 +1,3 @@
+# Sources of game/core (paths relative to game/).
+list(APPEND GAME_SOURCES
+)

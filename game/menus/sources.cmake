@@ -1,0 +1,3 @@
+# Sources of game/menus (paths relative to game/).
+list(APPEND GAME_SOURCES
+)
