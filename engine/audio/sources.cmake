@@ -1,3 +1,4 @@
 # Sources of engine/audio (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
+  audio/AudioEngine.cpp
 )

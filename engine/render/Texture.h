@@ -18,6 +18,12 @@ public:
                                      std::string sourcePath = {});
     // A visible stand-in for a broken picture (a magenta and white checker of the given size).
     static Texture* createPlaceholder(int width = 64, int height = 64, std::string sourcePath = {});
+    // Decodes a PNG or JPEG file (a full path); null when it cannot be read or decoded
+    // (the reason goes to `error` when given).
+    static Texture* createWithFile(const std::string& path, std::string* error = nullptr);
+
+    // Writes the pixels as a PNG with alpha; false (and one log line) when it cannot.
+    bool saveToPng(const std::string& path) const;
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
@@ -34,6 +40,14 @@ public:
     ~Texture() override;
 
 private:
+    friend class TextureCache;
+    friend class FontCache;
+    // As the create functions, but the caller owns the one reference (nothing autoreleased),
+    // so that a cache's reference is the only one from the start.
+    static Texture* make(int width, int height, std::vector<std::uint8_t> rgba, std::string sourcePath);
+    static Texture* makePlaceholder(int width, int height, std::string sourcePath);
+    static Texture* decode(const std::string& path, std::string* error);
+
     Texture() = default;
     int width_ = 0;
     int height_ = 0;

@@ -1,3 +1,5 @@
 # Sources of engine/render (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
+  render/Texture.cpp
+  render/TextureCache.cpp
 )

@@ -1,0 +1,145 @@
+// Decoded pictures: RGBA8 pixels from PNG/JPEG files through SDL_image, the placeholder checker
+// shown for broken pictures, and PNG writing.
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <utility>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::atomic<std::uint64_t> gNextId{1};
+
+std::function<void(std::uint64_t)>& destroyHook() {
+    static std::function<void(std::uint64_t)> hook;
+    return hook;
+}
+
+// The checker's squares are a quarter of the smaller side (at least one pixel) so that the
+// stand-in reads as a checker at any size.
+constexpr std::uint8_t kMagenta[4] = {255, 0, 255, 255};
+constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+
+}  // namespace
+
+Texture* Texture::make(int width, int height, std::vector<std::uint8_t> rgba, std::string sourcePath) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        // A picture whose pixels do not match its size would be read past its end when drawn.
+        log("texture: bad pixel data %dx%d (%zu bytes) for %s", width, height, rgba.size(),
+            sourcePath.empty() ? "<memory>" : sourcePath.c_str());
+        return makePlaceholder(width > 0 ? width : 64, height > 0 ? height : 64, std::move(sourcePath));
+    }
+    auto* texture = new Texture();
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->pixels_ = std::move(rgba);
+    texture->path_ = std::move(sourcePath);
+    texture->id_ = gNextId.fetch_add(1);
+    return texture;
+}
+
+Texture* Texture::makePlaceholder(int width, int height, std::string sourcePath) {
+    if (width <= 0) width = 64;
+    if (height <= 0) height = 64;
+    int cell = std::min(width, height) / 4;
+    if (cell < 1) cell = 1;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* c = ((x / cell + y / cell) % 2 == 0) ? kMagenta : kWhite;
+            std::memcpy(&pixels[(static_cast<std::size_t>(y) * width + x) * 4], c, 4);
+        }
+    }
+    auto* texture = new Texture();
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->pixels_ = std::move(pixels);
+    texture->path_ = std::move(sourcePath);
+    texture->placeholder_ = true;
+    texture->id_ = gNextId.fetch_add(1);
+    return texture;
+}
+
+Texture* Texture::decode(const std::string& path, std::string* error) {
+    if (path.empty()) {
+        if (error) *error = "no file";
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        if (error) *error = IMG_GetError();
+        return nullptr;
+    }
+    // RGBA32 is R,G,B,A in memory order whatever the machine's byte order.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    const int w = rgba->w;
+    const int h = rgba->h;
+    if (w <= 0 || h <= 0) {
+        SDL_FreeSurface(rgba);
+        if (error) *error = "empty picture";
+        return nullptr;
+    }
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+    SDL_LockSurface(rgba);
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * w * 4], src + static_cast<std::size_t>(y) * rgba->pitch,
+                    static_cast<std::size_t>(w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return make(w, h, std::move(pixels), path);
+}
+
+Texture* Texture::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba, std::string sourcePath) {
+    Texture* texture = make(width, height, std::move(rgba), std::move(sourcePath));
+    texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::createPlaceholder(int width, int height, std::string sourcePath) {
+    Texture* texture = makePlaceholder(width, height, std::move(sourcePath));
+    texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::createWithFile(const std::string& path, std::string* error) {
+    Texture* texture = decode(path, error);
+    if (texture) texture->autorelease();
+    return texture;
+}
+
+bool Texture::saveToPng(const std::string& path) const {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
+                                                              height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log("texture: cannot write %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!ok) log("texture: cannot write %s: %s", path.c_str(), IMG_GetError());
+    return ok;
+}
+
+void Texture::setDestroyHook(std::function<void(std::uint64_t id)> hook) { destroyHook() = std::move(hook); }
+
+Texture::~Texture() {
+    if (destroyHook()) destroyHook()(id_);
+}
+
+}  // namespace engine
