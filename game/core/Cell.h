@@ -1,0 +1,35 @@
+// One cell: the 88 x 88 building block of the board and, resized to 44 x 44, of a piece. It
+// shows a picture and at most one overlay (a barrier or an eraser) and carries the eraser mark.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+
+class Cell : public engine::LayerColor {
+public:
+    // A new cell or null when the layer's own initialisation fails; autoreleased.
+    static Cell* create();
+    bool init() override;
+    ~Cell() override;
+
+    // Makes the picture (anchor and position at the lower-left corner, the given scale); once
+    // per cell.
+    void addClipImageWithSize(const std::string& imageName, float scale);
+    // Replaces the picture's texture; position, anchor and scale stay. Without a picture yet it
+    // makes one at scale 1.
+    void setClipImage(const std::string& imageName);
+    // Shows an overlay centred on the cell, replacing any overlay it already shows.
+    void addEffectImage(const std::string& imageName);
+    // Removes the overlay, if any, with clean-up. The eraser mark is the caller's to clear.
+    void removeEffectImage();
+
+    // Members in their fixed order. The sprites are children of the cell (non-owning pointers).
+    engine::Sprite* clipImage = nullptr;
+    bool hasEffect = false;
+    int effectKind = 0;  // 0 row eraser, 1 column eraser, 2 cross eraser; while hasEffect
+    engine::Sprite* effectImage = nullptr;
+
+    Cell() = default;
+};

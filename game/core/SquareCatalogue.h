@@ -1,0 +1,39 @@
+// The one catalogue of the 19 piece shapes: cells, bounding box, colour, content size, cell
+// count and the line-sum limits of the fit search. Everything that needs a shape reads it here.
+#pragma once
+
+#include <array>
+
+// One cell of a shape: offsets from the anchor (the lower-left corner of the bounding box),
+// rows counting upward and columns to the right, exactly as on the board.
+struct SquareCell {
+    int row;
+    int col;
+};
+
+struct SquareShape {
+    int cellCount;                     // 1 to 9; 0 only for the shape of an unknown type
+    int boxRows;                       // bounding box height in cells
+    int boxCols;                       // bounding box width in cells
+    std::array<SquareCell, 9> cells;   // the first cellCount entries, in building order
+    const char* colorImage;            // picture of a filled cell of this type
+    float width;                       // content size of the piece, in points
+    float height;
+    // Standing straight pieces search column by column and pre-filter on column sums.
+    bool standing;
+    // The largest line sum that can still take the shape: one limit per box row from the bottom
+    // up (per box column from the left for standing pieces); the first boxRows (boxCols) count.
+    std::array<int, 3> sumLimits;
+};
+
+class SquareCatalogue {
+public:
+    static constexpr int kTypeCount = 19;
+    // The single cell: it fits on any board, so the search never looks at one.
+    static constexpr int kSingleCellType = 17;
+
+    static bool isValidType(int type) { return type >= 0 && type < kTypeCount; }
+    // The shape of a type 0 to 18; any other type answers an empty shape (no cells, 0 x 0 box)
+    // so that callers that forget to check place nothing.
+    static const SquareShape& shape(int type);
+};

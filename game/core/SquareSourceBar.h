@@ -1,0 +1,31 @@
+// The tray below the board: deals three pieces at a time, lays them out in three slots and
+// keeps the pieces still to be placed in slot order.
+#pragma once
+
+#include <vector>
+
+#include "core/Square.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/LayerColor.h"
+
+class SquareSourceBar : public engine::LayerColor {
+public:
+    // A new tray, visible width wide (428 high on a phone, 518 on a tablet), with its first
+    // three pieces dealt; null when the layer's initialisation fails. Autoreleased.
+    static SquareSourceBar* create();
+    bool init() override;
+    ~SquareSourceBar() override;
+
+    // Deals three new pieces into slots 0, 1, 2 and appends them to `squares`. Called when the
+    // list is empty; pieces still held are kept and the new ones appended after them.
+    void loadSquare();
+
+    // The pieces still in the tray; each is also a child of the tray, and its index equals its
+    // tag. The play screen erases placed pieces and renumbers the tags; the tray never removes.
+    std::vector<engine::RefPtr<Square>> squares;
+
+    static constexpr float kPhoneHeight = 428;
+    static constexpr float kTabletHeight = 518;
+
+    SquareSourceBar() = default;
+};
