@@ -77,6 +77,8 @@ private:
 
 // SDL_mixer backend: opens the audio device when there is one; with none it still decodes
 // the files (so a broken file is reported) and plays nothing. Made by the desktop host.
+// Pitch is ignored: effects play at their recorded pitch (what 1.0 asks); pan and gain apply.
+// (engine/audio/MixerAudioBackend.h has the class, with queries for tests.)
 std::unique_ptr<AudioBackend> createMixerAudioBackend();
 
 }  // namespace engine

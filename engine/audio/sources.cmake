@@ -1,4 +1,5 @@
 # Sources of engine/audio (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
   audio/AudioEngine.cpp
+  audio/MixerAudioBackend.cpp
 )

@@ -2,4 +2,7 @@
 list(APPEND ENGINE_SOURCES
   render/Texture.cpp
   render/TextureCache.cpp
+  render/FontCache.cpp
+  render/Renderer.cpp
+  render/RenderTexture.cpp
 )

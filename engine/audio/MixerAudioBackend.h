@@ -1,0 +1,67 @@
+// The SDL_mixer audio backend: one looping music stream and mixed effect channels. Effects are
+// decoded on first play (or preload) and cached by path; pan and gain are applied per channel;
+// pitch is ignored (every effect plays at its own pitch, as 1.0 asks). Volumes are 0 to 1.
+// With no audio device it opens SDL's silent "dummy" device instead, so every file is still
+// decoded (a broken one is reported) and nothing is heard. A missing or undecodable file is one
+// log line (once per file) and silence.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace engine {
+
+class MixerAudioBackend : public AudioBackend {
+public:
+    MixerAudioBackend();
+    ~MixerAudioBackend() override;
+
+    void preloadMusic(const std::string& path) override;
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic() override;
+    void preloadEffect(const std::string& path) override;
+    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    void setMusicVolume(float volume) override;
+
+    // True when the mixer is open (on a real device or the silent one).
+    bool isOpen() const { return open_; }
+    // The SDL audio driver in use ("dummy" when there was no device), or empty.
+    const std::string& getDriver() const { return driver_; }
+    // Seconds of decoded sound of a cached effect (0 when it is not cached or broken).
+    double getEffectSeconds(const std::string& path) const;
+    // Length in seconds of loaded music (0 when not loaded or broken; -1 when it cannot tell).
+    double getMusicSeconds(const std::string& path) const;
+
+private:
+    Mix_Chunk* effectFor(const std::string& path);
+    Mix_Music* musicFor(const std::string& path);
+    void applyChannelVolume(int channel);
+
+    bool open_ = false;
+    bool subsystemStarted_ = false;
+    std::string driver_;
+    int frequency_ = 0;
+    int channelCount_ = 0;    // output channels (2 for stereo)
+    int bytesPerSample_ = 0;
+    std::map<std::string, Mix_Chunk*> effects_;
+    std::map<std::string, Mix_Music*> music_;
+    std::set<std::string> broken_;
+    std::vector<float> channelGain_;
+    float effectsVolume_ = 1;
+    float musicVolume_ = 1;
+    unsigned lastEffectId_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,240 @@
+// The SDL renderer behind engine::Renderer: draw lists become textured geometry, batched by
+// texture, on a window or on an off-screen RGBA surface drawn by SDL's software renderer.
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+class SdlRenderer;
+
+// Every live renderer, so that the one destroy hook a Texture offers reaches them all (a window,
+// the headless screenshot target and render-to-texture targets can live at the same time).
+std::vector<SdlRenderer*>& liveRenderers() {
+    static std::vector<SdlRenderer*> renderers;
+    return renderers;
+}
+
+void dropUploadEverywhere(std::uint64_t id);
+
+class SdlRenderer : public Renderer {
+public:
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
+        : renderer_(renderer), surface_(surface), window_(window) {
+        static const bool hooked = [] {
+            Texture::setDestroyHook(&dropUploadEverywhere);
+            return true;
+        }();
+        (void)hooked;
+        liveRenderers().push_back(this);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        design_ = Size(static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight()));
+    }
+
+    ~SdlRenderer() override {
+        auto& all = liveRenderers();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+        for (auto& [id, texture] : uploads_) {
+            if (texture) SDL_DestroyTexture(texture);
+        }
+        uploads_.clear();
+        SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+
+    void dropUpload(std::uint64_t id) {
+        auto it = uploads_.find(id);
+        if (it == uploads_.end()) return;
+        if (it->second) SDL_DestroyTexture(it->second);
+        uploads_.erase(it);
+    }
+
+    void setDesignViewport(const Size& designSize) override {
+        if (designSize.width > 0 && designSize.height > 0) design_ = designSize;
+    }
+
+    void render(const DrawList& list, const Color4B& clearColor) override {
+        const int pw = pixelWidth();
+        const int ph = pixelHeight();
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+        const float sx = static_cast<float>(pw) / design_.width;
+        const float sy = static_cast<float>(ph) / design_.height;
+        const float height = static_cast<float>(ph);
+        const auto& quads = list.quads();
+        std::size_t i = 0;
+        while (i < quads.size()) {
+            // One geometry call per run of quads that share a texture: the cost of a call, not
+            // of a quad, dominates a busy screen.
+            const Texture* texture = quads[i].texture;
+            std::size_t end = i;
+            vertices_.clear();
+            indices_.clear();
+            while (end < quads.size() && quads[end].texture == texture) {
+                const Quad& q = quads[end];
+                const SDL_Color c{q.color.r, q.color.g, q.color.b, q.color.a};
+                const float us[4] = {q.u0, q.u1, q.u1, q.u0};
+                const float vs[4] = {q.v1, q.v1, q.v0, q.v0};
+                const int base = static_cast<int>(vertices_.size());
+                for (int k = 0; k < 4; ++k) {
+                    SDL_Vertex v;
+                    v.position.x = q.corners[k].x * sx;
+                    v.position.y = height - q.corners[k].y * sy;
+                    v.color = c;
+                    v.tex_coord.x = us[k];
+                    v.tex_coord.y = vs[k];
+                    vertices_.push_back(v);
+                }
+                const int pattern[6] = {0, 1, 2, 0, 2, 3};
+                for (int k : pattern) indices_.push_back(base + k);
+                ++end;
+            }
+            SDL_Texture* upload = texture ? uploadFor(*texture) : nullptr;
+            if (!texture || upload) {
+                SDL_RenderGeometry(renderer_, upload, vertices_.data(), static_cast<int>(vertices_.size()),
+                                   indices_.data(), static_cast<int>(indices_.size()));
+            }
+            i = end;
+        }
+        SDL_RenderFlush(renderer_);
+    }
+
+    void present() override {
+        if (window_) SDL_RenderPresent(renderer_);
+    }
+
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override {
+        width = pixelWidth();
+        height = pixelHeight();
+        rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+            log("renderer: cannot read pixels: %s", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    bool savePng(const std::string& path) override {
+        std::vector<std::uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!readPixels(rgba, w, h)) return false;
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) {
+            log("renderer: cannot write %s: %s", path.c_str(), SDL_GetError());
+            return false;
+        }
+        // Written beside the target and renamed into place, so that a reader of the file never
+        // sees half a picture and a failed write leaves the previous picture intact.
+        const std::string partial = path + ".part";
+        const bool written = IMG_SavePNG(surface, partial.c_str()) == 0;
+        SDL_FreeSurface(surface);
+        if (!written) {
+            log("renderer: cannot write %s: %s", path.c_str(), IMG_GetError());
+            std::remove(partial.c_str());
+            return false;
+        }
+        if (std::rename(partial.c_str(), path.c_str()) != 0) {
+            log("renderer: cannot write %s: rename failed", path.c_str());
+            std::remove(partial.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    int pixelWidth() const override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return w;
+    }
+
+    int pixelHeight() const override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return h;
+    }
+
+private:
+    SDL_Texture* uploadFor(const Texture& texture) {
+        auto it = uploads_.find(texture.getId());
+        if (it != uploads_.end()) return it->second;
+        SDL_Texture* upload = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                texture.getWidth(), texture.getHeight());
+        if (upload) {
+            SDL_UpdateTexture(upload, nullptr, texture.getPixels().data(), texture.getWidth() * 4);
+            SDL_SetTextureBlendMode(upload, SDL_BLENDMODE_BLEND);
+            // Pictures are drawn scaled (design points onto device pixels); on a window the GPU
+            // filters for free, off screen nearest keeps the software path fast.
+            SDL_SetTextureScaleMode(upload, window_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        } else {
+            log("renderer: cannot upload texture %s (%dx%d): %s",
+                texture.getPath().empty() ? "<memory>" : texture.getPath().c_str(), texture.getWidth(),
+                texture.getHeight(), SDL_GetError());
+        }
+        // A failed upload is remembered as null so that it is reported once, not every frame.
+        uploads_.emplace(texture.getId(), upload);
+        return upload;
+    }
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;
+    SDL_Window* window_;
+    Size design_;
+    std::unordered_map<std::uint64_t, SDL_Texture*> uploads_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+void dropUploadEverywhere(std::uint64_t id) {
+    for (SdlRenderer* renderer : liveRenderers()) renderer->dropUpload(id);
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int widthPixels, int heightPixels) {
+    if (widthPixels <= 0 || heightPixels <= 0) {
+        log("renderer: cannot make a %dx%d surface", widthPixels, heightPixels);
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log("renderer: cannot make a %dx%d surface: %s", widthPixels, heightPixels, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        log("renderer: cannot make a software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderer>(renderer, surface, nullptr);
+}
+
+std::unique_ptr<Renderer> Renderer::createForWindow(void* sdlWindow) {
+    auto* window = static_cast<SDL_Window*>(sdlWindow);
+    if (!window) {
+        log("renderer: no window");
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        log("renderer: cannot make a renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderer>(renderer, nullptr, window);
+}
+
+}  // namespace engine
