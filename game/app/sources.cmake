@@ -1,3 +1,8 @@
-# Sources of game/app (paths relative to game/).
+# Sources of game/app (paths relative to game/). LibraryMain.cpp is the shared library's own.
 list(APPEND GAME_SOURCES
+  app/AppEntry.cpp
+  app/GameApplication.cpp
+  app/GameCommon.cpp
+  app/JNIUtils.cpp
+  app/PlatformUtils.cpp
 )
