@@ -30,9 +30,15 @@ public:
     // The whole file (resolved as above); false when it cannot be read.
     bool getContents(const std::string& fileName, std::string& out) const;
 
-    // Ends with '/'. Per user on the desktop; hosts and tests set a fresh folder.
-    const std::string& getWritablePath() const { return writable_; }
-    void setWritablePath(const std::string& path);  // created when missing
+    // Ends with '/'. Per user on the desktop ($XDG_DATA_HOME/blockpuzzle/, else
+    // ~/.local/share/blockpuzzle/), made on first use; hosts and tests set a fresh folder.
+    const std::string& getWritablePath() const;
+    // Created (with its parents) when missing; '/' is appended when absent. A folder that
+    // cannot be made is logged and kept as the path (writes there then fail and log).
+    void setWritablePath(const std::string& path);
+    // The desktop default from the environment: $XDG_DATA_HOME/blockpuzzle/ when that is an
+    // absolute path, else $HOME/.local/share/blockpuzzle/ (/tmp/blockpuzzle/ with no home).
+    static std::string defaultWritablePath();
 
     // Joins a folder name (as given) and a file name with exactly one '/'.
     static std::string join(const std::string& folder, const std::string& name);
@@ -41,6 +47,7 @@ private:
     std::string root_;
     std::vector<std::string> paths_;
     std::string writable_;
+    mutable bool writableReady_ = false;
 };
 
 }  // namespace engine

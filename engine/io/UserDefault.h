@@ -2,7 +2,8 @@
 // folder. Writes change memory; flush() makes every write so far durable (temporary file,
 // fsync, rename), so a crash leaves either the old or the new file, never a half-written one.
 // A missing file is a fresh install. A corrupt or truncated file gives the defaults, is kept
-// aside under another name and is reported in one log line.
+// aside under another name and is reported in one log line. The file format is described in
+// docs/formats.md.
 #pragma once
 
 #include <map>
@@ -19,6 +20,8 @@ public:
     // call it after changing the writable folder.
     static void reset();
 
+    // A key stored with the other type reads as 0/1 (integer) or non-zero (boolean); a set
+    // replaces the type along with the value.
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     void setIntegerForKey(const std::string& key, int value);
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
@@ -35,12 +38,16 @@ public:
 
     static constexpr const char* kFileName = "UserDefault.store";
 
-    // Parses the text of a store file; false when it is corrupt or truncated.
+    // Parses the text of a store file; false when it is corrupt or truncated (out untouched).
     static bool parse(const std::string& text, std::map<std::string, Value>& out);
+    // The same, with a short reason on failure ("checksum mismatch", "truncated ...").
+    static bool parse(const std::string& text, std::map<std::string, Value>& out, std::string* error);
     static std::string serialize(const std::map<std::string, Value>& values);
 
 private:
     explicit UserDefault(std::string path);
+    // Reads the file at path_: missing gives an empty store silently; damaged is kept aside.
+    void load();
     std::string path_;
     std::map<std::string, Value> values_;
 };

@@ -1,3 +1,5 @@
 # Sources of engine/io (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
+  io/FileUtils.cpp
+  io/UserDefault.cpp
 )

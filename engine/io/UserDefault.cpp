@@ -1,0 +1,362 @@
+// The key-value store: its text file format with a checksum, durable flushing and recovery from
+// a damaged file.
+#include "engine/io/UserDefault.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kHeader = "blockpuzzle-store 1\n";
+// A store holds a handful of keys; anything this large is not one of ours.
+constexpr std::size_t kMaxFileSize = 1u << 20;
+
+std::unique_ptr<UserDefault>& instanceSlot() {
+    static std::unique_ptr<UserDefault> instance;
+    return instance;
+}
+
+// CRC-32 (the common reflected polynomial 0xEDB88320), enough to tell a torn or edited file.
+std::uint32_t crc32(const char* data, std::size_t size) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) c = table[(c ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// Keys may hold any byte; the separators of the format are escaped so every line splits cleanly.
+std::string escapeKey(const std::string& key) {
+    std::string out;
+    out.reserve(key.size());
+    for (char c : key) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\0': out += "\\0"; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+bool unescapeKey(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') return false;  // always escaped when written
+        if (c != '\\') {
+            out.push_back(c);
+            continue;
+        }
+        if (++i == text.size()) return false;
+        switch (text[i]) {
+            case '\\': out.push_back('\\'); break;
+            case 't': out.push_back('\t'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case '0': out.push_back('\0'); break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+// A plain decimal integer: optional '-', digits only, in range.
+template <class T>
+bool parseDecimal(std::string_view text, T& value) {
+    if (text.empty() || text.front() == '+') return false;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool fail(std::string* error, const char* reason) {
+    if (error) *error = reason;
+    return false;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool pathExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+UserDefault& UserDefault::getInstance() {
+    std::unique_ptr<UserDefault>& slot = instanceSlot();
+    if (!slot) {
+        slot.reset(new UserDefault(FileUtils::join(FileUtils::getInstance().getWritablePath(), kFileName)));
+        slot->load();
+    }
+    return *slot;
+}
+
+void UserDefault::reset() { instanceSlot().reset(); }
+
+UserDefault::UserDefault(std::string path) : path_(std::move(path)) {}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (const int* i = std::get_if<int>(&it->second)) return *i;
+    return std::get<bool>(it->second) ? 1 : 0;
+}
+
+void UserDefault::setIntegerForKey(const std::string& key, int value) { values_[key] = value; }
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (const bool* b = std::get_if<bool>(&it->second)) return *b;
+    return std::get<int>(it->second) != 0;
+}
+
+void UserDefault::setBoolForKey(const std::string& key, bool value) { values_[key] = value; }
+
+bool UserDefault::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+std::string UserDefault::serialize(const std::map<std::string, Value>& values) {
+    std::string text = kHeader;
+    for (const auto& [key, value] : values) {
+        text += escapeKey(key);
+        if (const int* i = std::get_if<int>(&value)) {
+            text += "\tint\t";
+            text += std::to_string(*i);
+        } else {
+            text += "\tbool\t";
+            text += std::get<bool>(value) ? "true" : "false";
+        }
+        text += '\n';
+    }
+    char end[48];
+    std::snprintf(end, sizeof end, "end %zu %08x\n", values.size(), static_cast<unsigned>(crc32(text.data(), text.size())));
+    text += end;
+    return text;
+}
+
+bool UserDefault::parse(const std::string& text, std::map<std::string, Value>& out) {
+    return parse(text, out, nullptr);
+}
+
+bool UserDefault::parse(const std::string& text, std::map<std::string, Value>& out, std::string* error) {
+    if (text.empty()) return fail(error, "empty");
+    if (text.size() > kMaxFileSize) return fail(error, "larger than 1 MiB");
+    const std::string_view all(text);
+    const std::size_t headerSize = std::strlen(kHeader);
+    if (all.substr(0, headerSize) != kHeader) return fail(error, "no store header");
+    if (all.back() != '\n') return fail(error, "truncated (no final line)");
+
+    // The last line closes the file: "end <count> <crc32>" over everything before it.
+    const std::size_t lastStart = all.rfind('\n', all.size() - 2) + 1;
+    if (lastStart < headerSize) return fail(error, "truncated (no end line)");
+    const std::string_view last = all.substr(lastStart, all.size() - 1 - lastStart);
+    if (last.substr(0, 4) != "end ") return fail(error, "truncated (no end line)");
+    const std::string_view counts = last.substr(4);
+    const std::size_t space = counts.find(' ');
+    if (space == std::string_view::npos) return fail(error, "malformed end line");
+    std::size_t count = 0;
+    std::uint32_t stored = 0;
+    const std::string_view crcText = counts.substr(space + 1);
+    const std::string_view countText = counts.substr(0, space);
+    if ((countText.size() > 1 && countText.front() == '0') || !parseDecimal(countText, count) || crcText.size() != 8)
+        return fail(error, "malformed end line");
+    // Exactly eight lower-case hex digits, so that every spelling of a checksum is one file.
+    for (char c : crcText) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return fail(error, "malformed end line");
+        stored = stored << 4 | static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    }
+    if (crc32(text.data(), lastStart) != stored) return fail(error, "checksum mismatch");
+
+    std::map<std::string, Value> values;
+    std::size_t pos = headerSize;
+    std::string key;
+    while (pos < lastStart) {
+        const std::size_t eol = all.find('\n', pos);
+        const std::string_view line = all.substr(pos, eol - pos);
+        pos = eol + 1;
+        const std::size_t tab1 = line.find('\t');
+        const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos)
+            return fail(error, "malformed entry");
+        if (!unescapeKey(line.substr(0, tab1), key)) return fail(error, "malformed key");
+        const std::string_view type = line.substr(tab1 + 1, tab2 - tab1 - 1);
+        const std::string_view valueText = line.substr(tab2 + 1);
+        Value value;
+        if (type == "int") {
+            int i = 0;
+            if (!parseDecimal(valueText, i)) return fail(error, "malformed integer");
+            value = i;
+        } else if (type == "bool") {
+            if (valueText == "true")
+                value = true;
+            else if (valueText == "false")
+                value = false;
+            else
+                return fail(error, "malformed boolean");
+        } else {
+            return fail(error, "unknown value type");
+        }
+        if (!values.emplace(key, value).second) return fail(error, "duplicate key");
+    }
+    if (values.size() != count) return fail(error, "entry count mismatch");
+    out.swap(values);
+    return true;
+}
+
+void UserDefault::load() {
+    values_.clear();
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // No file is a fresh install; anything else is worth a line but still gives defaults.
+        if (errno != ENOENT) log("store: cannot open %s (%s); using defaults", path_.c_str(), std::strerror(errno));
+        return;
+    }
+    std::string text;
+    std::string reason;
+    bool readable = true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        readable = false;
+        reason = "not a regular file";
+    } else if (static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) {
+        reason = "larger than 1 MiB";
+    } else {
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                readable = false;
+                reason = std::string("read failed: ") + std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+            // The file may have grown since fstat; stop reading what cannot be a store.
+            if (text.size() > kMaxFileSize) {
+                reason = "larger than 1 MiB";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (!readable) {
+        log("store: cannot read %s (%s); using defaults", path_.c_str(), reason.c_str());
+        return;
+    }
+    if (reason.empty() && parse(text, values_, &reason)) return;
+    values_.clear();
+
+    // Keep the damaged file for inspection under the first free "<file>.corrupt-<n>" so the
+    // next flush does not overwrite the only copy of the player's data.
+    std::string aside;
+    for (unsigned n = 1; n < 100000; ++n) {
+        std::string candidate = path_ + ".corrupt-" + std::to_string(n);
+        if (!pathExists(candidate)) {
+            aside = std::move(candidate);
+            break;
+        }
+    }
+    if (aside.empty() || ::rename(path_.c_str(), aside.c_str()) != 0) {
+        log("store: %s is corrupt (%s) and could not be kept aside (%s); using defaults", path_.c_str(),
+            reason.c_str(), aside.empty() ? "no free name" : std::strerror(errno));
+        return;
+    }
+    log("store: %s is corrupt (%s); kept as %s; using defaults", path_.c_str(), reason.c_str(), aside.c_str());
+}
+
+bool UserDefault::flush() {
+    const std::string text = serialize(values_);
+    const std::string temp = path_ + ".tmp";
+    const char* step = "open";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    if (ok) {
+        step = "write";
+        ok = writeAll(fd, text);
+    }
+    if (ok) {
+        step = "fsync";
+        ok = ::fsync(fd) == 0;
+    }
+    if (fd >= 0) {
+        const int savedErrno = errno;
+        if (::close(fd) != 0 && ok) {
+            step = "close";
+            ok = false;
+        } else {
+            errno = savedErrno;
+        }
+    }
+    if (ok) {
+        step = "rename";
+        ok = ::rename(temp.c_str(), path_.c_str()) == 0;
+    }
+    if (!ok) {
+        log("store: cannot write %s (%s: %s)", path_.c_str(), step, std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename is only durable once the folder's entry is on disk too. File systems that
+    // cannot sync a folder answer EINVAL; there the rename is as durable as it gets.
+    const std::string folder = folderOf(path_);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        log("store: cannot write %s (open folder: %s)", path_.c_str(), std::strerror(errno));
+        return false;
+    }
+    const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const int syncErrno = errno;
+    ::close(dir);
+    if (!synced) {
+        log("store: cannot write %s (fsync folder: %s)", path_.c_str(), std::strerror(syncErrno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine
