@@ -1,0 +1,326 @@
+// The key-value store: values by key, the file format, recovery from damaged files and flushing.
+#include "engine/io/UserDefault.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+
+#include "IoTestSupport.h"
+#include "engine/io/FileUtils.h"
+
+using engine::FileUtils;
+using engine::UserDefault;
+using Values = std::map<std::string, UserDefault::Value>;
+
+namespace {
+
+// A bitwise CRC-32 written independently of the store's table-driven one, so a test can craft
+// files whose checksum is right but whose content is not.
+std::uint32_t referenceCrc32(const std::string& data) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : data) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A store file with a correct end line for the given body lines and count.
+std::string sealed(const std::string& body, std::size_t count) {
+    const std::string text = "blockpuzzle-store 1\n" + body;
+    char end[48];
+    std::snprintf(end, sizeof end, "end %zu %08x\n", count, static_cast<unsigned>(referenceCrc32(text)));
+    return text + end;
+}
+
+const Values& sampleValues() {
+    static const Values values = {
+        {"UserScore", 1234},
+        {"BestScore", INT_MAX},
+        {"lastLanguageEnv", -1},
+        {"lowest", INT_MIN},
+        {"FirstRun", true},
+        {"stopPlayEffect", false},
+        {"tab\tnew\nline\\back\rreturn", 7},
+        {std::string("nul\0inside", 10), 8},
+        {"", 9},
+        {"\xe4\xb8\xad\xe6\x96\x87", true},
+        {"trailing\\", 10},
+    };
+    return values;
+}
+
+// Each test has its own writable folder and a store that is opened fresh from it.
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = FileUtils::getInstance().getWritablePath();
+        FileUtils::getInstance().setWritablePath(folder_.path());
+        UserDefault::reset();
+    }
+    void TearDown() override {
+        UserDefault::reset();
+        FileUtils::getInstance().setWritablePath(saved_);
+    }
+    std::string storePath() const { return folder_ / UserDefault::kFileName; }
+    // Forgets the open store and opens it again from the file.
+    UserDefault& reopen() {
+        UserDefault::reset();
+        return UserDefault::getInstance();
+    }
+
+    iotest::TempFolder folder_;
+    std::string saved_;
+};
+
+TEST_F(UserDefaultTest, AFreshInstallAnswersTheDefaultsWithoutALogLine) {
+    iotest::LogCapture log;
+    UserDefault& store = reopen();
+    EXPECT_EQ(store.getFilePath(), storePath());
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_FALSE(store.hasKey("UserScore"));
+    EXPECT_EQ(store.getIntegerForKey("UserScore", 0), 0);
+    EXPECT_EQ(store.getIntegerForKey("lastLanguageEnv", -1), -1);
+    EXPECT_FALSE(store.getBoolForKey("FirstRun", false));
+    EXPECT_TRUE(store.getBoolForKey("absent", true));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(iotest::exists(storePath()));
+}
+
+TEST_F(UserDefaultTest, KeepsEveryValueAcrossAFlushAndReopen) {
+    UserDefault& store = reopen();
+    for (const auto& [key, value] : sampleValues()) {
+        if (std::holds_alternative<int>(value))
+            store.setIntegerForKey(key, std::get<int>(value));
+        else
+            store.setBoolForKey(key, std::get<bool>(value));
+    }
+    ASSERT_TRUE(store.flush());
+    iotest::LogCapture log;
+    UserDefault& again = reopen();
+    EXPECT_EQ(again.values(), sampleValues());
+    EXPECT_EQ(again.getIntegerForKey("BestScore"), INT_MAX);
+    EXPECT_EQ(again.getIntegerForKey("lowest"), INT_MIN);
+    EXPECT_TRUE(again.getBoolForKey("FirstRun"));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(UserDefaultTest, ForgetsWritesThatWereNeverFlushed) {
+    UserDefault& store = reopen();
+    store.setIntegerForKey("UserScore", 10);
+    ASSERT_TRUE(store.flush());
+    store.setIntegerForKey("UserScore", 20);
+    store.setBoolForKey("FirstRun", true);
+    UserDefault& again = reopen();
+    EXPECT_EQ(again.getIntegerForKey("UserScore"), 10);
+    EXPECT_FALSE(again.hasKey("FirstRun"));
+}
+
+TEST_F(UserDefaultTest, ASetReplacesTheTypeAndACrossTypeReadConverts) {
+    UserDefault& store = reopen();
+    store.setIntegerForKey("isDayMode", 4);
+    EXPECT_EQ(store.getIntegerForKey("isDayMode"), 4);
+    EXPECT_TRUE(store.getBoolForKey("isDayMode"));
+    store.setBoolForKey("isDayMode", false);
+    EXPECT_EQ(store.getIntegerForKey("isDayMode", 99), 0);
+    store.setBoolForKey("flag", true);
+    EXPECT_EQ(store.getIntegerForKey("flag"), 1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_TRUE(std::holds_alternative<bool>(reopen().values().at("isDayMode")));
+}
+
+TEST_F(UserDefaultTest, FlushReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+    UserDefault& store = reopen();
+    store.setIntegerForKey("UserScore", 1);
+    ASSERT_TRUE(store.flush());
+    store.setIntegerForKey("UserScore", 2);
+    store.setIntegerForKey("BestScore", 3);
+    ASSERT_TRUE(store.flush());
+    Values onDisk;
+    ASSERT_TRUE(UserDefault::parse(iotest::readFile(storePath()), onDisk));
+    EXPECT_EQ(onDisk, (Values{{"UserScore", 2}, {"BestScore", 3}}));
+    EXPECT_FALSE(iotest::exists(storePath() + ".tmp"));
+}
+
+TEST_F(UserDefaultTest, FlushOverwritesATemporaryFileLeftByACrash) {
+    iotest::writeFile(storePath() + ".tmp", "half a store from a process that died");
+    UserDefault& store = reopen();
+    store.setIntegerForKey("GameType", 2);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(reopen().getIntegerForKey("GameType"), 2);
+    EXPECT_FALSE(iotest::exists(storePath() + ".tmp"));
+}
+
+TEST_F(UserDefaultTest, AFailedFlushAnswersFalseWithOneLogLineAndKeepsTheOldFile) {
+    struct Case {
+        const char* what;
+        const char* blocker;  // a folder put where the store needs to write a file
+    };
+    const Case cases[] = {
+        {"temporary file cannot be created", ".tmp"},
+        {"store file cannot be replaced", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserDefault& store = reopen();
+        std::filesystem::create_directories(storePath() + c.blocker + "/inside");
+        store.setIntegerForKey("UserScore", 5);
+        iotest::LogCapture log;
+        EXPECT_FALSE(store.flush());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].rfind("store: cannot write " + storePath(), 0), 0u) << log.lines()[0];
+        EXPECT_TRUE(std::filesystem::is_directory(storePath() + c.blocker + "/inside"));
+        std::filesystem::remove_all(storePath() + c.blocker);
+    }
+}
+
+TEST_F(UserDefaultTest, AFlushIntoAVanishedFolderFails) {
+    UserDefault& store = reopen();
+    std::filesystem::remove_all(folder_.path());
+    store.setIntegerForKey("UserScore", 5);
+    iotest::LogCapture log;
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+struct CorruptCase {
+    const char* what;
+    std::string content;
+    const char* reason;  // part of the log line
+};
+
+std::vector<CorruptCase> corruptCases() {
+    const std::string good = UserDefault::serialize({{"UserScore", 1234}, {"FirstRun", true}});
+    std::string flipped = good;
+    flipped[flipped.find("1234")] = '9';
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>((i * 131 + 17) % 256));
+    std::string huge = "blockpuzzle-store 1\n";
+    while (huge.size() <= (1u << 20)) huge += "padding\tint\t1\n";
+    return {
+        {"empty", "", "empty"},
+        {"truncated", good.substr(0, good.size() - 5), "truncated (no final line)"},
+        {"cut after an entry", good.substr(0, good.find('\n', 21) + 1), "truncated (no end line)"},
+        {"binary garbage", binary, "no store header"},
+        {"a changed digit", flipped, "checksum mismatch"},
+        {"oversized", huge, "larger than 1 MiB"},
+    };
+}
+
+TEST_F(UserDefaultTest, ADamagedFileGivesTheDefaultsAndIsKeptAsideWithOneLogLine) {
+    for (const CorruptCase& c : corruptCases()) {
+        SCOPED_TRACE(c.what);
+        iotest::writeFile(storePath(), c.content);
+        std::filesystem::remove(storePath() + ".corrupt-1");
+        iotest::LogCapture log;
+        UserDefault& store = reopen();
+        EXPECT_TRUE(store.values().empty());
+        EXPECT_EQ(store.getIntegerForKey("UserScore", 0), 0);
+        ASSERT_EQ(log.lines().size(), 1u);
+        const std::string& line = log.lines()[0];
+        EXPECT_EQ(line, "store: " + storePath() + " is corrupt (" + c.reason + "); kept as " + storePath() +
+                            ".corrupt-1; using defaults");
+        EXPECT_FALSE(iotest::exists(storePath()));
+        EXPECT_EQ(iotest::readFile(storePath() + ".corrupt-1"), c.content);
+    }
+}
+
+TEST_F(UserDefaultTest, KeepsEveryDamagedFileUnderItsOwnNumber) {
+    iotest::writeFile(storePath(), "first damaged");
+    reopen();
+    iotest::writeFile(storePath(), "second damaged");
+    reopen();
+    EXPECT_EQ(iotest::readFile(storePath() + ".corrupt-1"), "first damaged");
+    EXPECT_EQ(iotest::readFile(storePath() + ".corrupt-2"), "second damaged");
+}
+
+TEST_F(UserDefaultTest, StartsAfreshAfterADamagedFile) {
+    iotest::writeFile(storePath(), "garbage");
+    UserDefault& store = reopen();
+    store.setIntegerForKey("UserScore", 77);
+    ASSERT_TRUE(store.flush());
+    iotest::LogCapture log;
+    EXPECT_EQ(reopen().getIntegerForKey("UserScore"), 77);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(UserDefaultFormat, SerializesToTheDocumentedLines) {
+    const std::string text = UserDefault::serialize({{"b\tkey", true}, {"a", -5}});
+    const std::string body = "blockpuzzle-store 1\na\tint\t-5\nb\\tkey\tbool\ttrue\n";
+    char end[48];
+    std::snprintf(end, sizeof end, "end 2 %08x\n", static_cast<unsigned>(referenceCrc32(body)));
+    EXPECT_EQ(text, body + end);
+}
+
+TEST(UserDefaultFormat, ParsesWhatItSerializes) {
+    Values out;
+    ASSERT_TRUE(UserDefault::parse(UserDefault::serialize(sampleValues()), out));
+    EXPECT_EQ(out, sampleValues());
+    ASSERT_TRUE(UserDefault::parse(UserDefault::serialize({}), out));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(UserDefaultFormat, RejectsEveryTruncationOfAValidFile) {
+    const std::string good = UserDefault::serialize(sampleValues());
+    Values out;
+    for (std::size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(UserDefault::parse(good.substr(0, n), out)) << "length " << n;
+}
+
+TEST(UserDefaultFormat, RejectsEverySingleBitChange) {
+    const std::string good = UserDefault::serialize({{"UserScore", 1234}, {"FirstRun", true}, {"k\\", 3}});
+    Values out;
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string bad = good;
+            bad[i] = static_cast<char>(bad[i] ^ (1 << bit));
+            EXPECT_FALSE(UserDefault::parse(bad, out)) << "byte " << i << " bit " << bit;
+        }
+    }
+}
+
+TEST(UserDefaultFormat, RejectsWellSealedFilesWithBadContent) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"duplicate key", sealed("a\tint\t1\na\tint\t2\n", 2), "duplicate key"},
+        {"count too high", sealed("a\tint\t1\n", 2), "entry count mismatch"},
+        {"count too low", sealed("a\tint\t1\nb\tint\t1\n", 1), "entry count mismatch"},
+        {"integer too large", sealed("a\tint\t2147483648\n", 1), "malformed integer"},
+        {"integer with plus", sealed("a\tint\t+1\n", 1), "malformed integer"},
+        {"integer with space", sealed("a\tint\t 1\n", 1), "malformed integer"},
+        {"empty integer", sealed("a\tint\t\n", 1), "malformed integer"},
+        {"boolean as digit", sealed("a\tbool\t1\n", 1), "malformed boolean"},
+        {"unknown type", sealed("a\tfloat\t1.5\n", 1), "unknown value type"},
+        {"missing field", sealed("a\tint\n", 1), "malformed entry"},
+        {"extra field", sealed("a\tint\t1\t2\n", 1), "malformed entry"},
+        {"blank line", sealed("\n", 1), "malformed entry"},
+        {"unknown escape", sealed("a\\x\tint\t1\n", 1), "malformed key"},
+        {"dangling escape", sealed("a\\\tint\t1\n", 1), "malformed key"},
+        {"raw carriage return", sealed("a\rb\tint\t1\n", 1), "malformed key"},
+        {"other header", "blockpuzzle-store 2\nend 0 00000000\n", "no store header"},
+        {"text after the end line", sealed("", 0) + "a\tint\t1\n", "truncated (no end line)"},
+        {"count with a leading zero", "blockpuzzle-store 1\nend 00 00000000\n", "malformed end line"},
+        {"short checksum", "blockpuzzle-store 1\nend 0 1234\n", "malformed end line"},
+        {"no final newline", "blockpuzzle-store 1\nend 0 00000000", "truncated (no final line)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Values out = {{"untouched", 1}};
+        std::string reason;
+        EXPECT_FALSE(UserDefault::parse(c.text, out, &reason));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(out, (Values{{"untouched", 1}}));
+    }
+}
+
+TEST(UserDefaultFormat, AcceptsAHandWrittenSealedFile) {
+    Values out;
+    ASSERT_TRUE(UserDefault::parse(sealed("x\\ny\tint\t-0\nz\tbool\tfalse\n", 2), out));
+    EXPECT_EQ(out, (Values{{"x\ny", 0}, {"z", false}}));
+}
+
+}  // namespace
