@@ -1,3 +1,6 @@
 # Sources of game/play (paths relative to game/).
 list(APPEND GAME_SOURCES
+  play/GameViewScene.cpp
+  play/GameOverScene.cpp
+  play/ScoreSharePicture.cpp
 )

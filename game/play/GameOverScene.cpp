@@ -1,0 +1,224 @@
+// The game-over layer: the final score panels, replay, home, share and the back key.
+#include "play/GameOverScene.h"
+
+#include <string>
+
+#include "app/GameCommon.h"
+#include "app/JNIUtils.h"
+#include "app/PlatformUtils.h"
+#include "engine/action/Action.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Text.h"
+#include "play/ScoreSharePicture.h"
+
+namespace {
+
+constexpr const char* kScorePanelPicture = "img_score.png";
+constexpr const char* kRecordPanelPicture = "img_bestscore.png";
+constexpr const char* kReplayPicture = "btn_replay.png";
+constexpr const char* kReplayPressedPicture = "btn_replay_tap.png";
+constexpr const char* kLanguageChanged = "languageHasChanged";
+// The wall clock is a double of seconds since the epoch; two instants taken a whole number of
+// seconds apart may differ from it by a rounding step.
+constexpr double kClockSlack = 1e-3;
+
+engine::Node* childOf(engine::Node* parent, const char* name) {
+    engine::Node* node = parent ? parent->getChildByName(name) : nullptr;
+    if (!node) engine::log("scoreLayer: the layout has no node \"%s\"", name);
+    return node;
+}
+
+template <class T>
+T* childAs(engine::Node* parent, const char* name, const char* kind) {
+    engine::Node* node = childOf(parent, name);
+    T* typed = dynamic_cast<T*>(node);
+    if (node && !typed) engine::log("scoreLayer: node \"%s\" is not a %s", name, kind);
+    return typed;
+}
+
+void showPicture(engine::ImageView* view, const char* picture) {
+    if (view && picture) view->loadTexture(picture);
+}
+
+}  // namespace
+
+const char* GameOverScene::medalForType(int gameType) {
+    switch (gameType) {
+        case 0: return "img_medal_normal.png";
+        case 1: return "img_medal_difficult.png";
+        case 2: return "img_medal_funny.png";
+        default: return nullptr;
+    }
+}
+
+GameOverScene* GameOverScene::create() { return engine::createAutoreleased<GameOverScene>(); }
+
+GameOverScene::~GameOverScene() { engine::NotificationCenter::getInstance().removeAllObservers(this); }
+
+bool GameOverScene::init() {
+    if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0))) return false;
+    engine::Director* director = engine::Director::getInstance();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    setContentSize(visibleSize);
+    setColor(engine::Color3B{0, 0, 0});
+    // Fully transparent until the play screen dims the board after the slide.
+    setOpacity(0);
+
+    engine::Node* root = engine::LayoutLoader::createNode(kLayoutName);
+    addChild(root);
+
+    scoreImage = childAs<engine::ImageView>(root, "scoreImage", "image view");
+    bestScoreImage = childAs<engine::ImageView>(root, "bestScoreImage", "image view");
+    showPicture(scoreImage, kScorePanelPicture);
+    showPicture(bestScoreImage, kRecordPanelPicture);
+    scoreText = childAs<engine::Text>(scoreImage, "scoreText", "text");
+    highScoreText = childAs<engine::Text>(scoreImage, "highScoreText", "text");
+    bestScoreText = childAs<engine::Text>(bestScoreImage, "bestScoreText", "text");
+    typeImage = childAs<engine::ImageView>(root, "typeImage", "image view");
+
+    GameCommon* common = GameCommon::getInstance();
+    const int t = common->gameType();
+    // The play screen builds this layer before it stores a new best: b is the old best.
+    const int s = common->score(t);
+    const int b = common->bestScore(t);
+    const bool record = s > b;
+    if (scoreImage) scoreImage->setVisible(!record);
+    if (bestScoreImage) bestScoreImage->setVisible(record);
+    if (record) {
+        if (bestScoreText) bestScoreText->setString(std::to_string(s));
+    } else {
+        if (scoreText) scoreText->setString(std::to_string(s));
+        if (highScoreText) highScoreText->setString(std::to_string(b));
+    }
+    showPicture(typeImage, medalForType(t));
+
+    replayBtn = childAs<engine::Button>(root, "replayBtn", "button");
+    if (replayBtn) {
+        replayBtn->loadTextures(kReplayPicture, kReplayPressedPicture);
+        replayBtn->addClickEventListener(onLocateClickCallback(replayBtn->getCallbackName()));
+    }
+    homeBtn = childAs<engine::Button>(root, "homeBtn", "button");
+    if (homeBtn) homeBtn->addClickEventListener(onLocateClickCallback(homeBtn->getCallbackName()));
+    shareBtn = childAs<engine::Button>(root, "shareBtn", "button");
+    if (shareBtn) shareBtn->addClickEventListener(onLocateClickCallback(shareBtn->getCallbackName()));
+
+    // Nothing under the layer can be touched while it is shown.
+    auto* swallow = engine::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    swallow->onTouchMoved = [](engine::Touch*, engine::Event*) {};
+    swallow->onTouchEnded = [](engine::Touch*, engine::Event*) {};
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+
+    engine::NotificationCenter::getInstance().addObserver(this, kLanguageChanged,
+                                                          [this](engine::Ref* sender) { languageChangedCallback(sender); });
+    return true;
+}
+
+void GameOverScene::onEnter() {
+    engine::LayerColor::onEnter();
+    keyboardListener = engine::EventListenerKeyboard::create();
+    keyboardListener->onKeyPressed = [this](engine::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
+    keyboardListener->onKeyReleased = [this](engine::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboardListener,
+                                                                                                 this);
+}
+
+void GameOverScene::onExit() {
+    engine::LayerColor::onExit();
+    engine::NotificationCenter::getInstance().removeAllObservers(this);
+    if (keyboardListener) {
+        if (engine::Director* director = engine::Director::getInstanceIfExists())
+            director->getEventDispatcher()->removeEventListener(keyboardListener);
+        keyboardListener = nullptr;
+    }
+}
+
+engine::ClickCallback GameOverScene::onLocateClickCallback(const std::string& callbackName) {
+    if (callbackName == "clickReplayBtn") return [this](engine::Ref* sender) { menuReplayCallback(sender); };
+    if (callbackName == "clickHomeBtn") return [this](engine::Ref* sender) { menuHomeCallback(sender); };
+    if (callbackName == "clickShareBtn") return [this](engine::Ref* sender) { menuShareCallback(sender); };
+    return [](engine::Ref*) {};
+}
+
+void GameOverScene::onKeyPressed(engine::KeyCode, engine::Event*) {}
+
+void GameOverScene::onKeyReleased(engine::KeyCode code, engine::Event*) {
+    const std::tm local = engine::WallClock::localTime();
+    const int v = local.tm_min * 60 + local.tm_sec;
+    if (code != engine::KeyCode::KEY_BACK) return;
+    engine::log("finish in GameOverlayer...%d", v);
+    // Decided on the real time between the presses: a first press never quits, and the turn
+    // of an hour (where minutes x 60 + seconds starts again at 0) does not shorten the gap.
+    const double now = engine::WallClock::now();
+    const double since = now - lastBackClock;
+    if (lastBackClock >= 0 && since >= 0 && since <= kDoublePressWindow + kClockSlack) {
+        engine::log("GameOver curTime smaller than preTime.");
+        engine::Director::getInstance()->end();
+        return;
+    }
+    JNIUtils::CallJNI(kBackKeyCommand);
+    lastBackTime = v;
+    lastBackClock = now;
+}
+
+void GameOverScene::menuReplayCallback(engine::Ref*) {
+    if (keyboardListener) {
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(keyboardListener);
+        keyboardListener = nullptr;
+    }
+    GameCommon::getInstance()->playClickEffect();
+    if (replayCallback) replayCallback();
+    runAction(engine::Sequence::create(engine::MoveTo::create(kSlideTime, engine::Vec2(0, -getContentSize().height)),
+                                       engine::CallFunc::create([this] { removeFromParentAndCleanup(true); })));
+    JNIUtils::logEvent("event_replay");
+}
+
+void GameOverScene::menuHomeCallback(engine::Ref*) {
+    JNIUtils::logEvent("event_home");
+    GameCommon::getInstance()->playClickEffect();
+    if (keyboardListener) {
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(keyboardListener);
+        keyboardListener = nullptr;
+    }
+    // Later change, with the main menu: replace the running scene with HelloWorld::createScene().
+}
+
+void GameOverScene::menuShareCallback(engine::Ref*) {
+    GameCommon* common = GameCommon::getInstance();
+    common->playClickEffect();
+    const int t = common->gameType();
+    ScoreSharePicture* picture = ScoreSharePicture::create(t, common->score(t), PlatformUtils::aspectRatioIs_3_4());
+    const bool queued =
+        picture && picture->saveToFile(kShareFileName, [](const std::string& /*path*/, bool written) {
+            const std::string path = engine::FileUtils::getInstance().getWritablePath() + kShareFileName;
+            // Handing over a path with no new picture behind it would share nothing, or an old
+            // score; the player can tap share again.
+            if (!written) {
+                engine::log("save img failed: %s was not written, nothing shared.", path.c_str());
+                return;
+            }
+            engine::log("save img success.");
+            JNIUtils::Share(path);
+        });
+    if (!queued) engine::log("share score: the picture could not be rendered, nothing shared.");
+    PlatformUtils::logEvent("share score");
+}
+
+void GameOverScene::loadLanguagePictures() {
+    showPicture(scoreImage, kScorePanelPicture);
+    showPicture(bestScoreImage, kRecordPanelPicture);
+    showPicture(typeImage, medalForType(GameCommon::getInstance()->gameType()));
+    if (replayBtn) replayBtn->loadTextures(kReplayPicture, kReplayPressedPicture);
+}
+
+void GameOverScene::languageChangedCallback(engine::Ref*) { loadLanguagePictures(); }

@@ -1,0 +1,588 @@
+// The play screen: set-up and layout, the drag and drop of pieces, scoring and the end of a game.
+#include "play/GameViewScene.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "app/GameCommon.h"
+#include "app/PlatformUtils.h"
+#include "core/ContentView.h"
+#include "core/Square.h"
+#include "core/SquareCatalogue.h"
+#include "core/SquareSourceBar.h"
+#include "engine/action/Action.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Text.h"
+#include "play/GameOverScene.h"
+
+namespace {
+
+constexpr engine::Size kPhoneDesign(1080, 1920);
+constexpr engine::Size kTabletDesign(1536, 2048);
+constexpr float kBoardShare = 0.75f;  // of the missing height, for the board
+constexpr float kTopShare = 0.85f;    // of the missing height, for the top elements
+
+// How many cells of a shape fall into each of its box rows and box columns. Read from the one
+// catalogue, so the drop test and the board agree on every shape.
+struct LineCounts {
+    std::array<int, 5> perRow{};
+    std::array<int, 5> perCol{};
+};
+
+const LineCounts& lineCountsOf(int type) {
+    static const std::array<LineCounts, SquareCatalogue::kTypeCount> table = [] {
+        std::array<LineCounts, SquareCatalogue::kTypeCount> counts{};
+        for (int t = 0; t < SquareCatalogue::kTypeCount; ++t) {
+            const SquareShape& shape = SquareCatalogue::shape(t);
+            for (int i = 0; i < shape.cellCount; ++i) {
+                ++counts[t].perRow[shape.cells[i].row];
+                ++counts[t].perCol[shape.cells[i].col];
+            }
+        }
+        return counts;
+    }();
+    return table[type];
+}
+
+// The node of that name among the root's direct children, or null with one line naming it.
+engine::Node* layoutChild(engine::Node* root, const char* name) {
+    engine::Node* node = root ? root->getChildByName(name) : nullptr;
+    if (!node) engine::log("gameScene: the layout has no node \"%s\"", name);
+    return node;
+}
+
+template <class T>
+T* layoutChildAs(engine::Node* root, const char* name, const char* kind) {
+    engine::Node* node = layoutChild(root, name);
+    T* typed = dynamic_cast<T*>(node);
+    if (node && !typed) engine::log("gameScene: node \"%s\" is not a %s", name, kind);
+    return typed;
+}
+
+void moveDown(engine::Node* node, float by) {
+    if (node) node->setPositionY(node->getPositionY() - by);
+}
+
+}  // namespace
+
+// ---- creation -----------------------------------------------------------------------------
+
+engine::Scene* GameViewScene::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    if (GameViewScene* layer = GameViewScene::create()) {
+        layer->setTag(kLayerTag);
+        scene->addChild(layer, 0);
+    }
+    return scene;
+}
+
+GameViewScene* GameViewScene::create() { return engine::createAutoreleased<GameViewScene>(); }
+
+GameViewScene::~GameViewScene() = default;
+
+bool GameViewScene::init() {
+    if (!engine::Layer::init()) return false;
+    visibleSize = engine::Director::getInstance()->getVisibleSize();
+
+    engine::Node* root = engine::LayoutLoader::createNode(kLayoutName);
+    addChild(root);
+
+    bgSprite = layoutChildAs<engine::Sprite>(root, "bgSprite", "sprite");
+    normalImage = layoutChild(root, "normalImage");
+    difficultImage = layoutChild(root, "difficultImage");
+    funnyImage = layoutChild(root, "funnyImage");
+    backhomeBtn = layoutChildAs<engine::Button>(root, "backhomeBtn", "button");
+    if (backhomeBtn) backhomeBtn->addClickEventListener(onLocateClickCallback(backhomeBtn->getCallbackName()));
+    pauseBtn = layoutChildAs<engine::Button>(root, "pauseBtn", "button");
+    if (pauseBtn) pauseBtn->addClickEventListener(onLocateClickCallback(pauseBtn->getCallbackName()));
+    scoreText = layoutChildAs<engine::Text>(root, "scoreText", "text");
+    bestScoreText = layoutChildAs<engine::Text>(root, "bestScoreText", "text");
+
+    setBgImage();
+
+    GameCommon* common = GameCommon::getInstance();
+    gameType = common->gameType();
+    needChangeBadCell = false;
+    gameOverShown = false;
+    selectedIndex = -1;
+
+    showNumber(scoreText, 0);
+    common->setScore(0, gameType);
+    showNumber(bestScoreText, common->bestScore(gameType));
+
+    // An unknown game type leaves the badges as the layout shows them.
+    if (gameType >= 0 && gameType <= 2) {
+        engine::Node* badges[] = {normalImage, difficultImage, funnyImage};
+        for (int i = 0; i < 3; ++i) {
+            if (badges[i]) badges[i]->setVisible(i == gameType);
+        }
+    }
+
+    setContentView();
+
+    touchListener = engine::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(false);
+    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+    touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+
+    adjustAndroidLayout();
+    return true;
+}
+
+void GameViewScene::onEnter() {
+    engine::Layer::onEnter();
+    keyboardListener = engine::EventListenerKeyboard::create();
+    keyboardListener->onKeyPressed = [this](engine::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
+    keyboardListener->onKeyReleased = [this](engine::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboardListener,
+                                                                                                 this);
+}
+
+void GameViewScene::onExit() {
+    if (keyboardListener) {
+        if (engine::Director* director = engine::Director::getInstanceIfExists())
+            director->getEventDispatcher()->removeEventListener(keyboardListener);
+        keyboardListener = nullptr;
+    }
+    engine::Layer::onExit();
+}
+
+engine::ClickCallback GameViewScene::onLocateClickCallback(const std::string& callbackName) {
+    if (callbackName == "clickBackhomeBtn") return [this](engine::Ref* sender) { menuBackHomeCallback(sender); };
+    if (callbackName == "clickPauseBtn") return [this](engine::Ref* sender) { menuPauseCallback(sender); };
+    return [](engine::Ref*) {};
+}
+
+const char* GameViewScene::backgroundForTheme(int theme) {
+    switch (theme) {
+        case 0: return "bg_game_dark.jpg";
+        case 1: return "bg_game_bright.jpg";
+        case 2: return "bg_game_tree.jpg";
+        case 3: return "bg_game_snow.jpg";
+        case 4: return "bg_game_sunset.jpg";
+        default: return nullptr;
+    }
+}
+
+void GameViewScene::setBgImage() {
+    bgMode = GameCommon::getInstance()->gameBgMode();
+    const char* picture = backgroundForTheme(bgMode);
+    if (picture && bgSprite) bgSprite->setTexture(picture);
+}
+
+void GameViewScene::setContentView() {
+    if (contentView) {
+        contentView->removeFromParentAndCleanup(true);
+        contentView = nullptr;
+    }
+    // A count-up of the old game must not go on writing its numbers over the new game's 0.
+    unschedule(kRefreshScoreKey);
+    displayScore = 0;
+    addingScore = 0;
+    // The held piece belongs to the tray that is thrown away below; holding on to it would
+    // leave the next touch dragging a piece that no longer exists.
+    selectedIndex = -1;
+    selectedSquare = nullptr;
+
+    gameOverShown = false;
+    GameCommon* common = GameCommon::getInstance();
+    gameType = common->gameType();
+    if (gameType == 1) needChangeBadCell = false;
+
+    contentView = ContentView::create();
+    if (contentView) {
+        const float boardWidth = contentView->getContentSize().width;
+        contentView->setPosition((visibleSize.width - boardWidth) / 2, visibleSize.height / 2 - kBoardBelowCentre);
+        addChild(contentView);
+        initCellPosition();
+    } else {
+        engine::log("gameScene: the board could not be made");
+    }
+
+    if (squareSourceBar) {
+        squareSourceBar->removeFromParentAndCleanup(true);
+        squareSourceBar = nullptr;
+    }
+    squareSourceBar = SquareSourceBar::create();
+    if (squareSourceBar) {
+        squareSourceBar->setPosition(visibleSize.width, 0);
+        addChild(squareSourceBar);
+        squareSourceBar->runAction(engine::MoveTo::create(kTraySlideTime, engine::Vec2(0, 0)));
+    } else {
+        engine::log("gameScene: the tray could not be made");
+    }
+
+    showNumber(scoreText, 0);
+    common->setScore(0, gameType);
+    showNumber(bestScoreText, common->bestScore(gameType));
+
+    const float missing = missingHeight();
+    if (missing > 0) {
+        if (contentView) moveDown(contentView, missing * kBoardShare);
+        engine::log("adjust finished.");
+    }
+}
+
+float GameViewScene::missingHeight() const {
+    const engine::Size design = PlatformUtils::aspectRatioIs_3_4() ? kTabletDesign : kPhoneDesign;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    if (design.width <= 0) return 0;
+    const float h = visible.width / design.width * visible.height;
+    if (!(h < design.height)) return 0;
+    engine::log("resizeHeight : %f", h);
+    return design.height - h;
+}
+
+void GameViewScene::adjustAndroidLayout() {
+    const float missing = missingHeight();
+    if (missing <= 0) return;
+    const float by = missing * kTopShare;
+    for (engine::Node* node : {static_cast<engine::Node*>(scoreText), static_cast<engine::Node*>(bestScoreText),
+                               normalImage, difficultImage, funnyImage, static_cast<engine::Node*>(backhomeBtn),
+                               static_cast<engine::Node*>(pauseBtn)}) {
+        moveDown(node, by);
+    }
+    engine::log("adjust finished.");
+}
+
+void GameViewScene::initCellPosition() {
+    if (!contentView) return;
+    const engine::Vec2 origin = contentView->getPosition();
+    for (int i = 0; i < 10; ++i) {
+        // The cell size, not the pitch: the placed piece is only shown until it is removed.
+        contentView->rowPositionY[i] = origin.y + static_cast<float>(kMapCellSize * i);
+        contentView->colPositionX[i] = origin.x + static_cast<float>(kMapCellSize * i);
+    }
+}
+
+bool GameViewScene::isPointInView(const engine::Vec2& point, const engine::Rect& rect) const {
+    return rect.origin.x <= point.x && point.x <= rect.origin.x + rect.size.width && rect.origin.y <= point.y &&
+           point.y <= rect.origin.y + rect.size.height;
+}
+
+void GameViewScene::showNumber(engine::Text* text, int s) {
+    if (text) text->setString(std::to_string(s));
+}
+
+// ---- drag and drop ------------------------------------------------------------------------
+
+bool GameViewScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (selectedIndex != -1) return true;
+    selectedSquare = nullptr;
+    if (!squareSourceBar || !touch) return true;
+    const engine::Vec2 p = touch->getLocation();
+    const float trayY = squareSourceBar->getPositionY();
+    const auto& squares = squareSourceBar->squares;
+    for (std::size_t i = 0; i < squares.size(); ++i) {
+        const engine::Rect box = squares[i]->getBoundingBox();
+        // The tray's vertical offset counts, its horizontal one not: while the tray slides in,
+        // pieces are taken at their resting places.
+        const engine::Rect hitRect(box.origin.x - kTouchMargin, box.origin.y + trayY - kTouchMargin,
+                                   box.size.width + 2 * kTouchMargin, box.size.height + 2 * kTouchMargin);
+        if (isPointInView(p, hitRect)) {
+            selectedIndex = static_cast<std::int32_t>(i);
+            break;
+        }
+    }
+    if (selectedIndex < 0) return true;
+
+    GameCommon::getInstance()->playChooseEffect();
+    selectedSquare = dynamic_cast<Square*>(squareSourceBar->getChildByTag(selectedIndex));
+    if (!selectedSquare) {
+        engine::log("tray: no piece tagged %d; taking slot %d", selectedIndex, selectedIndex);
+        selectedSquare = squares[static_cast<std::size_t>(selectedIndex)].get();
+    }
+    selectedSquare->setIgnoreAnchorPointForPosition(false);
+    selectedSquare->setAnchorPoint(engine::Vec2(0, 0));
+    if (!PlatformUtils::aspectRatioIs_3_4()) engine::log("scale to ");
+    const float w = selectedSquare->getContentSize().width;
+    selectedSquare->runAction(engine::Spawn::create(engine::ScaleTo::create(kLiftTime, kDragScale),
+                                                    engine::MoveTo::create(kLiftTime, engine::Vec2(p.x - w, p.y + kLiftHeight))));
+    return true;
+}
+
+void GameViewScene::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    if (selectedIndex < 0 || !selectedSquare || !touch) return;
+    const engine::Vec2 p = touch->getLocation();
+    selectedSquare->stopAllActions();
+    selectedSquare->setScale(kDragScale);
+    selectedSquare->setPosition(p.x - selectedSquare->getContentSize().width, p.y + kLiftHeight);
+}
+
+int GameViewScene::mapToIndex(float v) {
+    const int n = static_cast<int>(v);
+    return n / kMapCellSize + (n % kMapCellSize > kRoundThreshold ? 1 : 0);
+}
+
+void GameViewScene::onTouchEnded(engine::Touch*, engine::Event*) {
+    engine::log("Calling onTouchended -- selectedIndex : %d", selectedIndex);
+    if (selectedIndex < 0 || GameCommon::getInstance()->isRunningInbackground()) return;
+    engine::log("onTouchended -- selectedIndex : %d", selectedIndex);
+    selectedIndex = -1;
+    if (!selectedSquare || !contentView) return;
+
+    const engine::Vec2 P = selectedSquare->getPosition();
+    const engine::Rect R = contentView->getBoundingBox();
+    const engine::Vec2 L = contentView->convertToNodeSpace(P);
+    int row = 0;
+    int col = 0;
+    if (R.containsPoint(P)) {
+        row = mapToIndex(L.y);
+        col = mapToIndex(L.x);
+    } else if (P.y < R.getMinY()) {
+        if (!R.containsPoint(engine::Vec2(P.x, P.y + kEdgeTolerance))) {
+            engine::log("not in content view");
+            putDownBlocksFailded();
+            return;
+        }
+        row = 0;
+        col = mapToIndex(L.x);
+    } else if (P.x < R.getMinX()) {
+        if (!R.containsPoint(engine::Vec2(P.x + kEdgeTolerance, P.y))) {
+            engine::log("not in content view");
+            putDownBlocksFailded();
+            return;
+        }
+        row = mapToIndex(L.y);
+        col = 0;
+    } else {
+        engine::log("not in content view");
+        putDownBlocksFailded();
+        return;
+    }
+    if (row > 9 || col > 9) {
+        putDownBlocksFailded();
+        return;
+    }
+    placeCurrentSelectedSquare(row, col);
+}
+
+void GameViewScene::placeCurrentSelectedSquare(int row, int col) {
+    if (!selectedSquare || !contentView || !squareSourceBar) return;
+    const int t = selectedSquare->type;
+
+    // The lowest cell of the piece's left column; in types 5 and 14 the anchor corner is empty.
+    const int keyRow = row + (t == 5 ? 2 : t == 14 ? 1 : 0);
+    if (keyRow <= 9 && contentView->contentArray[static_cast<std::size_t>(keyRow * 10 + col)] != 0) {
+        engine::log("cell is 1");
+        putDownBlocksFailded();
+        return;
+    }
+    if (!couldPlaceInContentViewInPosition(selectedSquare, row, col)) {
+        engine::log("no enough space");
+        putDownBlocksFailded();
+        return;
+    }
+
+    GameCommon::getInstance()->playPutDownEffect();
+    selectedSquare->setPosition(contentView->colPositionX[static_cast<std::size_t>(col)],
+                                contentView->rowPositionY[static_cast<std::size_t>(row)]);
+    selectedSquare->setScale(kDragScale);
+
+    contentView->setContentArray(t, row, col);
+    const int lines = contentView->checkToRemoveFullRowOrCol(t, row, col);
+    const int cross = lines > 0 ? contentView->checkCrossRewardScore() : 0;
+    addScore(selectedSquare->cellCount + getRewardScore(lines) + cross);
+
+    auto& squares = squareSourceBar->squares;
+    auto placed = std::find_if(squares.begin(), squares.end(),
+                               [this](const engine::RefPtr<Square>& s) { return s.get() == selectedSquare; });
+    if (placed != squares.end()) squares.erase(placed);
+    for (std::size_t i = 0; i < squares.size(); ++i) squares[i]->setTag(static_cast<int>(i));
+    // The board shows the piece's cells now; the piece itself goes.
+    selectedSquare->removeFromParentAndCleanup(true);
+    selectedSquare = nullptr;
+
+    if (squares.empty()) {
+        squareSourceBar->setPosition(visibleSize.width, 0);
+        squareSourceBar->loadSquare();
+        squareSourceBar->runAction(engine::Sequence::create(
+            engine::MoveTo::create(kRefillSlideTime, engine::Vec2(0, 0)),
+            engine::CallFunc::create([] { engine::log("action done"); })));
+    }
+    checkIsGameOver();
+}
+
+bool GameViewScene::couldPlaceInContentViewInPosition(const Square* square, int row, int col) const {
+    if (!square || !contentView) return false;
+    const int t = square->type;
+    // The single cell is its own key cell, which the drop has already found empty.
+    if (t == SquareCatalogue::kSingleCellType) return true;
+    if (!SquareCatalogue::isValidType(t)) return false;
+    const SquareShape& shape = SquareCatalogue::shape(t);
+    if (row < 0 || col < 0 || row > 10 - shape.boxRows || col > 10 - shape.boxCols) return false;
+
+    // A line that the piece covers with k cells needs k empty cells, so its sum can be at most
+    // 10 - k. Barriers count -1, which only makes a sum smaller: this never rejects a real fit.
+    const auto& sums = contentView->sumArray;
+    const LineCounts& counts = lineCountsOf(t);
+    for (int r = 0; r < shape.boxRows; ++r) {
+        const int k = counts.perRow[static_cast<std::size_t>(r)];
+        if (k >= 2 && sums[static_cast<std::size_t>(row + r)] > 10 - k) return false;
+    }
+    for (int c = 0; c < shape.boxCols; ++c) {
+        const int k = counts.perCol[static_cast<std::size_t>(c)];
+        if (k >= 2 && sums[static_cast<std::size_t>(10 + col + c)] > 10 - k) return false;
+    }
+    for (int i = 0; i < shape.cellCount; ++i) {
+        const int r = row + shape.cells[static_cast<std::size_t>(i)].row;
+        const int c = col + shape.cells[static_cast<std::size_t>(i)].col;
+        if (contentView->contentArray[static_cast<std::size_t>(r * 10 + c)] != 0) return false;
+    }
+    return true;
+}
+
+void GameViewScene::putDownBlocksFailded() {
+    GameCommon::getInstance()->playPutDownFailEffect();
+    if (!selectedSquare) return;
+    selectedSquare->stopAllActions();
+    selectedSquare->setScale(1.0f);
+    selectedSquare->setPosition(selectedSquare->homePosition);
+}
+
+void GameViewScene::doForegroundOperation() { onTouchEnded(nullptr, nullptr); }
+
+// ---- scoring and the end of a game --------------------------------------------------------
+
+float GameViewScene::scoreInterval(int points) {
+    if (points < 20) return 0.05f;
+    if (points < 80) return 0.01f;
+    if (points < 220) return 0.005f;
+    return 0.002f;
+}
+
+int GameViewScene::getRewardScore(int lines) {
+    switch (lines) {
+        case 0: return 0;
+        case 1: return 10;
+        case 2: return 30;
+        case 3: return 60;
+        case 4: return 100;
+        case 5: return 150;
+        case 6: return 210;
+        default: return 280;
+    }
+}
+
+void GameViewScene::addScore(int points) {
+    GameCommon* common = GameCommon::getInstance();
+    const int stored = common->score(gameType);
+    const int total = stored + points;
+    addingScore = points;
+    // A count still running goes on from the number it shows, so that the shown number always
+    // ends on the stored total; otherwise it starts from the total before this addition.
+    if (isScheduled(kRefreshScoreKey)) {
+        unschedule(kRefreshScoreKey);
+    } else {
+        displayScore = stored;
+    }
+    const int ticks = total - displayScore;
+    if (ticks > 0) {
+        schedule([this](float dt) { refreshScore(dt); }, kRefreshScoreKey, scoreInterval(points),
+                 static_cast<unsigned>(ticks - 1), 0);
+    }
+    common->setScore(total, gameType);
+}
+
+void GameViewScene::refreshScore(float) {
+    GameCommon* common = GameCommon::getInstance();
+    const int stored = common->score(gameType);
+    if (gameType == 2 && addingScore > 219) {
+        displayScore += displayScore + 5 >= stored ? 1 : 5;
+        showNumber(scoreText, displayScore);
+        if (displayScore >= stored) unschedule(kRefreshScoreKey);
+        return;
+    }
+    ++displayScore;
+    if (!gameOverShown && gameType == 1) {
+        if (displayScore % 100 == 0) needChangeBadCell = true;
+        // The barriers move at the end of the addition that crossed the hundred.
+        if (displayScore == stored && needChangeBadCell) {
+            if (contentView) contentView->changeBadCellPosition();
+            needChangeBadCell = false;
+            checkIsGameOver();
+        }
+    }
+    showNumber(scoreText, displayScore);
+    if (displayScore >= stored) unschedule(kRefreshScoreKey);
+}
+
+void GameViewScene::checkIsGameOver() {
+    if (!contentView || !squareSourceBar) return;
+    const std::vector<engine::RefPtr<Square>> left = squareSourceBar->squares;
+    if (!contentView->isGameOver(left)) {
+        gameOverShown = false;
+        return;
+    }
+    PlatformUtils::showBigAd();
+    gameOverShown = true;
+
+    gameOverScene = GameOverScene::create();
+    if (gameOverScene) {
+        gameOverScene->replayCallback = [this] { setContentView(); };
+        addChild(gameOverScene, kModalZOrder);
+        gameOverScene->setPosition(0, -visibleSize.height);
+        GameOverScene* layer = gameOverScene;
+        gameOverScene->runAction(engine::Sequence::create(
+            engine::MoveTo::create(kGameOverSlideTime, engine::Vec2(0, 0)),
+            engine::CallFunc::create([layer] { layer->setOpacity(kGameOverOpacity); })));
+    } else {
+        engine::log("gameScene: the game-over layer could not be made");
+    }
+
+    GameCommon* common = GameCommon::getInstance();
+    const int current = common->score(gameType);
+    const int best = common->bestScore(gameType);
+    if (current > best) {
+        common->setBestScore(current, gameType);
+        common->playWinEffect();
+    } else {
+        common->playLoseEffect();
+    }
+}
+
+// ---- leaving and pausing ------------------------------------------------------------------
+// The pause layer, the leave-game confirmation and the main menu are added by a later change;
+// until then these handlers do the part that needs none of them.
+
+void GameViewScene::menuPauseCallback(engine::Ref*) {
+    GameCommon::getInstance()->playClickEffect();
+    // Later change: open PauseScene here (named kPauseLayerName, z-order kModalZOrder, restart
+    // action setContentView).
+}
+
+void GameViewScene::menuBackHomeCallback(engine::Ref*) {
+    GameCommon::getInstance()->playClickEffect();
+    // Later change: open the leave-game confirmation here (named kAlertHomeName, z-order
+    // kModalZOrder, Yes action backHome) and send "show Alert".
+}
+
+void GameViewScene::onKeyPressed(engine::KeyCode, engine::Event*) {}
+
+void GameViewScene::onKeyReleased(engine::KeyCode, engine::Event*) {
+    // The pause and game-over layers handle keys themselves.
+    if (getChildByName(kPauseLayerName) || gameOverShown) return;
+    if (getChildByName(kAlertHomeName)) {
+        removeChildByName(kAlertHomeName, true);
+        return;
+    }
+    menuBackHomeCallback(nullptr);
+}
+
+void GameViewScene::backHome() {
+    if (keyboardListener) {
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(keyboardListener);
+        keyboardListener = nullptr;
+    }
+    // Later change: replace the running scene with HelloWorld::createScene(), no transition.
+}

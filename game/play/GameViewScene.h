@@ -1,0 +1,150 @@
+// The play screen: the layer a game is played on. It owns the board and the tray of the current
+// game, turns touches into picking up, dragging and dropping pieces, counts the score up and ends
+// the game when nothing in the tray fits any more.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/runtime/Event.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+class Button;
+class Scene;
+class Sprite;
+class Text;
+}  // namespace engine
+
+class ContentView;
+class GameOverScene;
+class Square;
+class SquareSourceBar;
+
+class GameViewScene : public engine::Layer, public engine::WidgetCallbackHandler {
+public:
+    // A new scene holding a new play layer (tag kLayerTag, z-order 0); autoreleased.
+    static engine::Scene* createScene();
+    // A new play layer, or null when the base layer's initialisation fails; autoreleased.
+    static GameViewScene* create();
+
+    ~GameViewScene() override;
+    void onEnter() override;
+    void onExit() override;
+    // Builds the screen and sets up the first game; false only when the base layer fails.
+    bool init() override;
+
+    // ---- touches (the drag and drop of pieces) ----------------------------------------------
+    // Always claims the touch; picks up the first piece whose grown box holds the point.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    // Drops the held piece; it reads neither argument, so both may be null.
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // ---- keys -------------------------------------------------------------------------------
+    void onKeyPressed(engine::KeyCode code, engine::Event* event);
+    void onKeyReleased(engine::KeyCode code, engine::Event* event);
+    // ---- layout callbacks -------------------------------------------------------------------
+    engine::ClickCallback onLocateClickCallback(const std::string& callbackName) override;
+
+    // ---- the screen and the game ------------------------------------------------------------
+    // Shows the background picture of the stored theme.
+    void setBgImage();
+    // Sets up a new game: a new board and tray, the shown and stored score back to 0. The
+    // pause layer's restart and the game-over layer's replay run it too.
+    void setContentView();
+    // Moves the top elements down on a screen shorter than the design height (once).
+    void adjustAndroidLayout();
+    // Where a dropped piece lands per row and column, from the board's position.
+    void initCellPosition();
+    // Edges count as inside.
+    bool isPointInView(const engine::Vec2& point, const engine::Rect& rect) const;
+
+    // ---- drag and drop ----------------------------------------------------------------------
+    // Places the held piece with its anchor on (row, col) or puts it back.
+    void placeCurrentSelectedSquare(int row, int col);
+    // True when the piece fits with its anchor on (row, col) of the current board.
+    bool couldPlaceInContentViewInPosition(const Square* square, int row, int col) const;
+    // Puts the held piece back into its tray slot, at once.
+    void putDownBlocksFailded();
+    // Ends a drag that going to the background cut off; the application runs it on return.
+    void doForegroundOperation();
+
+    // ---- scoring and the end of a game ------------------------------------------------------
+    // Adds the points of one drop to the stored score at once and counts the shown number up.
+    void addScore(int points);
+    // One tick of the count-up (scheduler callback; the elapsed time is not used).
+    void refreshScore(float elapsed);
+    // The reward for lines cleared together.
+    static int getRewardScore(int lines);
+    // Ends the game when none of the pieces left in the tray fits anywhere.
+    void checkIsGameOver();
+
+    // ---- leaving and pausing ----------------------------------------------------------------
+    void menuPauseCallback(engine::Ref* sender);
+    void menuBackHomeCallback(engine::Ref* sender);
+    void backHome();
+
+    // ---- members in their fixed order (screen elements belong to the node tree) ---------
+    std::int32_t gameType = 0;
+    bool needChangeBadCell = false;
+    bool gameOverShown = false;
+    engine::Size visibleSize;
+    SquareSourceBar* squareSourceBar = nullptr;
+    GameOverScene* gameOverScene = nullptr;
+    std::int32_t selectedIndex = -1;
+    std::int32_t displayScore = 0;
+    std::int32_t addingScore = 0;
+    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    ContentView* contentView = nullptr;
+    // The piece being dragged; null once it has been placed (it is gone then).
+    Square* selectedSquare = nullptr;
+    std::int32_t bgMode = 0;
+    engine::Sprite* bgSprite = nullptr;
+    engine::Node* normalImage = nullptr;
+    engine::Node* difficultImage = nullptr;
+    engine::Node* funnyImage = nullptr;
+    engine::Button* backhomeBtn = nullptr;
+    engine::Button* pauseBtn = nullptr;
+    engine::Text* scoreText = nullptr;
+    engine::Text* bestScoreText = nullptr;
+    engine::EventListenerKeyboard* keyboardListener = nullptr;
+
+    // ---- constants --------------------------------------------------------------------------
+    static constexpr int kLayerTag = 4527;       // the application finds the game by it
+    static constexpr int kModalZOrder = 2;       // pause, confirmation and game-over layers
+    static constexpr float kTouchMargin = 46;    // a piece's box grown on every side
+    static constexpr float kLiftTime = 0.15f;
+    static constexpr float kDragScale = 2.0f;
+    static constexpr float kLiftHeight = 150;    // the held piece's lower edge above the finger
+    static constexpr int kMapCellSize = 88;      // the mapping divides by the cell, not the pitch
+    static constexpr int kRoundThreshold = 44;
+    static constexpr float kEdgeTolerance = 44;
+    static constexpr float kTraySlideTime = 0.2f;
+    static constexpr float kRefillSlideTime = 0.3f;
+    static constexpr float kGameOverSlideTime = 0.2f;
+    static constexpr std::uint8_t kGameOverOpacity = 178;
+    static constexpr float kBoardBelowCentre = 320;  // the board's lower edge under mid-height
+    static constexpr const char* kRefreshScoreKey = "refreshScore";
+    static constexpr const char* kLayoutName = "gameScene";
+    static constexpr const char* kPauseLayerName = "pauseLayer";
+    static constexpr const char* kAlertHomeName = "showingAlertHome";
+
+    // The count-up interval for an addition of that many points.
+    static float scoreInterval(int points);
+    // The board row or column of a coordinate in board space (v >= 0): whole points divided by
+    // the cell size, rounded up when the remainder is above the threshold.
+    static int mapToIndex(float v);
+    // The background picture of a theme; null for an unknown theme.
+    static const char* backgroundForTheme(int theme);
+
+    GameViewScene() = default;
+
+private:
+    // The design height of the device class and the visible height at the visible width's
+    // scale; answers the missing height (0 when the screen is tall enough).
+    float missingHeight() const;
+    // Shows s in a score text as a decimal number.
+    static void showNumber(engine::Text* text, int s);
+};
