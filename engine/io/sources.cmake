@@ -2,4 +2,6 @@
 list(APPEND ENGINE_SOURCES
   io/FileUtils.cpp
   io/UserDefault.cpp
+  io/LayoutReader.cpp
+  io/ParticleDescription.cpp
 )

@@ -1,6 +1,8 @@
-# Tests of engine/io (paths relative to tests/engine/).
+# Tests of engine/io and the layout timeline (paths relative to tests/engine/).
 list(APPEND ENGINE_TEST_SOURCES
   io/FileUtilsTest.cpp
   io/UserDefaultTest.cpp
   io/UserDefaultCrashTest.cpp
+  io/LayoutReaderTest.cpp
+  io/ParticleDescriptionTest.cpp
 )
