@@ -446,6 +446,8 @@ Texture* FontCache::rasterize(const std::string& utf8, const std::string& fontNa
     return texture;
 }
 
+std::size_t FontCache::getCachedTextCount() const { return state().texts.size(); }
+
 void FontCache::clear() {
     State& s = state();
     s.texts.clear();

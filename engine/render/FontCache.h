@@ -2,9 +2,11 @@
 // Resolution: a font file of that name on the search path, then the alias table kept with the
 // assets ("fonts/aliases.txt" on the search path) through fontconfig; a CJK-capable font when
 // the text holds Chinese characters. A font that cannot be found is one log line and a
-// fallback font; rasterising never answers null.
+// fallback font; rasterising never answers null. Lines ('\n') are left aligned, one line skip
+// of the font apart.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -23,6 +25,10 @@ public:
     Texture* rasterize(const std::string& utf8, const std::string& fontName, float fontSize);
     // The font file a name resolves to for this text (for tests and logs).
     std::string resolve(const std::string& fontName, const std::string& utf8);
+    // The number of rasterised texts kept. The cache is bounded: when it is full, the texts used
+    // least recently that nothing else holds are dropped (a count-up makes a new string a tick).
+    std::size_t getCachedTextCount() const;
+    // Forgets every text, face and resolution (the next use resolves and opens afresh).
     void clear();
 };
 

@@ -1,0 +1,199 @@
+// The audio engine records every call in its text format, resolves names through the search
+// order, and hands the calls to the installed backend.
+#include "engine/audio/AudioEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+
+namespace {
+
+// Remembers what reached it, as text, and answers its own effect ids.
+class SpyBackend : public engine::AudioBackend {
+public:
+    explicit SpyBackend(std::vector<std::string>& seen) : seen_(seen) {}
+    void preloadMusic(const std::string& path) override { seen_.push_back("preloadMusic " + path); }
+    void playMusic(const std::string& path, bool loop) override {
+        seen_.push_back("playMusic " + path + (loop ? " loop" : " once"));
+    }
+    void stopMusic() override { seen_.push_back("stopMusic"); }
+    void preloadEffect(const std::string& path) override { seen_.push_back("preloadEffect " + path); }
+    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, " %d %.2f %.2f %.2f", loop ? 1 : 0, pitch, pan, gain);
+        seen_.push_back("playEffect " + path + buffer);
+        return 100 + static_cast<unsigned>(seen_.size());
+    }
+    void stopAllEffects() override { seen_.push_back("stopAllEffects"); }
+    void pauseAllEffects() override { seen_.push_back("pauseAllEffects"); }
+    void resumeAllEffects() override { seen_.push_back("resumeAllEffects"); }
+    void setEffectsVolume(float v) override { seen_.push_back("effectsVolume " + std::to_string(v)); }
+    void setMusicVolume(float v) override { seen_.push_back("musicVolume " + std::to_string(v)); }
+
+private:
+    std::vector<std::string>& seen_;
+};
+
+class AudioEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/bp-audio-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
+        folder = buffer.data();
+        std::filesystem::create_directories(folder + "/sounds_android");
+        for (const char* name : {"click.ogg", "music.mp3"}) std::ofstream(folder + "/sounds_android/" + name) << "x";
+        auto& files = engine::FileUtils::getInstance();
+        previousRoot_ = files.getResourceRoot();
+        previousPaths_ = files.getSearchPaths();
+        files.setResourceRoot(folder);
+        files.setSearchPaths({});
+        engine::setDebugLogSink([this](const std::string& line) { logLines.push_back(line); });
+        engine::AudioEngine::destroyInstance();
+    }
+    void TearDown() override {
+        engine::AudioEngine::destroyInstance();
+        engine::setDebugLogSink({});
+        auto& files = engine::FileUtils::getInstance();
+        files.setResourceRoot(previousRoot_);
+        files.setSearchPaths(previousPaths_);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    engine::AudioEngine& audio() { return engine::AudioEngine::getInstance(); }
+    std::string full(const std::string& name) const { return folder + "/" + name; }
+
+    std::string folder;
+    std::vector<std::string> logLines;
+
+private:
+    std::string previousRoot_;
+    std::vector<std::string> previousPaths_;
+};
+
+struct RecordCase {
+    const char* what;
+    std::function<void(engine::AudioEngine&)> call;
+    const char* line;
+};
+
+TEST_F(AudioEngineTest, RecordsEveryCallInItsTextFormat) {
+    const RecordCase cases[] = {
+        {"preload music", [](auto& a) { a.preloadBackgroundMusic("sounds_android/music.mp3"); },
+         "preload music sounds_android/music.mp3"},
+        {"looping music", [](auto& a) { a.playBackgroundMusic("sounds_android/music.mp3", true); },
+         "play music sounds_android/music.mp3 loop"},
+        {"music once", [](auto& a) { a.playBackgroundMusic("m.ogg", false); }, "play music m.ogg once"},
+        {"stop music", [](auto& a) { a.stopBackgroundMusic(); }, "stop music"},
+        {"stop music releasing", [](auto& a) { a.stopBackgroundMusic(true); }, "stop music"},
+        {"preload effect", [](auto& a) { a.preloadEffect("sounds_android/click.ogg"); },
+         "preload effect sounds_android/click.ogg"},
+        {"plain effect", [](auto& a) { a.playEffect("sounds_android/click.ogg"); }, "play effect sounds_android/click.ogg"},
+        {"looping effect", [](auto& a) { a.playEffect("c.ogg", true); }, "play effect c.ogg loop"},
+        {"pitched effect", [](auto& a) { a.playEffect("c.ogg", false, 1.5f, 0.0f, 1.0f); },
+         "play effect c.ogg pitch 1.50 pan 0.00 gain 1.00"},
+        {"panned effect", [](auto& a) { a.playEffect("c.ogg", false, 1.0f, -0.25f, 1.0f); },
+         "play effect c.ogg pitch 1.00 pan -0.25 gain 1.00"},
+        {"quiet looping effect", [](auto& a) { a.playEffect("c.ogg", true, 1.0f, 0.0f, 0.5f); },
+         "play effect c.ogg loop pitch 1.00 pan 0.00 gain 0.50"},
+        {"stop effects", [](auto& a) { a.stopAllEffects(); }, "stop all effects"},
+        {"pause effects", [](auto& a) { a.pauseAllEffects(); }, "pause all effects"},
+        {"resume effects", [](auto& a) { a.resumeAllEffects(); }, "resume all effects"},
+        {"effects volume", [](auto& a) { a.setEffectsVolume(0.6f); }, "effects volume 0.60"},
+        {"music volume", [](auto& a) { a.setBackgroundMusicVolume(0.4f); }, "music volume 0.40"},
+        {"volume above one", [](auto& a) { a.setBackgroundMusicVolume(3.0f); }, "music volume 1.00"},
+        {"volume below zero", [](auto& a) { a.setEffectsVolume(-1.0f); }, "effects volume 0.00"},
+    };
+    std::vector<std::string> expected;
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.call(audio());
+        const std::vector<std::string> taken = audio().takeCalls();
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0], c.line);
+        expected.push_back(c.line);
+    }
+    EXPECT_EQ(audio().getCalls(), expected);  // everything, in order, still kept
+    EXPECT_TRUE(audio().takeCalls().empty());
+}
+
+TEST_F(AudioEngineTest, HandsCallsToTheBackendWithResolvedPathsAndEmptyForMissingFiles) {
+    std::vector<std::string> seen;
+    audio().setBackend(std::make_unique<SpyBackend>(seen));
+    seen.clear();  // the volumes a new backend is given
+    audio().preloadEffect("sounds_android/click.ogg");
+    audio().playBackgroundMusic("sounds_android/music.mp3", true);
+    const unsigned id = audio().playEffect("sounds_android/click.ogg", false, 1.0f, 0.5f, 0.8f);
+    audio().playEffect("sounds_android/gone.ogg");
+    audio().setEffectsVolume(0.25f);
+    audio().stopAllEffects();
+    audio().stopBackgroundMusic();
+    const std::vector<std::string> want = {
+        "preloadEffect " + full("sounds_android/click.ogg"),
+        "playMusic " + full("sounds_android/music.mp3") + " loop",
+        "playEffect " + full("sounds_android/click.ogg") + " 0 1.00 0.50 0.80",
+        "playEffect  0 1.00 0.00 1.00",
+        "effectsVolume 0.250000",
+        "stopAllEffects",
+        "stopMusic",
+    };
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(id, 103u);  // the backend's own id
+}
+
+TEST_F(AudioEngineTest, AMissingSoundIsReportedOnceHoweverOftenItIsPlayed) {
+    for (int i = 0; i < 3; ++i) audio().playEffect("sounds_android/gone.ogg");
+    audio().preloadBackgroundMusic("sounds_android/gone.ogg");
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logLines[0], "audio: cannot find sounds_android/gone.ogg");
+    EXPECT_EQ(audio().getCalls().size(), 4u);  // still recorded: the game asked for them
+}
+
+TEST_F(AudioEngineTest, ANewBackendStartsAtTheVolumesAlreadyChosen) {
+    audio().setEffectsVolume(0.3f);
+    audio().setBackgroundMusicVolume(0.7f);
+    std::vector<std::string> seen;
+    audio().setBackend(std::make_unique<SpyBackend>(seen));
+    EXPECT_EQ(seen, (std::vector<std::string>{"effectsVolume 0.300000", "musicVolume 0.700000"}));
+    EXPECT_FLOAT_EQ(audio().getEffectsVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(audio().getBackgroundMusicVolume(), 0.7f);
+}
+
+TEST_F(AudioEngineTest, MusicIsPlayingFromPlayUntilStop) {
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    audio().playBackgroundMusic("sounds_android/music.mp3", true);
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    audio().stopBackgroundMusic();
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioEngineTest, TheSilentBackendAnswersDistinctEffectIds) {
+    const unsigned a = audio().playEffect("sounds_android/click.ogg");
+    const unsigned b = audio().playEffect("sounds_android/click.ogg");
+    EXPECT_NE(a, b);
+    audio().setBackend(nullptr);  // back to silence, still working
+    EXPECT_NE(audio().getBackend(), nullptr);
+    audio().stopAllEffects();
+    EXPECT_EQ(audio().getCalls().back(), "stop all effects");
+}
+
+TEST_F(AudioEngineTest, DestroyingTheInstanceStartsAFreshRecord) {
+    audio().playEffect("sounds_android/click.ogg");
+    audio().setEffectsVolume(0.5f);
+    engine::AudioEngine::destroyInstance();
+    EXPECT_TRUE(audio().getCalls().empty());
+    EXPECT_FLOAT_EQ(audio().getEffectsVolume(), 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The SDL_mixer backend on SDL's silent device: WAV, OGG and MP3 decode to their real length,
+// broken and missing files are reported once and stay silent, and every call is safe.
+#include "engine/audio/MixerAudioBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/Log.h"
+
+namespace {
+
+const std::string kFixtures = BP_AUDIO_FIXTURES;
+
+class MixerAudioBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Never the machine's speakers: the silent device decodes and mixes just the same.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::setDebugLogSink([this](const std::string& line) { logLines.push_back(line); });
+        backend = std::make_unique<engine::MixerAudioBackend>();
+        ASSERT_TRUE(backend->isOpen());
+    }
+    void TearDown() override {
+        backend.reset();
+        engine::setDebugLogSink({});
+        ::unsetenv("SDL_AUDIODRIVER");
+        if (!brokenFile.empty()) std::filesystem::remove(brokenFile);
+    }
+
+    std::string writeBroken(const std::string& name) {
+        brokenFile = (std::filesystem::temp_directory_path() / name).string();
+        std::ofstream out(brokenFile, std::ios::binary);
+        out << "RIFF\x10\0\0\0WAVEnot really a sound at all";
+        return brokenFile;
+    }
+
+    std::unique_ptr<engine::MixerAudioBackend> backend;
+    std::vector<std::string> logLines;
+    std::string brokenFile;
+};
+
+TEST_F(MixerAudioBackendTest, DecodesEffectsOfEachFormatToTheirLength) {
+    // Each fixture is half a second of a tone (MP3 adds its encoder's padding, well under 0.1 s).
+    for (const char* name : {"tone.wav", "tone.ogg", "tone.mp3"}) {
+        SCOPED_TRACE(name);
+        const std::string path = kFixtures + "/" + name;
+        EXPECT_EQ(backend->getEffectSeconds(path), 0);  // nothing before it is asked for
+        backend->preloadEffect(path);
+        EXPECT_NEAR(backend->getEffectSeconds(path), 0.5, 0.1);
+        backend->playEffect(path, false, 1, -0.5f, 0.7f);
+    }
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+TEST_F(MixerAudioBackendTest, AnEffectPlayedWithoutPreloadIsDecodedOnFirstPlay) {
+    const std::string path = kFixtures + "/tone.ogg";
+    const unsigned first = backend->playEffect(path, false, 1, 0, 1);
+    EXPECT_NEAR(backend->getEffectSeconds(path), 0.5, 0.1);
+    const unsigned second = backend->playEffect(path, true, 1, 1, 1);
+    EXPECT_NE(first, second);
+    backend->pauseAllEffects();
+    backend->resumeAllEffects();
+    backend->stopAllEffects();
+}
+
+TEST_F(MixerAudioBackendTest, DecodesMusicOfEachFormatToItsLength) {
+    for (const char* name : {"tone.ogg", "tone.mp3", "tone.wav"}) {
+        SCOPED_TRACE(name);
+        const std::string path = kFixtures + "/" + name;
+        backend->preloadMusic(path);
+        EXPECT_NEAR(backend->getMusicSeconds(path), 0.5, 0.1);
+        backend->playMusic(path, true);
+        backend->setMusicVolume(0.5f);
+        backend->stopMusic();
+    }
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+TEST_F(MixerAudioBackendTest, ABrokenFileIsOneLogLineAndSilence) {
+    const std::string path = writeBroken("bp-broken-sound.wav");
+    for (int i = 0; i < 3; ++i) backend->playEffect(path, false, 1, 0, 1);
+    backend->playMusic(path, false);
+    EXPECT_EQ(backend->getEffectSeconds(path), 0);
+    EXPECT_EQ(backend->getMusicSeconds(path), 0);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logLines[0].rfind("audio: cannot decode " + path, 0), 0u) << logLines[0];
+}
+
+TEST_F(MixerAudioBackendTest, AMissingFileArrivesAsAnEmptyPathAndIsSilent) {
+    backend->preloadEffect("");
+    EXPECT_GT(backend->playEffect("", false, 1, 0, 1), 0u);
+    backend->preloadMusic("");
+    backend->playMusic("", true);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(MixerAudioBackendTest, OutOfRangeVolumesPanAndGainAreHarmless) {
+    const std::string path = kFixtures + "/tone.wav";
+    backend->setEffectsVolume(7);
+    backend->setEffectsVolume(-2);
+    backend->setMusicVolume(std::nanf(""));
+    for (int i = 0; i < 40; ++i) backend->playEffect(path, i % 2 == 0, 2.0f, i - 20.0f, 5.0f);
+    EXPECT_NEAR(backend->getEffectSeconds(path), 0.5, 0.1);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(MixerAudioBackendTest, OpensTheSilentDeviceWhenAskedFor) {
+    EXPECT_EQ(backend->getDriver(), "dummy");
+}
+
+}  // namespace
