@@ -28,6 +28,8 @@ private:
         Node* target;    // retained while the action runs
         bool removed;
     };
+    // Drops the removed entries and releases what they held (not while updating).
+    void compact();
     std::vector<Entry> entries_;
     bool updating_ = false;
 };

@@ -19,5 +19,8 @@ void systemLog(const char* tag, const char* format, ...) __attribute__((format(p
 // An empty function restores the default (standard error).
 void setDebugLogSink(DebugLogSink sink);
 void setSystemLogSink(SystemLogSink sink);
+// The sinks installed now (empty when the default is in use), so that a caller can put them back.
+DebugLogSink getDebugLogSink();
+SystemLogSink getSystemLogSink();
 
 }  // namespace engine

@@ -1,4 +1,8 @@
 # Sources of engine/base (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
+  base/Clock.cpp
   base/Geometry.cpp
+  base/Log.cpp
+  base/Random.cpp
+  base/Ref.cpp
 )

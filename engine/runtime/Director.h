@@ -24,6 +24,9 @@ class Scheduler;
 class Director {
 public:
     static Director* getInstance();
+    // The director when one exists, else null; never makes one (for destructors that run
+    // while, or after, the engine is torn down).
+    static Director* getInstanceIfExists();
 
     GLView* getOpenGLView() const { return view_.get(); }
     void setOpenGLView(GLView* view);
@@ -75,6 +78,7 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    void teardown();
 
     RefPtr<GLView> view_;
     RefPtr<Scene> running_;

@@ -49,8 +49,16 @@ private:
         Callback callback;
         bool removed;
     };
+    Timer* findTimer(const std::string& key, const void* target);
+    const Timer* findTimer(const std::string& key, const void* target) const;
+    void compact();
+
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
+    // Added while the frame's callbacks run; joined after them, so that a running callback
+    // is never moved and a new timer does not fire in the frame it was made.
+    std::vector<Timer> pendingTimers_;
+    std::vector<Update> pendingUpdates_;
     bool updating_ = false;
 };
 

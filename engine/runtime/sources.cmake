@@ -1,3 +1,7 @@
 # Sources of engine/runtime (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
+  runtime/Application.cpp
+  runtime/Director.cpp
+  runtime/GLView.cpp
+  runtime/Scheduler.cpp
 )

@@ -1,3 +1,7 @@
 list(APPEND ENGINE_TEST_SOURCES
+  base/ClockTest.cpp
   base/GeometryTest.cpp
+  base/LogTest.cpp
+  base/RandomTest.cpp
+  base/RefTest.cpp
 )

@@ -1,0 +1,70 @@
+// The debug and system logs: printf-style formatting handed to replaceable sinks.
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace engine {
+namespace {
+
+DebugLogSink& debugSink() {
+    static DebugLogSink sink;
+    return sink;
+}
+
+SystemLogSink& systemSink() {
+    static SystemLogSink sink;
+    return sink;
+}
+
+std::string formatLine(const char* format, va_list args) {
+    if (!format) return {};
+    char small[512];
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (needed < 0) return {};
+    if (static_cast<std::size_t>(needed) < sizeof small) return std::string(small, static_cast<std::size_t>(needed));
+    std::vector<char> big(static_cast<std::size_t>(needed) + 1);
+    std::vsnprintf(big.data(), big.size(), format, args);
+    return std::string(big.data(), static_cast<std::size_t>(needed));
+}
+
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = formatLine(format, args);
+    va_end(args);
+    // A copy, so that a sink that replaces itself while running is not destroyed mid-call.
+    const DebugLogSink sink = debugSink();
+    if (sink) {
+        sink(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+void systemLog(const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = formatLine(format, args);
+    va_end(args);
+    const std::string tagText = tag ? tag : "";
+    const SystemLogSink sink = systemSink();
+    if (sink) {
+        sink(tagText, line);
+    } else {
+        std::fprintf(stderr, "%s: %s\n", tagText.c_str(), line.c_str());
+    }
+}
+
+void setDebugLogSink(DebugLogSink sink) { debugSink() = std::move(sink); }
+void setSystemLogSink(SystemLogSink sink) { systemSink() = std::move(sink); }
+DebugLogSink getDebugLogSink() { return debugSink(); }
+SystemLogSink getSystemLogSink() { return systemSink(); }
+
+}  // namespace engine

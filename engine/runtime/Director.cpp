@@ -1,0 +1,158 @@
+// The director: the running scene, the frame, and the engine services it owns.
+#include "engine/runtime/Director.h"
+
+#include "engine/action/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/GLView.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+Director* gDirector = nullptr;
+
+}  // namespace
+
+Director* Director::getInstance() {
+    if (!gDirector) gDirector = new Director();
+    return gDirector;
+}
+
+Director* Director::getInstanceIfExists() { return gDirector; }
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actions_(std::make_unique<ActionManager>()),
+      dispatcher_(std::make_unique<EventDispatcher>()) {}
+
+Director::~Director() = default;
+
+void Director::destroyInstance() {
+    if (!gDirector) return;
+    // The services stay reachable while the tree is torn down: node destructors unschedule
+    // and drop their listeners through them.
+    gDirector->teardown();
+    Director* old = gDirector;
+    gDirector = nullptr;
+    delete old;
+}
+
+void Director::teardown() {
+    if (running_) {
+        if (running_->isRunning()) running_->onExit();
+        running_->cleanup();
+    }
+    running_.reset();
+    next_.reset();
+    input_.clear();
+    completions_.clear();
+    actions_->removeAllActions();
+    scheduler_->unscheduleAll();
+    dispatcher_->removeAllEventListeners();
+    // What the pool still holds may be nodes; they go while the services exist.
+    AutoreleasePool::current().clear();
+    actions_->removeAllActions();
+    scheduler_->unscheduleAll();
+    view_.reset();
+    renderer_ = nullptr;
+}
+
+void Director::setOpenGLView(GLView* view) { view_.reset(view); }
+
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size::ZERO; }
+
+Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2::ZERO; }
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("Director: runWithScene with no scene");
+        return;
+    }
+    if (running_) {
+        log("Director: a scene is already running; replacing it instead");
+        replaceScene(scene);
+        return;
+    }
+    running_.reset(scene);
+    if (!scene->isRunning()) scene->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("Director: replaceScene with no scene");
+        return;
+    }
+    if (!running_) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == running_.get()) {
+        log("Director: the scene is already running; not replaced");
+        next_.reset();
+        return;
+    }
+    next_.reset(scene);
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> old = std::move(running_);
+    running_ = std::move(next_);
+    next_.reset();
+    if (old) {
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+        old.reset();
+    }
+    if (running_ && !running_->isRunning()) running_->onEnter();
+}
+
+void Director::queueInput(std::function<void()> deliver) {
+    if (deliver) input_.push_back(std::move(deliver));
+}
+
+void Director::queueCompletion(std::function<void()> step) {
+    if (step) completions_.push_back(std::move(step));
+}
+
+void Director::mainLoop(float dt) {
+    if (!animating_) {
+        AutoreleasePool::current().clear();
+        return;
+    }
+    if (next_) setNextScene();
+
+    // Input delivered during delivery (a handler that queues more) waits for the next frame.
+    std::vector<std::function<void()>> input;
+    input.swap(input_);
+    for (auto& deliver : input) deliver();
+
+    scheduler_->update(dt);
+    actions_->update(dt);
+
+    if (renderer_) drawScene();
+
+    std::vector<std::function<void()>> completions;
+    completions.swap(completions_);
+    for (auto& step : completions) step();
+
+    ++frames_;
+    AutoreleasePool::current().clear();
+}
+
+void Director::drawScene() {
+    if (!renderer_) {
+        log("Director: no renderer to draw with");
+        return;
+    }
+    DrawList list;
+    if (running_) running_->visit(list, AffineTransform::IDENTITY);
+    renderer_->setDesignViewport(getVisibleSize());
+    renderer_->render(list, clear_);
+    renderer_->present();
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+// The debug and system logs: formatting, sinks, and putting the default back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+using namespace engine;
+
+TEST(Log, FormatsLikePrintfAndHandsTheLineToTheSink) {
+    std::vector<std::string> lines;
+    setDebugLogSink([&](const std::string& line) { lines.push_back(line); });
+    log("bad cell position is %d,%d", 3, -1);
+    log("no enough space");
+    log("%s=%.2f", "gain", 0.5);
+    setDebugLogSink({});
+    EXPECT_EQ(lines, (std::vector<std::string>{"bad cell position is 3,-1", "no enough space", "gain=0.50"}));
+}
+
+TEST(Log, KeepsLongLinesWhole) {
+    std::string captured;
+    setDebugLogSink([&](const std::string& line) { captured = line; });
+    const std::string longText(5000, 'x');
+    log("<%s>", longText.c_str());
+    setDebugLogSink({});
+    EXPECT_EQ(captured, "<" + longText + ">");
+}
+
+TEST(Log, TheSystemLogCarriesItsTagSeparately) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    setSystemLogSink([&](const std::string& tag, const std::string& line) { lines.emplace_back(tag, line); });
+    systemLog("main", "started %d", 1);
+    setSystemLogSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, "main");
+    EXPECT_EQ(lines[0].second, "started 1");
+}
+
+TEST(Log, AnEmptySinkRestoresStandardError) {
+    std::vector<std::string> lines;
+    setDebugLogSink([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_TRUE(static_cast<bool>(getDebugLogSink()));
+    setDebugLogSink({});
+    EXPECT_FALSE(static_cast<bool>(getDebugLogSink()));
+    ::testing::internal::CaptureStderr();
+    log("to stderr %d", 7);
+    systemLog("tag", "system");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "to stderr 7\ntag: system\n");
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(Log, ASinkMayReplaceItselfWhileLogging) {
+    std::vector<std::string> second;
+    setDebugLogSink([&](const std::string&) {
+        setDebugLogSink([&](const std::string& line) { second.push_back(line); });
+    });
+    log("first");
+    log("second");
+    setDebugLogSink({});
+    EXPECT_EQ(second, (std::vector<std::string>{"second"}));
+}
