@@ -1,0 +1,73 @@
+// One board or piece cell: its picture and its single overlay.
+#include "core/Cell.h"
+
+#include "engine/base/Log.h"
+
+Cell* Cell::create() {
+    auto* cell = new Cell();
+    if (cell->init()) {
+        cell->autorelease();
+        return cell;
+    }
+    delete cell;
+    return nullptr;
+}
+
+bool Cell::init() {
+    // Transparent grey: only the pictures show, the layer itself only gives the cell its size.
+    if (!engine::LayerColor::initWithColor(engine::Color4B(128, 128, 128, 0), 88, 88)) return false;
+    hasEffect = false;
+    effectKind = 0;
+    return true;
+}
+
+Cell::~Cell() = default;
+
+void Cell::addClipImageWithSize(const std::string& imageName, float scale) {
+    if (clipImage != nullptr) {
+        // A second call would stack two pictures; reuse the one there is.
+        engine::log("cell already has a picture, replacing it by %s", imageName.c_str());
+        clipImage->setTexture(imageName);
+        clipImage->setScale(scale);
+        return;
+    }
+    engine::Sprite* sprite = engine::Sprite::create(imageName);
+    if (sprite == nullptr) {
+        engine::log("cannot make the cell picture %s", imageName.c_str());
+        return;
+    }
+    sprite->setIgnoreAnchorPointForPosition(false);
+    sprite->setAnchorPoint(engine::Vec2(0, 0));
+    sprite->setScale(scale);
+    sprite->setPosition(0, 0);
+    addChild(sprite);
+    clipImage = sprite;
+}
+
+void Cell::setClipImage(const std::string& imageName) {
+    if (clipImage == nullptr) {
+        addClipImageWithSize(imageName, 1.0f);
+        return;
+    }
+    clipImage->setTexture(imageName);
+}
+
+void Cell::addEffectImage(const std::string& imageName) {
+    removeEffectImage();
+    engine::Sprite* sprite = engine::Sprite::create(imageName);
+    if (sprite == nullptr) {
+        engine::log("cannot make the cell overlay %s", imageName.c_str());
+        return;
+    }
+    const engine::Size& size = getContentSize();
+    sprite->setPosition(size.width / 2, size.height / 2);
+    addChild(sprite);
+    effectImage = sprite;
+}
+
+void Cell::removeEffectImage() {
+    if (effectImage == nullptr) return;
+    engine::Sprite* overlay = effectImage;
+    effectImage = nullptr;
+    overlay->removeFromParentAndCleanup(true);
+}

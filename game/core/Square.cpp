@@ -1,0 +1,46 @@
+// A piece built from the catalogue's cells.
+#include "core/Square.h"
+
+#include "engine/base/Log.h"
+
+namespace {
+constexpr float kPieceCellPitch = 46;
+constexpr float kPieceCellSize = 44;
+constexpr float kPieceCellScale = 0.5f;
+}  // namespace
+
+Square* Square::create() {
+    auto* square = new Square();
+    if (square->init()) {
+        square->autorelease();
+        return square;
+    }
+    delete square;
+    return nullptr;
+}
+
+bool Square::init() {
+    // Transparent: only the cells show; the size comes with the shape.
+    return engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), 0, 0);
+}
+
+Square::~Square() = default;
+
+void Square::createRandomSquare(int pieceType) {
+    engine::log("type %d", pieceType);
+    if (!SquareCatalogue::isValidType(pieceType)) {
+        engine::log("unknown piece type %d, nothing built", pieceType);
+        return;
+    }
+    const SquareShape& shape = SquareCatalogue::shape(pieceType);
+    for (int k = 0; k < shape.cellCount; ++k) {
+        Cell* cell = Cell::create();
+        if (cell == nullptr) continue;
+        cell->setContentSize(engine::Size(kPieceCellSize, kPieceCellSize));
+        cell->setPosition(shape.cells[k].col * kPieceCellPitch, shape.cells[k].row * kPieceCellPitch);
+        cell->addClipImageWithSize(shape.colorImage, kPieceCellScale);
+        addChild(cell);
+    }
+    setContentSize(engine::Size(shape.width, shape.height));
+    cellCount = shape.cellCount;
+}

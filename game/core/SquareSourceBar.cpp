@@ -1,0 +1,61 @@
+// The tray: deals and lays out three pieces at a time.
+#include "core/SquareSourceBar.h"
+
+#include <cstdlib>
+
+#include "app/PlatformUtils.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+
+SquareSourceBar* SquareSourceBar::create() {
+    auto* bar = new SquareSourceBar();
+    if (bar->init()) {
+        bar->autorelease();
+        return bar;
+    }
+    delete bar;
+    return nullptr;
+}
+
+bool SquareSourceBar::init() {
+    const float width = engine::Director::getInstance()->getVisibleSize().width;
+    const float height = PlatformUtils::aspectRatioIs_3_4() ? kTabletHeight : kPhoneHeight;
+    if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), width, height)) return false;
+    loadSquare();
+    return true;
+}
+
+SquareSourceBar::~SquareSourceBar() = default;
+
+void SquareSourceBar::loadSquare() {
+    const float w = engine::Director::getInstance()->getVisibleSize().width;
+    const float trayHeight = getContentSize().height;
+    engine::log("loading new squares....");
+    // Reseeding from whole seconds makes two deals within one second repeat each other.
+    srand48(static_cast<long>(engine::WallClock::time()));
+    for (int slot = 0; slot < 3; ++slot) {
+        const int pieceType = static_cast<int>(lrand48() % SquareCatalogue::kTypeCount);
+        Square* square = Square::create();
+        if (square == nullptr) {
+            engine::log("cannot make a piece for slot %d", slot);
+            continue;
+        }
+        square->createRandomSquare(pieceType);
+        square->type = pieceType;
+        const engine::Size& size = square->getContentSize();
+        float x = 0;
+        switch (slot) {
+            case 0: x = w / 4 - size.width / 2 - 50; break;
+            case 1: x = w / 2 - size.width / 2; break;
+            default: x = 3 * w / 4 - size.width / 2 + 50; break;
+        }
+        const engine::Vec2 position(x, trayHeight / 2 - size.height / 2 + 82);
+        square->setPosition(position);
+        square->homePosition = position;
+        // The tag is the piece's index in the list, which equals its slot only in a fresh deal.
+        square->setTag(static_cast<int>(squares.size()));
+        addChild(square);
+        squares.emplace_back(square);
+    }
+}

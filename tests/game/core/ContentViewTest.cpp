@@ -1,0 +1,89 @@
+// A new board: its cells and their places, the content codes, the sums and the two resets.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "CoreFixture.h"
+
+using Board = CoreTest;
+
+TEST_F(Board, NewNormalBoardIsEmptyWithAGreyCellAtEveryPlace) {
+    ContentView* board = makeBoard(0);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getContentSize(), engine::Size(916, 916));
+    EXPECT_EQ(board->getOpacity(), 0);
+    EXPECT_EQ(board->gameType, 0);
+    for (int v : board->contentArray) EXPECT_EQ(v, 0);
+    for (int v : board->sumArray) EXPECT_EQ(v, 0);
+    EXPECT_FALSE(board->needRecheck);
+    EXPECT_EQ(board->crossRewardScore, 0);
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            Cell* cell = board->getCellAtRowAndCol(r, c);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->getTag(), r * 10 + c);
+            EXPECT_EQ(cell->getParent(), board);
+            EXPECT_EQ(cell->getPosition(), engine::Vec2(c * 92.0f, r * 92.0f));
+            EXPECT_EQ(picture(board, r, c), "img_gray.png");
+            EXPECT_EQ(cell->effectImage, nullptr);
+            EXPECT_FALSE(cell->hasEffect);
+        }
+    }
+    EXPECT_TRUE(effectsPlayed().empty());
+}
+
+TEST_F(Board, CornersSitWhereRowsCountUpAndColumnsRight) {
+    ContentView* board = makeBoard(0);
+    EXPECT_EQ(board->getCellAtRowAndCol(0, 0)->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(board->getCellAtRowAndCol(9, 0)->getPosition(), engine::Vec2(0, 828));
+    EXPECT_EQ(board->getCellAtRowAndCol(0, 9)->getPosition(), engine::Vec2(828, 0));
+    EXPECT_EQ(board->getCellAtRowAndCol(9, 9)->getPosition(), engine::Vec2(828, 828));
+}
+
+TEST_F(Board, AnswersNoCellOffTheBoard) {
+    ContentView* board = makeBoard(0);
+    // (0, 15) would otherwise find the cell tagged 15.
+    EXPECT_EQ(board->getCellAtRowAndCol(0, 15), nullptr);
+    EXPECT_EQ(board->getCellAtRowAndCol(-1, 0), nullptr);
+    EXPECT_EQ(board->getCellAtRowAndCol(10, 0), nullptr);
+}
+
+TEST_F(Board, ResetEmptiesARowOrElseAColumnAndLeavesSumsAndPicturesAlone) {
+    struct Case {
+        int row, col;
+        int emptiedRow, emptiedCol;  // -1: none
+    };
+    const Case cases[] = {{3, 5, 3, -1}, {-1, 5, -1, 5}, {-1, -1, -1, -1}};
+    for (const Case& k : cases) {
+        ContentView* board = makeBoard(0);
+        for (int r = 0; r < 10; ++r) fillRow(board, r);  // a full board, sums all 10
+        board->resetContentArray(k.row, k.col);
+        for (int r = 0; r < 10; ++r) {
+            for (int c = 0; c < 10; ++c) {
+                const bool emptied = r == k.emptiedRow || c == k.emptiedCol;
+                EXPECT_EQ(code(board, r, c), emptied ? 0 : 1) << r << "," << c;
+                EXPECT_EQ(picture(board, r, c), "img_yellowgreen.png");
+            }
+        }
+        for (int s : board->sumArray) EXPECT_EQ(s, 10);
+        board->resetSumArray();
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(board->sumArray[i], i == k.emptiedRow ? 0 : (k.emptiedCol >= 0 ? 9 : 10));
+            EXPECT_EQ(board->sumArray[10 + i], i == k.emptiedCol ? 0 : (k.emptiedRow >= 0 ? 9 : 10));
+        }
+        board->removeFromParent();
+    }
+}
+
+TEST_F(Board, SumsAddTheCodesOfEveryRowAndColumn) {
+    ContentView* board = makeBoard(0);
+    board->contentArray[2 * 10 + 3] = 1;
+    board->contentArray[2 * 10 + 7] = 1;
+    board->contentArray[5 * 10 + 3] = -1;
+    board->resetSumArray();
+    EXPECT_EQ(board->sumArray[2], 2);
+    EXPECT_EQ(board->sumArray[5], -1);
+    EXPECT_EQ(board->sumArray[10 + 3], 0);
+    EXPECT_EQ(board->sumArray[10 + 7], 1);
+    EXPECT_EQ(std::accumulate(board->sumArray.begin(), board->sumArray.begin() + 10, 0), 1);
+}
