@@ -24,6 +24,7 @@ public:
 private:
     int id_ = 0;
     Vec2 location_, previous_, start_;
+    bool started_ = false;
 };
 
 enum class KeyCode : int {

@@ -31,12 +31,14 @@ public:
     ~EventDispatcher();
 
 private:
-    std::vector<EventListener*> orderedTouchListeners() const;
-    std::vector<EventListener*> listeners_;  // retained
+    // Sends the end (or cancellation) of a touch to its claimers and forgets the touch.
+    void finishTouch(int id, const Vec2& location, bool cancelled);
+    bool isRegistered(const EventListener* listener) const;
+    void dropClaims(const EventListener* listener);
+
+    std::vector<EventListener*> listeners_;  // retained, in order of adding
     std::map<int, std::vector<EventListener*>> claims_;  // touch id -> listeners that claimed it (retained)
     std::map<int, Touch> touches_;
-    int dispatching_ = 0;
-    std::vector<EventListener*> pendingRemoval_;
 };
 
 }  // namespace engine

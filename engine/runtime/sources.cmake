@@ -4,4 +4,7 @@ list(APPEND ENGINE_SOURCES
   runtime/Director.cpp
   runtime/GLView.cpp
   runtime/Scheduler.cpp
+  runtime/Event.cpp
+  runtime/EventDispatcher.cpp
+  runtime/NotificationCenter.cpp
 )

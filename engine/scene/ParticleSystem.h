@@ -32,7 +32,9 @@ public:
     const ParticleDescription& getDescription() const { return description_; }
     const std::string& getFileName() const { return fileName_; }
 
+    // Simulates while in the running scene (update every frame from onEnter to onExit).
     void onEnter() override;
+    void onExit() override;
     void update(float dt) override;
     void draw(DrawList& list, const AffineTransform& toWorld) const override;
 
@@ -59,6 +61,7 @@ private:
     float emitCarry_ = 0;
     bool emitting_ = true;
     bool autoRemove_ = false;
+    bool loaded_ = false;  // false: the description was missing or broken, nothing is emitted
 };
 
 }  // namespace engine

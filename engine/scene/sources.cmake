@@ -5,4 +5,5 @@ list(APPEND ENGINE_SOURCES
   scene/Node.cpp
   scene/Scene.cpp
   scene/Sprite.cpp
+  scene/ParticleSystem.cpp
 )

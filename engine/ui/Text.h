@@ -1,4 +1,6 @@
 // A line (or lines) of text in a named font and size; the content size is the measured text.
+// Drawn in the text colour (times the node colour and opacity). Takes no touches unless
+// touch is enabled.
 #pragma once
 
 #include <string>

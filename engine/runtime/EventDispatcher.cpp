@@ -1,0 +1,232 @@
+// Hands touches and keys to listeners in the order the running scene is drawn, top first.
+#include "engine/runtime/EventDispatcher.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+using DrawOrder = std::unordered_map<const Node*, std::size_t>;
+
+// Numbers every node of the tree in the order it is drawn: children with a negative z-order
+// before their parent, the others after it. Visibility is left out on purpose: a hidden
+// widget still owns its place and decides for itself (hitTest) whether to take a touch.
+void numberInDrawOrder(const Node* node, DrawOrder& order) {
+    const std::vector<Node*> children = node->getChildrenInDrawOrder();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order);
+    const std::size_t self = order.size();
+    order[node] = self;
+    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order);
+}
+
+// A listener chosen for one dispatch. Both the listener and its node are held for the whole
+// dispatch, so a handler that removes either cannot pull them out from under the loop.
+struct Candidate {
+    RefPtr<EventListener> listener;
+    RefPtr<Node> node;
+};
+
+// True while the node is still part of the running scene (a handler may have removed it).
+bool inRunningScene(const Node* node) {
+    if (!node->isRunning()) return false;
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    for (const Node* n = node; n; n = n->getParent())
+        if (n == scene) return true;
+    return false;
+}
+
+}  // namespace
+
+EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node) {
+        log("EventDispatcher: a listener needs both a listener and a node");
+        return;
+    }
+    if (isRegistered(listener)) {
+        log("EventDispatcher: listener already registered; ignored");
+        return;
+    }
+    listener->retain();
+    listener->setAssociatedNode(node);
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it == listeners_.end()) return;
+    listeners_.erase(it);
+    dropClaims(listener);
+    // A dispatch in progress still holds its own reference, so this never frees a listener
+    // whose handler is running.
+    listener->release();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    std::vector<EventListener*> doomed;
+    for (EventListener* l : listeners_)
+        if (l->getAssociatedNode() == node) doomed.push_back(l);
+    for (EventListener* l : doomed) removeEventListener(l);
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    std::vector<EventListener*> doomed = std::move(listeners_);
+    listeners_.clear();
+    auto claims = std::move(claims_);
+    claims_.clear();
+    touches_.clear();
+    for (auto& entry : claims)
+        for (EventListener* l : entry.second) l->release();
+    for (EventListener* l : doomed) l->release();
+}
+
+std::size_t EventDispatcher::getListenerCount() const { return listeners_.size(); }
+
+bool EventDispatcher::isRegistered(const EventListener* listener) const {
+    return std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
+}
+
+void EventDispatcher::dropClaims(const EventListener* listener) {
+    for (auto& entry : claims_) {
+        auto& claimers = entry.second;
+        auto it = std::find(claimers.begin(), claimers.end(), listener);
+        if (it != claimers.end()) {
+            EventListener* l = *it;
+            claimers.erase(it);
+            l->release();
+        }
+    }
+}
+
+namespace {
+
+// The enabled listeners of one kind whose nodes are in the running scene, top first; listeners
+// of the same node keep their order of adding.
+std::vector<Candidate> orderedListeners(const std::vector<EventListener*>& listeners, EventListener::Type type) {
+    std::vector<Candidate> out;
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return out;
+    DrawOrder order;
+    numberInDrawOrder(scene, order);
+    std::vector<std::pair<std::size_t, EventListener*>> ranked;
+    for (EventListener* l : listeners) {
+        if (l->getType() != type || !l->isEnabled()) continue;
+        // Only pointer comparison here: a listener whose node has gone is never dereferenced.
+        auto it = order.find(l->getAssociatedNode());
+        if (it != order.end()) ranked.emplace_back(it->second, l);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    out.reserve(ranked.size());
+    for (auto& [rank, l] : ranked) out.push_back({RefPtr<EventListener>(l), RefPtr<Node>(l->getAssociatedNode())});
+    return out;
+}
+
+}  // namespace
+
+void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
+    // A new touch with the id of one still held means its end was lost: close the old one.
+    if (touches_.count(id)) finishTouch(id, touches_[id].getLocation(), true);
+
+    Touch touch;
+    touch.reset(id, location);
+    touches_[id] = touch;
+    const std::vector<Candidate> candidates = orderedListeners(listeners_, EventListener::Type::TOUCH_ONE_BY_ONE);
+    Event event(Event::Type::TOUCH);
+    for (const Candidate& c : candidates) {
+        if (!isRegistered(c.listener.get()) || !c.listener->isEnabled() || !inRunningScene(c.node.get())) continue;
+        auto* listener = static_cast<EventListenerTouchOneByOne*>(c.listener.get());
+        // A copy, so a handler that replaces its own function does not destroy the running one.
+        auto began = listener->onTouchBegan;
+        if (!began) continue;
+        Touch local = touch;
+        const bool claimed = began(&local, &event);
+        if (claimed && isRegistered(listener)) {
+            listener->retain();
+            claims_[id].push_back(listener);
+            if (listener->isSwallowTouches()) break;
+        }
+        if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
+    auto found = touches_.find(id);
+    if (found == touches_.end()) return;
+    found->second.setTouchInfo(id, location);
+    const Touch touch = found->second;
+    auto claimIt = claims_.find(id);
+    if (claimIt == claims_.end()) return;
+    std::vector<Candidate> claimers;
+    for (EventListener* l : claimIt->second) claimers.push_back({RefPtr<EventListener>(l), RefPtr<Node>(l->getAssociatedNode())});
+    Event event(Event::Type::TOUCH);
+    for (const Candidate& c : claimers) {
+        if (!isRegistered(c.listener.get()) || !inRunningScene(c.node.get())) continue;
+        auto moved = static_cast<EventListenerTouchOneByOne*>(c.listener.get())->onTouchMoved;
+        if (!moved) continue;
+        Touch local = touch;
+        moved(&local, &event);
+        if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) { finishTouch(id, location, false); }
+
+void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) { finishTouch(id, location, true); }
+
+void EventDispatcher::finishTouch(int id, const Vec2& location, bool cancelled) {
+    auto found = touches_.find(id);
+    if (found == touches_.end()) return;
+    Touch touch = found->second;
+    touch.setTouchInfo(id, location);
+    touches_.erase(found);
+
+    // The claims leave the table before any handler runs: a handler may start a new touch
+    // with the same id, and that one must not inherit these claimers.
+    std::vector<EventListener*> claimed;
+    auto claimIt = claims_.find(id);
+    if (claimIt != claims_.end()) {
+        claimed = std::move(claimIt->second);
+        claims_.erase(claimIt);
+    }
+    std::vector<Candidate> claimers;
+    for (EventListener* l : claimed) {
+        claimers.push_back({RefPtr<EventListener>(l), RefPtr<Node>(l->getAssociatedNode())});
+        l->release();  // the claim's own reference; the candidate holds one for the loop
+    }
+    Event event(Event::Type::TOUCH);
+    for (const Candidate& c : claimers) {
+        if (!isRegistered(c.listener.get()) || !inRunningScene(c.node.get())) continue;
+        auto* listener = static_cast<EventListenerTouchOneByOne*>(c.listener.get());
+        auto handler = cancelled ? listener->onTouchCancelled : listener->onTouchEnded;
+        if (!handler) continue;
+        Touch local = touch;
+        handler(&local, &event);
+        if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
+    const std::vector<Candidate> candidates = orderedListeners(listeners_, EventListener::Type::KEYBOARD);
+    Event event(Event::Type::KEYBOARD);
+    for (const Candidate& c : candidates) {
+        if (!isRegistered(c.listener.get()) || !c.listener->isEnabled() || !inRunningScene(c.node.get())) continue;
+        auto* listener = static_cast<EventListenerKeyboard*>(c.listener.get());
+        auto handler = pressed ? listener->onKeyPressed : listener->onKeyReleased;
+        if (!handler) continue;
+        handler(code, &event);
+        if (event.isStopped()) break;
+    }
+}
+
+}  // namespace engine
