@@ -1,3 +1,4 @@
 # Sources of engine/host (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
+  host/HeadlessHost.cpp
 )

@@ -1,0 +1,3 @@
+list(APPEND ENGINE_TEST_SOURCES
+  host/HeadlessHostTest.cpp
+)
