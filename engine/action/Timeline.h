@@ -1,6 +1,8 @@
 // An animation timeline stored in a layout file: key frames of position, scale, visibility
 // and opacity for named nodes under the layout's root, at a frame rate. Run on the root with
-// runAction; it plays from a start frame, once or in a loop.
+// runAction; it plays from a start frame, once or in a loop. The file format is described in
+// docs/formats.md. The animated nodes are looked up by name when the timeline starts and are
+// retained until it stops, so removing one mid-play is safe.
 #pragma once
 
 #include <string>
@@ -24,12 +26,17 @@ public:
 
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    // False while looping; true once a single play has reached the last frame.
     bool isDone() const override;
+    void stop() override;
+    ~Timeline() override;
 
 private:
-    void apply(float frame);
+    void apply(double frame);
+    void releaseNodes();
     TimelineDesc desc_;
-    float frame_ = 0;
+    std::vector<Node*> nodes_;  // per track, retained; null when the node was not found
+    double frame_ = 0;
     int startFrame_ = 0;
     bool loop_ = false;
     bool playing_ = true;

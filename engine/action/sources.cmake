@@ -2,4 +2,5 @@
 list(APPEND ENGINE_SOURCES
   action/Action.cpp
   action/ActionManager.cpp
+  action/Timeline.cpp
 )

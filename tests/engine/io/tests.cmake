@@ -5,4 +5,5 @@ list(APPEND ENGINE_TEST_SOURCES
   io/UserDefaultCrashTest.cpp
   io/LayoutReaderTest.cpp
   io/ParticleDescriptionTest.cpp
+  io/TimelineTest.cpp
 )
