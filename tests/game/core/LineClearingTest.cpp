@@ -254,6 +254,19 @@ TEST_F(LineClearing, APieceDroppedDuringASweepKeepsItsPictureAndTheOldLineStillG
     EXPECT_EQ(code(board, 0, 8), 1);
 }
 
+TEST_F(LineClearing, PlacingDuringASweepEndsItBeforeWritingThePiece) {
+    ContentView* board = makeBoard(0);
+    fillRow(board, 2, {4});
+    board->setContentArray(17, 2, 4);
+    ASSERT_EQ(board->checkToRemoveFullRowOrCol(17, 2, 4), 1);
+    host->step();
+    board->setContentArray(6, 2, 6);  // (2,6) to (2,9), not yet grey
+    EXPECT_FALSE(board->isScheduled(ContentView::kRowSweepKey));
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(picture(board, 2, c), "img_gray.png") << "column " << c;
+    for (int i = 0; i < 12; ++i) host->step();
+    for (int c = 6; c < 10; ++c) EXPECT_EQ(picture(board, 2, c), "img_pink.png") << "column " << c;
+}
+
 TEST_F(LineClearing, ASecondClearingDuringASweepFinishesTheFirstAndRunsItsOwnInFull) {
     ContentView* board = makeBoard(0);
     fillRow(board, 0, {0});
