@@ -72,10 +72,8 @@ bool ContentView::init() {
     return true;
 }
 
-ContentView::~ContentView() {
-    // A board freed without clean-up must not leave sweep steps that call into it.
-    unscheduleAllCallbacks();
-}
+// The node's own destructor drops any sweep step still keyed to the board.
+ContentView::~ContentView() = default;
 
 const char* ContentView::effectImageForKind(int kind) {
     switch (kind) {
