@@ -16,6 +16,7 @@
 #include "engine/runtime/GLView.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Scene.h"
+#include "play/GameViewScene.h"
 
 namespace {
 
@@ -132,9 +133,10 @@ void GameApplication::applicationWillEnterForeground() {
     engine::Scene* running = director->getRunningScene();
     engine::Node* gameView = running != nullptr ? running->getChildByTag(kGameViewTag) : nullptr;
     if (gameView != nullptr) {
-        // PLAY SCREEN: the delayed call below becomes GameViewScene::doForegroundOperation.
-        gameView->runAction(engine::Sequence::create(engine::DelayTime::create(0.05f), engine::CallFunc::create([] {
-            engine::log("GameApplication: no play screen in this build; nothing to finish after returning");
+        // The action runs on the play layer itself, so removing the layer (with clean-up) stops
+        // the call before it could reach a layer that is gone.
+        gameView->runAction(engine::Sequence::create(engine::DelayTime::create(0.05f), engine::CallFunc::create([gameView] {
+            if (auto* play = dynamic_cast<GameViewScene*>(gameView)) play->doForegroundOperation();
         })));
     }
 }

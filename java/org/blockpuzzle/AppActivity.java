@@ -1,0 +1,294 @@
+// The desktop stand-in for the phone app's activity: loads the native game and serves its calls.
+package org.blockpuzzle;
+
+import java.io.File;
+import java.io.FileOutputStream;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.InputStreamReader;
+import java.io.OutputStream;
+import java.io.Reader;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.StandardCopyOption;
+import java.text.SimpleDateFormat;
+import java.util.ArrayList;
+import java.util.Date;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Locale;
+import java.util.Map;
+import java.util.Properties;
+
+/**
+ * The library calls the static methods onJniCall, getCurrentLanguage, getLocalizationString,
+ * getActivity and logEvent, and the instance method share, by these exact names and signatures.
+ * A desktop user gets: the language from --lang or the system locale, texts from the bundled
+ * resource files, shared pictures copied where pictures live, analytics and commands appended to
+ * logs in the game's writable folder.
+ *
+ * Tests drive the static switches at the end (call recording, a forced language, the share
+ * folder). Everything runs on the game's main-loop thread, but the switches are synchronised so
+ * that a test thread may read them too.
+ */
+public class AppActivity {
+    public static final int LANGUAGE_ENGLISH = 0;
+    public static final int LANGUAGE_CHINESE_SIMPLIFIED = 1;
+    public static final int LANGUAGE_CHINESE_TRADITIONAL = 2;
+
+    public static final int COMMAND_STARTED = 4113;
+    public static final int COMMAND_BIG_AD = 4116;
+    public static final int COMMAND_BACK_ONCE = 4117;
+
+    static final String ANALYTICS_LOG = "analytics.log";
+    static final String COMMAND_LOG = "commands.log";
+
+    private static final AppActivity activity = new AppActivity();
+    private static final Object lock = new Object();
+    private static final Map<Integer, Properties> texts = new HashMap<>();
+
+    private static Integer optionLanguage;   // from --lang
+    private static Integer forcedLanguage;   // test switch
+    private static boolean recording;
+    private static final List<String> recorded = new ArrayList<>();
+    private static String shareFolder;       // null: where a desktop user keeps pictures
+
+    /** Runs the game in a desktop window, exactly as a phone starts the app. */
+    public static void main(String[] args) {
+        for (int i = 0; i < args.length; i++) {
+            if (args[i].equals("--lang") && i + 1 < args.length) {
+                try {
+                    optionLanguage = Integer.parseInt(args[i + 1].trim());
+                } catch (NumberFormatException e) {
+                    System.err.println("--lang wants 0 (English), 1 (Simplified Chinese) or 2 (Traditional Chinese); "
+                            + "using the system language");
+                }
+            }
+        }
+        System.loadLibrary("blockpuzzle");
+        int status = nativeRun(args);
+        System.exit(status);
+    }
+
+    /** Starts the library's entry point and runs the game until its window closes. */
+    static native int nativeRun(String[] args);
+
+    /** The game's writable folder (with a trailing slash). */
+    static native String nativeWritablePath();
+
+    // ---- the methods the library calls --------------------------------------------------
+
+    /** A numbered command from the game; logged, and 4117 tells the user how to quit. */
+    public static void onJniCall(int code) {
+        record("onJniCall " + code);
+        String meaning;
+        switch (code) {
+            case COMMAND_STARTED: meaning = "game running (started or back from the background)"; break;
+            case COMMAND_BIG_AD: meaning = "full-screen advertisement asked for (none on the desktop)"; break;
+            case COMMAND_BACK_ONCE: meaning = "back pressed once"; break;
+            default: meaning = "unknown command"; break;
+        }
+        appendLine(COMMAND_LOG, code + "\t" + meaning);
+        if (code == COMMAND_BACK_ONCE) say("Press back (Escape) again within two seconds to quit.");
+    }
+
+    /** 0 English, 1 Simplified Chinese, 2 Traditional Chinese. */
+    public static int getCurrentLanguage() {
+        record("getCurrentLanguage");
+        return currentLanguage();
+    }
+
+    /** The text of an id in the current language; null when there is none. */
+    public static String getLocalizationString(int id) {
+        record("getLocalizationString " + id);
+        return textsOf(currentLanguage()).getProperty(Integer.toString(id));
+    }
+
+    /** The activity object, the receiver of share. */
+    public static Object getActivity() {
+        record("getActivity");
+        return activity;
+    }
+
+    /** Copies the picture where a desktop user finds pictures, opens it when possible, says where. */
+    public void share(String path) {
+        record("share " + path);
+        File source = new File(path);
+        if (!source.isFile()) {
+            say("Nothing to share: " + path + " does not exist.");
+            return;
+        }
+        File folder = shareFolder();
+        if (!folder.isDirectory() && !folder.mkdirs()) {
+            say("Cannot share: " + folder + " cannot be made.");
+            return;
+        }
+        String stamp = new SimpleDateFormat("yyyyMMdd-HHmmss", Locale.ROOT).format(new Date());
+        File target = new File(folder, "blockpuzzle-score-" + stamp + ".png");
+        try {
+            Files.copy(source.toPath(), target.toPath(), StandardCopyOption.REPLACE_EXISTING);
+        } catch (IOException e) {
+            say("Cannot share: copying to " + target + " failed (" + e.getMessage() + ").");
+            return;
+        }
+        say("Score picture saved to " + target.getAbsolutePath());
+        openInViewer(target);
+    }
+
+    /** One analytics event, appended to the analytics log. */
+    public static void logEvent(String name) {
+        record("logEvent " + name);
+        appendLine(ANALYTICS_LOG, name);
+    }
+
+    // ---- switches for tests ---------------------------------------------------------------
+
+    /** Switches call recording on or off; switching it on starts an empty record. */
+    public static void setRecording(boolean on) {
+        synchronized (lock) {
+            recording = on;
+            recorded.clear();
+        }
+    }
+
+    /** The calls recorded since the last take ("onJniCall 4113", "logEvent Resume", ...). */
+    public static String[] takeRecordedCalls() {
+        synchronized (lock) {
+            String[] calls = recorded.toArray(new String[0]);
+            recorded.clear();
+            return calls;
+        }
+    }
+
+    /** Makes getCurrentLanguage answer this code, as if the device language had changed. */
+    public static void forceLanguage(int code) {
+        synchronized (lock) {
+            forcedLanguage = code;
+        }
+    }
+
+    public static void clearForcedLanguage() {
+        synchronized (lock) {
+            forcedLanguage = null;
+        }
+    }
+
+    /** Where shared pictures go; null restores the default. */
+    public static void setShareFolder(String folder) {
+        synchronized (lock) {
+            shareFolder = folder;
+        }
+    }
+
+    // ---- inner working --------------------------------------------------------------------
+
+    private static void record(String call) {
+        synchronized (lock) {
+            if (recording) recorded.add(call);
+        }
+    }
+
+    static int currentLanguage() {
+        synchronized (lock) {
+            if (forcedLanguage != null) return forcedLanguage;
+            if (optionLanguage != null) return optionLanguage;
+        }
+        return languageOfLocale(Locale.getDefault());
+    }
+
+    static int languageOfLocale(Locale locale) {
+        if (!locale.getLanguage().equals("zh")) return LANGUAGE_ENGLISH;
+        String script = locale.getScript();
+        String country = locale.getCountry();
+        if (script.equals("Hant") || country.equals("TW") || country.equals("HK") || country.equals("MO")) {
+            return LANGUAGE_CHINESE_TRADITIONAL;
+        }
+        return LANGUAGE_CHINESE_SIMPLIFIED;
+    }
+
+    private static Properties textsOf(int language) {
+        String suffix;
+        switch (language) {
+            case LANGUAGE_CHINESE_SIMPLIFIED: suffix = "zh_Hans"; break;
+            case LANGUAGE_CHINESE_TRADITIONAL: suffix = "zh_Hant"; break;
+            default: suffix = "en"; language = LANGUAGE_ENGLISH; break;
+        }
+        synchronized (lock) {
+            Properties found = texts.get(language);
+            if (found != null) return found;
+            Properties loaded = new Properties();
+            String name = "strings_" + suffix + ".properties";
+            try (InputStream in = AppActivity.class.getResourceAsStream(name)) {
+                if (in == null) {
+                    System.err.println("AppActivity: text resource " + name + " is missing; texts fall back");
+                } else {
+                    try (Reader reader = new InputStreamReader(in, StandardCharsets.UTF_8)) {
+                        loaded.load(reader);
+                    }
+                }
+            } catch (IOException | IllegalArgumentException e) {
+                System.err.println("AppActivity: text resource " + name + " is unreadable: " + e.getMessage());
+            }
+            texts.put(language, loaded);
+            return loaded;
+        }
+    }
+
+    static File writableFolder() {
+        String path = null;
+        try {
+            path = nativeWritablePath();
+        } catch (UnsatisfiedLinkError e) {
+            // Only when the library is not loaded; the working folder keeps the logs then.
+        }
+        if (path == null || path.isEmpty()) path = System.getProperty("user.dir");
+        return new File(path);
+    }
+
+    private static File shareFolder() {
+        synchronized (lock) {
+            if (shareFolder != null) return new File(shareFolder);
+        }
+        File pictures = new File(System.getProperty("user.home"), "Pictures");
+        return pictures.isDirectory() ? pictures : writableFolder();
+    }
+
+    private static void appendLine(String logName, String text) {
+        File folder = writableFolder();
+        String stamp = new SimpleDateFormat("yyyy-MM-dd'T'HH:mm:ss.SSSZ", Locale.ROOT).format(new Date());
+        byte[] line = (stamp + "\t" + text + "\n").getBytes(StandardCharsets.UTF_8);
+        if (!folder.isDirectory()) folder.mkdirs();
+        try (OutputStream out = new FileOutputStream(new File(folder, logName), true)) {
+            out.write(line);
+        } catch (IOException e) {
+            System.err.println("AppActivity: cannot append to " + logName + " in " + folder + ": " + e.getMessage());
+        }
+    }
+
+    private static void say(String message) {
+        if (!Boolean.getBoolean("blockpuzzle.quiet")) System.out.println(message);
+    }
+
+    private static void openInViewer(File picture) {
+        if (System.getProperty("blockpuzzle.openViewer", "true").equals("false")) return;
+        String display = System.getenv("DISPLAY");
+        String wayland = System.getenv("WAYLAND_DISPLAY");
+        if ((display == null || display.isEmpty()) && (wayland == null || wayland.isEmpty())) return;
+        String path = System.getenv("PATH");
+        if (path == null) return;
+        for (String dir : path.split(File.pathSeparator)) {
+            File opener = new File(dir, "xdg-open");
+            if (opener.canExecute()) {
+                try {
+                    new ProcessBuilder(opener.getPath(), picture.getAbsolutePath())
+                            .redirectOutput(ProcessBuilder.Redirect.DISCARD)
+                            .redirectError(ProcessBuilder.Redirect.DISCARD)
+                            .start();
+                } catch (IOException e) {
+                    System.err.println("AppActivity: xdg-open failed: " + e.getMessage());
+                }
+                return;
+            }
+        }
+    }
+}

@@ -1,0 +1,78 @@
+// The library entry point and the desktop options the Java side's main hands to the library.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AppEntry.h"
+#include "app/GameApplication.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/runtime/Application.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The entry point makes the process's one application, so this executable holds only this
+// one test of it, and no fixture makes another application.
+TEST(AppEntry, WritesOneMainLineAndMakesTheOneApplicationOnce) {
+    engine::HeadlessHost host;
+    host.takeSystemLog();
+    ASSERT_EQ(engine::Application::getInstance(), nullptr);
+    GameApplication* first = AppEntry::startApplication();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(engine::Application::getInstance(), first);
+    const Lines lines = host.takeSystemLog();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("main: ", 0), 0u) << lines[0];
+
+    EXPECT_EQ(AppEntry::startApplication(), first);
+    EXPECT_EQ(engine::Application::getInstance(), first);
+}
+
+struct OptionsCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool allGood;
+    float width;
+    float height;
+    std::string screenshot;
+    double after;
+    std::string resources;
+};
+
+class DesktopOptions : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(DesktopOptions, AreReadAndBadOnesIgnored) {
+    const OptionsCase& c = GetParam();
+    engine::DesktopHost::Options options;
+    EXPECT_EQ(AppEntry::parseDesktopOptions(c.args, options), c.allGood);
+    EXPECT_EQ(options.frameWidth, c.width);
+    EXPECT_EQ(options.frameHeight, c.height);
+    EXPECT_EQ(options.screenshotPath, c.screenshot);
+    EXPECT_DOUBLE_EQ(options.screenshotAfterSeconds, c.after);
+    EXPECT_EQ(options.resourceRoot, c.resources);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, DesktopOptions,
+    ::testing::Values(OptionsCase{"none", {}, true, 0, 0, "", 2, ""},
+                      OptionsCase{"frame", {"--frame", "768x1024"}, true, 768, 1024, "", 2, ""},
+                      OptionsCase{"everything",
+                                  {"--lang", "1", "--frame", "720x1280", "--screenshot", "/tmp/s.png",
+                                   "--screenshot-after", "3.5", "--resources", "/r"},
+                                  true, 720, 1280, "/tmp/s.png", 3.5, "/r"},
+                      OptionsCase{"language only", {"--lang", "2"}, true, 0, 0, "", 2, ""},
+                      OptionsCase{"frame without height", {"--frame", "768x"}, false, 0, 0, "", 2, ""},
+                      OptionsCase{"zero frame", {"--frame", "0x1024"}, false, 0, 0, "", 2, ""},
+                      OptionsCase{"words in the frame", {"--frame", "bigxsmall"}, false, 0, 0, "", 2, ""},
+                      OptionsCase{"negative delay", {"--screenshot-after", "-1"}, false, 0, 0, "", 2, ""},
+                      OptionsCase{"unknown", {"--fullscreen"}, false, 0, 0, "", 2, ""},
+                      OptionsCase{"missing value", {"--screenshot"}, false, 0, 0, "", 2, ""}),
+    [](const ::testing::TestParamInfo<OptionsCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) if (ch == ' ') ch = '_';
+        return name;
+    });
+
+}  // namespace
