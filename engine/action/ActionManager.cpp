@@ -1,8 +1,6 @@
 // The action manager: the running actions of every node, stepped once per frame.
 #include "engine/action/ActionManager.h"
 
-#include <algorithm>
-
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
@@ -16,81 +14,130 @@ void ActionManager::addAction(Action* action, Node* target) {
         log("ActionManager: an action needs both an action and a target");
         return;
     }
-    for (const Entry& e : entries_) {
-        if (!e.removed && e.action == action) {
-            log("ActionManager: the action is already running; not started again");
-            return;
+    if (Node* current = action->getTarget()) {
+        auto found = byTarget_.find(current);
+        if (found != byTarget_.end()) {
+            for (std::size_t i : found->second) {
+                if (!entries_[i].removed && entries_[i].action == action) {
+                    log("ActionManager: the action is already running; not started again");
+                    return;
+                }
+            }
         }
     }
     action->retain();
     target->retain();
+    byTarget_[target].push_back(entries_.size());
     entries_.push_back(Entry{action, target, false});
     action->startWithTarget(target);
 }
 
-void ActionManager::removeAction(Action* action) {
-    for (Entry& e : entries_) {
-        if (!e.removed && e.action == action) {
-            e.removed = true;
-            action->stop();
-            break;
+void ActionManager::removeEntries(const std::vector<std::size_t>& indices) {
+    std::vector<Entry> released;
+    for (std::size_t i : indices) {
+        if (i >= entries_.size() || entries_[i].removed) continue;
+        entries_[i].removed = true;
+        ++removedCount_;
+        entries_[i].action->stop();
+        // While the frame's actions run nothing is released: the running action, its target
+        // and everything they hold stay alive until the walk is over.
+        if (!updating_) {
+            released.push_back(entries_[i]);
+            entries_[i].action = nullptr;
+            entries_[i].target = nullptr;
         }
     }
-    compact();
+    releaseEntries(released);
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target) {
-    bool any = false;
+void ActionManager::releaseRemoved() {
+    std::vector<Entry> released;
     for (Entry& e : entries_) {
-        if (!e.removed && e.target == target) {
-            e.removed = true;
-            e.action->stop();
-            any = true;
+        if (e.removed && e.action) {
+            released.push_back(e);
+            e.action = nullptr;
+            e.target = nullptr;
         }
     }
-    if (any) compact();
+    releaseEntries(released);
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (Entry& e : entries_) {
-        if (!e.removed && e.target == target && e.action->getTag() == tag) {
-            e.removed = true;
-            e.action->stop();
-            break;
-        }
-    }
-    compact();
-}
-
-std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [target](const Entry& e) { return !e.removed && e.target == target; }));
-}
-
-void ActionManager::removeAllActions() {
-    for (Entry& e : entries_) {
-        if (!e.removed) {
-            e.removed = true;
-            e.action->stop();
-        }
-    }
-    compact();
-}
-
-void ActionManager::compact() {
-    // While the frame's actions run, nothing is released: the running action, its target
-    // and everything they hold stay alive until the walk is over.
-    if (updating_) return;
-    std::vector<Entry> dead;
-    auto live = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
-    dead.assign(live, entries_.end());
-    entries_.erase(live, entries_.end());
-    // Releasing can destroy a node, whose destructor comes back here; the list is already
-    // consistent by then.
-    for (const Entry& e : dead) {
+void ActionManager::releaseEntries(const std::vector<Entry>& released) {
+    // Releasing can destroy a node whose destructor comes back here; the list is consistent
+    // by then and the entries it might look at are already released.
+    for (const Entry& e : released) {
         e.action->release();
         e.target->release();
     }
+    sweepIfSparse();
+}
+
+void ActionManager::sweepIfSparse() {
+    if (updating_ || removedCount_ == 0 || removedCount_ * 2 < entries_.size()) return;
+    std::vector<Entry> kept;
+    kept.reserve(entries_.size() - removedCount_);
+    for (const Entry& e : entries_) {
+        if (!e.removed) kept.push_back(e);
+    }
+    entries_.swap(kept);
+    removedCount_ = 0;
+    byTarget_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) byTarget_[entries_[i].target].push_back(i);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    if (Node* target = action->getTarget()) {
+        auto found = byTarget_.find(target);
+        if (found != byTarget_.end()) {
+            for (std::size_t i : found->second) {
+                if (!entries_[i].removed && entries_[i].action == action) {
+                    removeEntries({i});
+                    return;
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].removed && entries_[i].action == action) {
+            removeEntries({i});
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    auto found = byTarget_.find(target);
+    if (found == byTarget_.end()) return;
+    const std::vector<std::size_t> indices = found->second;  // a copy: stopping may add actions
+    removeEntries(indices);
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    auto found = byTarget_.find(target);
+    if (found == byTarget_.end()) return;
+    for (std::size_t i : found->second) {
+        if (!entries_[i].removed && entries_[i].action->getTag() == tag) {
+            removeEntries({i});
+            return;
+        }
+    }
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    auto found = byTarget_.find(target);
+    if (found == byTarget_.end()) return 0;
+    std::size_t count = 0;
+    for (std::size_t i : found->second) count += entries_[i].removed ? 0 : 1;
+    return count;
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<std::size_t> all;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].removed) all.push_back(i);
+    }
+    removeEntries(all);
 }
 
 void ActionManager::update(float dt) {
@@ -104,11 +151,12 @@ void ActionManager::update(float dt) {
         // entries_ may have grown (and moved) during the step; index again.
         if (!entries_[i].removed && action->isDone()) {
             entries_[i].removed = true;
+            ++removedCount_;
             action->stop();
         }
     }
     updating_ = false;
-    compact();
+    releaseRemoved();
 }
 
 }  // namespace engine

@@ -24,13 +24,22 @@ public:
 
 private:
     struct Entry {
-        Action* action;  // retained
-        Node* target;    // retained while the action runs
+        Action* action;  // retained; null once released
+        Node* target;    // retained while the action runs; null once released
         bool removed;
     };
-    // Drops the removed entries and releases what they held (not while updating).
-    void compact();
-    std::vector<Entry> entries_;
+    // Stops the live entries among `indices`; outside a frame's walk it also releases them.
+    void removeEntries(const std::vector<std::size_t>& indices);
+    // Releases every removed entry that still holds its action and target (after a walk).
+    void releaseRemoved();
+    void releaseEntries(const std::vector<Entry>& released);
+    // Drops released entries once they are half the list, so removal stays cheap.
+    void sweepIfSparse();
+
+    std::vector<Entry> entries_;  // in order of starting, which is the order of stepping
+    // Where each target's entries are, so that a node's clean-up does not scan every action.
+    std::unordered_map<const Node*, std::vector<std::size_t>> byTarget_;
+    std::size_t removedCount_ = 0;
     bool updating_ = false;
 };
 

@@ -15,10 +15,15 @@ constexpr float kTimeSlack = 1e-5f;
 }  // namespace
 
 Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) {
-    for (auto* list : {&timers_, &pendingTimers_}) {
-        for (Timer& t : *list) {
-            if (!t.removed && t.target == target && t.key == key) return &t;
+    auto found = timersByTarget_.find(target);
+    if (found != timersByTarget_.end()) {
+        for (std::size_t i : found->second) {
+            Timer& t = timers_[i];
+            if (!t.removed && t.key == key) return &t;
         }
+    }
+    for (Timer& t : pendingTimers_) {
+        if (!t.removed && t.target == target && t.key == key) return &t;
     }
     return nullptr;
 }
@@ -43,30 +48,52 @@ void Scheduler::schedule(Callback callback, const void* target, const std::strin
     }
     Timer timer{target, key, std::move(callback), interval, delay, 0.0f, repeat, delay > 0,
                 repeat == kRepeatForever, false};
-    (updating_ ? pendingTimers_ : timers_).push_back(std::move(timer));
+    if (updating_) {
+        pendingTimers_.push_back(std::move(timer));
+    } else {
+        timersByTarget_[target].push_back(timers_.size());
+        timers_.push_back(std::move(timer));
+    }
+}
+
+void Scheduler::removeTimer(Timer& timer, std::vector<Callback>& dead) {
+    if (timer.removed) return;
+    timer.removed = true;
+    const bool pending = &timer >= pendingTimers_.data() && &timer < pendingTimers_.data() + pendingTimers_.size();
+    if (!pending) ++removedTimers_;
+    // A running callback must not be destroyed; during the walk they all wait for settle().
+    if (!updating_) dead.push_back(std::move(timer.callback));
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
-    for (auto* list : {&timers_, &pendingTimers_}) {
-        for (Timer& t : *list) {
-            if (!t.removed && t.target == target && t.key == key) t.removed = true;
-        }
-    }
-    if (!updating_) compact();
+    std::vector<Callback> dead;
+    if (Timer* t = findTimer(key, target)) removeTimer(*t, dead);
+    sweepIfSparse();
+    // `dead` goes last: a callback's captures may unschedule again when destroyed.
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    for (auto* list : {&timers_, &pendingTimers_}) {
-        for (Timer& t : *list) {
-            if (t.target == target) t.removed = true;
-        }
+    // Every node's destructor comes here, so the common case of nothing to remove is a lookup.
+    std::vector<Callback> dead;
+    auto found = timersByTarget_.find(target);
+    if (found != timersByTarget_.end()) {
+        for (std::size_t i : found->second) removeTimer(timers_[i], dead);
+    }
+    for (Timer& t : pendingTimers_) {
+        if (t.target == target) removeTimer(t, dead);
     }
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (Update& u : *list) {
-            if (u.target == target) u.removed = true;
+            if (!u.removed && u.target == target) u.removed = true;
         }
     }
-    if (!updating_) compact();
+    if (!updating_) {
+        for (Update& u : updates_) {
+            if (u.removed && u.callback) dead.push_back(std::move(u.callback));
+        }
+        std::erase_if(updates_, [](const Update& u) { return u.removed; });
+    }
+    sweepIfSparse();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -84,43 +111,71 @@ void Scheduler::scheduleUpdate(Callback callback, const void* target) {
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
+    std::vector<Callback> dead;
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (Update& u : *list) {
-            if (u.target == target) u.removed = true;
+            if (!u.removed && u.target == target) u.removed = true;
         }
     }
-    if (!updating_) compact();
+    if (!updating_) {
+        for (Update& u : updates_) {
+            if (u.removed && u.callback) dead.push_back(std::move(u.callback));
+        }
+        std::erase_if(updates_, [](const Update& u) { return u.removed; });
+    }
 }
 
 void Scheduler::unscheduleAll() {
-    for (Timer& t : timers_) t.removed = true;
-    for (Timer& t : pendingTimers_) t.removed = true;
+    std::vector<Callback> dead;
+    for (Timer& t : timers_) removeTimer(t, dead);
+    for (Timer& t : pendingTimers_) removeTimer(t, dead);
     for (Update& u : updates_) u.removed = true;
     for (Update& u : pendingUpdates_) u.removed = true;
-    if (!updating_) compact();
+    if (!updating_) settle();
 }
 
-void Scheduler::compact() {
-    // Destroying a callback can release objects whose destructors unschedule again, so the
-    // dead entries are moved out first and destroyed once the lists are consistent.
-    std::vector<Timer> deadTimers;
-    std::vector<Update> deadUpdates;
-    for (Timer& t : pendingTimers_) timers_.push_back(std::move(t));
+void Scheduler::sweepIfSparse() {
+    if (updating_ || removedTimers_ == 0 || removedTimers_ * 2 < timers_.size()) return;
+    std::vector<Timer> kept;
+    kept.reserve(timers_.size() - removedTimers_);
+    std::vector<Callback> dead;
+    for (Timer& t : timers_) {
+        if (t.removed) {
+            if (t.callback) dead.push_back(std::move(t.callback));
+        } else {
+            kept.push_back(std::move(t));
+        }
+    }
+    timers_.swap(kept);
+    removedTimers_ = 0;
+    timersByTarget_.clear();
+    for (std::size_t i = 0; i < timers_.size(); ++i) timersByTarget_[timers_[i].target].push_back(i);
+    // Destroyed here, with the lists consistent: their captures may call back into the scheduler.
+}
+
+void Scheduler::settle() {
+    std::vector<Callback> dead;
+    for (Timer& t : pendingTimers_) {
+        if (t.removed) {
+            dead.push_back(std::move(t.callback));
+            continue;
+        }
+        timersByTarget_[t.target].push_back(timers_.size());
+        timers_.push_back(std::move(t));
+    }
     pendingTimers_.clear();
-    for (Update& u : pendingUpdates_) updates_.push_back(std::move(u));
+    for (Update& u : pendingUpdates_) {
+        if (!u.removed) updates_.push_back(std::move(u));
+    }
     pendingUpdates_.clear();
-    auto t = std::stable_partition(timers_.begin(), timers_.end(), [](const Timer& x) { return !x.removed; });
-    std::move(t, timers_.end(), std::back_inserter(deadTimers));
-    timers_.erase(t, timers_.end());
-    auto u = std::stable_partition(updates_.begin(), updates_.end(), [](const Update& x) { return !x.removed; });
-    std::move(u, updates_.end(), std::back_inserter(deadUpdates));
-    updates_.erase(u, updates_.end());
-    const bool wasUpdating = updating_;
-    updating_ = true;  // anything the destructors schedule waits in the pending lists
-    deadTimers.clear();
-    deadUpdates.clear();
-    updating_ = wasUpdating;
-    if (!updating_ && (!pendingTimers_.empty() || !pendingUpdates_.empty())) compact();
+    for (Timer& t : timers_) {
+        if (t.removed && t.callback) dead.push_back(std::move(t.callback));
+    }
+    for (Update& u : updates_) {
+        if (u.removed && u.callback) dead.push_back(std::move(u.callback));
+    }
+    std::erase_if(updates_, [](const Update& u) { return u.removed; });
+    sweepIfSparse();
 }
 
 void Scheduler::update(float dt) {
@@ -134,18 +189,19 @@ void Scheduler::update(float dt) {
         if (!updates_[i].removed) updates_[i].callback(dt);
     }
 
+    std::vector<Callback> unused;  // nothing is destroyed during the walk
     for (std::size_t i = 0, n = timers_.size(); i < n; ++i) {
         // timers_ does not change size while updating, so this reference stays valid.
         Timer& t = timers_[i];
         if (t.removed) continue;
         t.elapsed += dt;
         // Counts one call and answers whether the timer is still alive after it.
-        auto fire = [&t](float callDt) {
+        auto fire = [this, &t, &unused](float callDt) {
             t.callback(callDt);
             if (t.removed) return false;
             if (t.forever) return true;
             if (t.repeat == 0) {
-                t.removed = true;
+                removeTimer(t, unused);
                 return false;
             }
             --t.repeat;
@@ -173,12 +229,11 @@ void Scheduler::update(float dt) {
     }
 
     updating_ = false;
-    compact();
+    settle();
 }
 
 std::size_t Scheduler::getTimerCount() const {
-    std::size_t count = 0;
-    for (const Timer& t : timers_) count += t.removed ? 0 : 1;
+    std::size_t count = timers_.size() - removedTimers_;
     for (const Timer& t : pendingTimers_) count += t.removed ? 0 : 1;
     return count;
 }

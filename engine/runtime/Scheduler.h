@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -51,14 +52,22 @@ private:
     };
     Timer* findTimer(const std::string& key, const void* target);
     const Timer* findTimer(const std::string& key, const void* target) const;
-    void compact();
+    // Marks a timer removed; outside the frame's walk its callback goes into `dead` (destroyed
+    // by the caller once the lists are consistent again).
+    void removeTimer(Timer& timer, std::vector<Callback>& dead);
+    // Joins the pending lists, frees removed callbacks and drops dead entries when sparse.
+    void settle();
+    void sweepIfSparse();
 
-    std::vector<Timer> timers_;
+    std::vector<Timer> timers_;  // in order of scheduling, the order of calling
     std::vector<Update> updates_;
     // Added while the frame's callbacks run; joined after them, so that a running callback
     // is never moved and a new timer does not fire in the frame it was made.
     std::vector<Timer> pendingTimers_;
     std::vector<Update> pendingUpdates_;
+    // Where each target's timers are in timers_, so that a node's clean-up does not scan them all.
+    std::unordered_map<const void*, std::vector<std::size_t>> timersByTarget_;
+    std::size_t removedTimers_ = 0;  // entries of timers_ marked removed
     bool updating_ = false;
 };
 

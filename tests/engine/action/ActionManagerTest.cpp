@@ -124,3 +124,27 @@ TEST_F(ActionManagerTest, RemovingEverythingReleasesTheActionsAndTheirNodes) {
     EXPECT_TRUE(actionGone);
     EXPECT_TRUE(nodeGone);
 }
+
+TEST_F(ActionManagerTest, ActionsKeepRunningWhenManyOthersAreStopped) {
+    // Enough removals that the manager packs its list; the survivors must not notice.
+    std::vector<RefPtr<Node>> nodes;
+    for (int i = 0; i < 60; ++i) {
+        nodes.emplace_back(Node::create());
+        nodes.back()->runAction(MoveBy::create(0.1f, Vec2(100, 0)));
+    }
+    frames(1);
+    for (int i = 0; i < 60; ++i) {
+        if (i % 4 != 0) nodes[i]->stopAllActions();
+    }
+    frames(1);
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(nodes[i]->getPositionX(), i % 4 == 0 ? 50 : 25, 1e-3);
+        EXPECT_EQ(nodes[i]->getNumberOfRunningActions(), i % 4 == 0 ? 1u : 0u);
+    }
+    nodes[0]->stopActionByTag(-1);  // actions are tagged -1 unless given a tag
+    EXPECT_EQ(nodes[0]->getNumberOfRunningActions(), 0u);
+    frames(2);
+    EXPECT_EQ(nodes[4]->getPositionX(), 100);
+    EXPECT_NEAR(nodes[0]->getPositionX(), 50, 1e-3);  // stopped where it was
+}

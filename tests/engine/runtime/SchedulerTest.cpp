@@ -165,3 +165,29 @@ TEST_F(SchedulerTest, AnUnscheduledKeyCanBeScheduledAfreshInTheSameCallback) {
     EXPECT_EQ(fresh, 1);  // the new timer with its own interval and repeat count
     EXPECT_FALSE(scheduler.isScheduled("t", &target));
 }
+
+TEST_F(SchedulerTest, TimersKeepTheirOrderAndStateWhenManyOthersAreRemoved) {
+    // Enough removals that the scheduler packs its list; the survivors must not notice.
+    constexpr int kTargets = 100;
+    std::vector<int> targets(kTargets);
+    std::vector<int> order;
+    for (int i = 0; i < kTargets; ++i) {
+        scheduler.schedule([&order, i](float) { order.push_back(i); }, &targets[i], "t", 0.05f, Scheduler::kRepeatForever, 0);
+    }
+    scheduler.update(kFrame);  // halfway to the first call of every timer
+    for (int i = 0; i < kTargets; ++i) {
+        if (i % 3 != 0) scheduler.unscheduleAllForTarget(&targets[i]);
+    }
+    EXPECT_EQ(scheduler.getTimerCount(), 34u);
+    scheduler.update(kFrame);
+    std::vector<int> expected;
+    for (int i = 0; i < kTargets; i += 3) expected.push_back(i);
+    EXPECT_EQ(order, expected);  // on time, in order of scheduling
+    for (int i = 0; i < kTargets; ++i) EXPECT_EQ(scheduler.isScheduled("t", &targets[i]), i % 3 == 0) << i;
+    // Still found by key after the packing: re-scheduling changes the pace of the same timer.
+    scheduler.schedule([](float) { FAIL() << "a second timer"; }, &targets[0], "t", 0.025f, 0, 0);
+    EXPECT_EQ(scheduler.getTimerCount(), 34u);
+    order.clear();
+    scheduler.update(kFrame);
+    EXPECT_EQ(order, (std::vector<int>{0}));
+}
