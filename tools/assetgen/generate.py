@@ -100,7 +100,8 @@ def picture_jobs(assets):
     add(f"{u}/img_cloud_bright.png", P.cloud, 420, 200, "#ffffff", "#e3f1ff", 12, 1.0, "#b9d7f2")
     add(f"{u}/img_cloud_sunset.png", P.cloud, 460, 170, "#ffc2a1", "#d9668f", 13, 0.95)
     add(f"{u}/img_cloud_sunset2.png", P.cloud, 380, 150, "#ffb08a", "#b8507f", 14, 0.9)
-    add(f"{u}/img_wave.png", P.wave, 2400, 260)
+    menu = load(assets, "layouts/MainScene.json")
+    add(f"{u}/img_wave.png", P.wave, 2400, 260, menu["timeline"]["wave"]["period"])
 
     for dev, folder in DEVICE_DIRS.items():
         w, h = BG_SIZE[dev]

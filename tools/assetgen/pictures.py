@@ -339,10 +339,11 @@ def cloud(w, h, top, bottom, seed, opacity=1.0, edge=None):
     return c
 
 
-def wave(w, h):
+def wave(w, h, period):
+    """Waves repeating every `period` pixels: the menu's timeline slides the picture by exactly
+    one period per loop, which then looks the same at both ends."""
     c = Canvas(w, h)
     xs, ys = c.grid()
-    period = w / 6.0  # whole waves across the picture, so a shift by one period looks the same
     for k, (amp, y0, col, op) in enumerate(((18, 70, "#7b3d8f", 0.85), (14, 120, "#552a78", 0.92),
                                             (10, 170, "#3a1d5e", 1.0))):
         yline = y0 + amp * np.sin(2 * np.pi * (xs / period) + k * 1.3)
