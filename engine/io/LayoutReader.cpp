@@ -22,7 +22,6 @@ constexpr int kMaxNodeDepth = 64;
 constexpr int kMaxJsonDepth = 256;
 constexpr std::size_t kMaxLayoutSize = 16u << 20;
 
-const char* const kKinds[] = {"Node", "Layer", "LayerColor", "Sprite", "ImageView", "Text", "Button", "CheckBox", "Particle"};
 const char* const kProperties[] = {"position", "scale", "visible", "opacity"};
 
 // The parser keeps its own stack, but the tree it builds and our walk over it do not: refuse
@@ -154,9 +153,9 @@ public:
             const std::string at = path + "." + key;
             bool ok = true;
             if (key == "kind") {
+                // Kept as written: the loader stands an unknown kind in with a plain node and a
+                // log line, so one odd node does not cost the whole screen.
                 ok = string(v, at, out.kind);
-                if (ok && std::none_of(std::begin(kKinds), std::end(kKinds), [&](const char* k) { return out.kind == k; }))
-                    ok = fail(at, "unknown node kind \"" + out.kind + "\"");
             } else if (key == "name") {
                 ok = string(v, at, out.name);
             } else if (key == "tag") {

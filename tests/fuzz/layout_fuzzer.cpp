@@ -1,5 +1,6 @@
 // Fuzzes the layout reader: any text either parses into a description that keeps the reader's
 // promises, or fails with a reason; it never crashes, leaks or recurses without bound.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,19 +10,13 @@
 
 namespace {
 
-bool knownKind(const std::string& kind) {
-    for (const char* k : {"Node", "Layer", "LayerColor", "Sprite", "ImageView", "Text", "Button", "CheckBox", "Particle"})
-        if (kind == k) return true;
-    return false;
-}
-
-int checkNode(const engine::LayoutNodeDesc& node, int depth) {
+void checkNode(const engine::LayoutNodeDesc& node, int depth) {
     FUZZ_CHECK(depth <= 64);
-    FUZZ_CHECK(knownKind(node.kind));
+    for (float v : {node.position.x, node.position.y, node.anchor.x, node.anchor.y, node.scale.x, node.scale.y,
+                    node.size.width, node.size.height, node.fontSize, node.capInsets.origin.x, node.capInsets.size.height})
+        FUZZ_CHECK(std::isfinite(v));
     FUZZ_CHECK(node.opacity >= 0 && node.opacity <= 255);
-    int count = 1;
-    for (const engine::LayoutNodeDesc& child : node.children) count += checkNode(child, depth + 1);
-    return count;
+    for (const engine::LayoutNodeDesc& child : node.children) checkNode(child, depth + 1);
 }
 
 }  // namespace

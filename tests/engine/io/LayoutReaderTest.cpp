@@ -96,6 +96,13 @@ TEST(LayoutReader, KeepsChildrenInOrderAtEveryLevel) {
     EXPECT_EQ(d.root.children[1].scale, engine::Vec2(0.5f, 0.5f));
 }
 
+TEST(LayoutReader, KeepsAnUnknownKindAsWrittenForTheLoaderToStandIn) {
+    const LayoutDesc d = parsed(R"({"root": {"children": [{"kind": "Slider", "name": "volume", "children": [{}]}]}})");
+    ASSERT_EQ(d.root.children.size(), 1u);
+    EXPECT_EQ(d.root.children[0].kind, "Slider");
+    EXPECT_EQ(d.root.children[0].children.size(), 1u);
+}
+
 TEST(LayoutReader, AcceptsWholeNumbersWrittenWithAFraction) {
     const LayoutDesc d = parsed(R"({"root": {"tag": 7.0, "opacity": 2e2, "color": [0.0, 255, 1]}})");
     EXPECT_EQ(d.root.tag, 7);
@@ -154,7 +161,6 @@ TEST(LayoutReader, RejectsWrongTypesWithAReasonAndLeavesTheOutputAlone) {
     const BadLayout cases[] = {
         {R"([])", "the layout is not a JSON object"},
         {R"({"root": []})", "root: expected a node object"},
-        {R"({"root": {"kind": "Widget"}})", "root.kind: unknown node kind \"Widget\""},
         {R"({"root": {"kind": 3}})", "root.kind: expected a string"},
         {R"({"root": {"name": null}})", "root.name: expected a string"},
         {R"({"root": {"tag": 1.5}})", "root.tag: expected an integer"},
