@@ -1,15 +1,16 @@
-// The SDL renderer behind engine::Renderer: draw lists become textured geometry, batched by
-// texture, on a window or on an off-screen RGBA surface drawn by SDL's software renderer.
+// The renderers behind engine::Renderer: SDL's textured geometry, batched by texture, for windows
+// (and, for comparison, on an off-screen surface through SDL's software renderer); off-screen
+// targets otherwise use our own rasteriser (SoftwareRenderer).
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 
 #include "engine/base/Log.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/SoftwareRenderer.h"
 
 namespace engine {
 
@@ -130,28 +131,7 @@ public:
         std::vector<std::uint8_t> rgba;
         int w = 0, h = 0;
         if (!readPixels(rgba, w, h)) return false;
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-        if (!surface) {
-            log("renderer: cannot write %s: %s", path.c_str(), SDL_GetError());
-            return false;
-        }
-        // Written beside the target and renamed into place, so that a reader of the file never
-        // sees half a picture and a failed write leaves the previous picture intact.
-        const std::string partial = path + ".part";
-        const bool written = IMG_SavePNG(surface, partial.c_str()) == 0;
-        SDL_FreeSurface(surface);
-        if (!written) {
-            log("renderer: cannot write %s: %s", path.c_str(), IMG_GetError());
-            std::remove(partial.c_str());
-            return false;
-        }
-        if (std::rename(partial.c_str(), path.c_str()) != 0) {
-            log("renderer: cannot write %s: rename failed", path.c_str());
-            std::remove(partial.c_str());
-            return false;
-        }
-        return true;
+        return writePngFile(path, rgba.data(), w, h, "renderer");
     }
 
     int pixelWidth() const override {
@@ -204,6 +184,15 @@ void dropUploadEverywhere(std::uint64_t id) {
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::createOffscreen(int widthPixels, int heightPixels) {
+    // 16384 pixels a side is far beyond any screen and keeps the buffer size well inside memory.
+    if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > 16384 || heightPixels > 16384) {
+        log("renderer: cannot make a %dx%d surface", widthPixels, heightPixels);
+        return nullptr;
+    }
+    return std::make_unique<SoftwareRenderer>(widthPixels, heightPixels);
+}
+
+std::unique_ptr<Renderer> Renderer::createOffscreenThroughSdl(int widthPixels, int heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0) {
         log("renderer: cannot make a %dx%d surface", widthPixels, heightPixels);
         return nullptr;

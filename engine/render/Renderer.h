@@ -1,6 +1,7 @@
-// Turns a DrawList into pixels through SDL's 2D renderer (textured geometry). A renderer draws
-// either into a window or into an off-screen 32-bit RGBA surface (headless, tests, render to
-// texture). Design coordinates (origin bottom left) are mapped onto the whole target.
+// Turns a DrawList into pixels. A window draws through SDL's 2D renderer (textured geometry,
+// filtered); an off-screen 32-bit RGBA target (headless, tests, render to texture) through our
+// own rasteriser, which needs no display and is several times faster than SDL's software
+// geometry. Design coordinates (origin bottom left) are mapped onto the whole target.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,11 @@ namespace engine {
 
 class Renderer {
 public:
-    // Null (with one log line) when SDL cannot make the surface.
+    // Null (with one log line) for an empty or absurd size.
     static std::unique_ptr<Renderer> createOffscreen(int widthPixels, int heightPixels);
+    // Off screen, but through SDL's software renderer: the drawing code of a window, without
+    // one (for tests of that path and for comparisons). Null (with one log line) on failure.
+    static std::unique_ptr<Renderer> createOffscreenThroughSdl(int widthPixels, int heightPixels);
     // sdlWindow is an SDL_Window*; kept opaque so that no SDL header leaks out.
     static std::unique_ptr<Renderer> createForWindow(void* sdlWindow);
     virtual ~Renderer() = default;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/render/PngFile.h"
 
 namespace engine {
 
@@ -124,16 +125,7 @@ Texture* Texture::createWithFile(const std::string& path, std::string* error) {
 }
 
 bool Texture::saveToPng(const std::string& path) const {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
-                                                              height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        log("texture: cannot write %s: %s", path.c_str(), SDL_GetError());
-        return false;
-    }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    if (!ok) log("texture: cannot write %s: %s", path.c_str(), IMG_GetError());
-    return ok;
+    return writePngFile(path, pixels_.data(), width_, height_, "texture");
 }
 
 void Texture::setDestroyHook(std::function<void(std::uint64_t id)> hook) { destroyHook() = std::move(hook); }

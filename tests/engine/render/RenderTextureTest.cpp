@@ -157,6 +157,25 @@ TEST_F(RenderTextureTest, DrawingsLeftOpenAreSavedEvenAfterTheirNodesAreGone) {
     EXPECT_EQ(pixelOf(*saved, 6, 6), rendertest::kGreen);
 }
 
+TEST_F(RenderTextureTest, HalfTransparentDrawingOnTheTransparentTargetKeepsItsColour) {
+    engine::RenderTexture* target = engine::RenderTexture::create(8, 8);
+    target->begin();
+    target->drawNode(engine::LayerColor::create(Color4B(255, 255, 255, 128), 8, 4));
+    engine::LayerColor* overlap = engine::LayerColor::create(Color4B(255, 0, 0, 128), 8, 8);
+    target->drawNode(overlap);
+    target->end();
+    SaveResult result;
+    target->saveToFile("veil.png", recorder(result));
+    runFrame();
+    ASSERT_TRUE(result.written);
+    engine::Texture* saved = engine::Texture::createWithFile(result.path);
+    ASSERT_NE(saved, nullptr);
+    // Red alone at half alpha over nothing stays pure red (not darkened towards black).
+    EXPECT_TRUE(rendertest::near(pixelOf(*saved, 1, 1), Pixel{255, 0, 0, 128})) << pixelOf(*saved, 1, 1);
+    // Red over white, both half transparent: 3/4 covered, two thirds of it red.
+    EXPECT_TRUE(rendertest::near(pixelOf(*saved, 1, 6), Pixel{255, 85, 85, 192})) << pixelOf(*saved, 1, 6);
+}
+
 TEST_F(RenderTextureTest, BeginStartsAFreshTransparentPicture) {
     engine::RenderTexture* target = engine::RenderTexture::create(4, 4);
     target->begin();

@@ -27,11 +27,20 @@ Quad rectQuad(float x, float y, float w, float h, Color4B color, const engine::T
     return q;
 }
 
-class RendererTest : public rendertest::RenderFixture {
+// Every case runs on both drawing paths: our off-screen rasteriser and SDL's renderer (the
+// code a window draws with), which must agree on where and how everything lands.
+enum class Path { Software, ThroughSdl };
+
+class RendererTest : public rendertest::RenderFixture, public ::testing::WithParamInterface<Path> {
 protected:
+    std::unique_ptr<engine::Renderer> make(int w, int h) {
+        return GetParam() == Path::Software ? engine::Renderer::createOffscreen(w, h)
+                                            : engine::Renderer::createOffscreenThroughSdl(w, h);
+    }
+
     Frame render(const engine::DrawList& list, int w, int h, engine::Size design = {},
                  Color4B clear = Color4B(0, 0, 0, 255)) {
-        renderer = engine::Renderer::createOffscreen(w, h);
+        renderer = make(w, h);
         if (!renderer) {
             ADD_FAILURE() << "no renderer";
             return {};
@@ -64,16 +73,16 @@ protected:
     std::unique_ptr<engine::Renderer> renderer;
 };
 
-TEST_F(RendererTest, OffscreenTargetHasTheAskedPixelSizeAndRefusesAnEmptyOne) {
-    auto r = engine::Renderer::createOffscreen(37, 21);
+TEST_P(RendererTest, OffscreenTargetHasTheAskedPixelSizeAndRefusesAnEmptyOne) {
+    auto r = make(37, 21);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->pixelWidth(), 37);
     EXPECT_EQ(r->pixelHeight(), 21);
-    EXPECT_FALSE(engine::Renderer::createOffscreen(0, 10));
+    EXPECT_FALSE(make(0, 10));
     EXPECT_EQ(logLinesStartingWith("renderer: cannot make").size(), 1u);
 }
 
-TEST_F(RendererTest, ClearsToTheColourAndPlacesDesignOriginAtTheBottomLeft) {
+TEST_P(RendererTest, ClearsToTheColourAndPlacesDesignOriginAtTheBottomLeft) {
     engine::DrawList list;
     list.add(rectQuad(0, 0, 10, 10, Color4B(255, 0, 0, 255)));
     const Frame f = render(list, 40, 30, {}, Color4B(0, 0, 255, 255));
@@ -82,7 +91,7 @@ TEST_F(RendererTest, ClearsToTheColourAndPlacesDesignOriginAtTheBottomLeft) {
     EXPECT_EQ(f.atPixel(12, 27), rendertest::kBlue);
 }
 
-TEST_F(RendererTest, ScalesTheDesignViewportOntoTheWholeTarget) {
+TEST_P(RendererTest, ScalesTheDesignViewportOntoTheWholeTarget) {
     // 200 x 100 design points onto 100 x 50 pixels: every point is half a pixel.
     engine::DrawList list;
     list.add(rectQuad(100, 50, 100, 50, Color4B(0, 255, 0, 255)));
@@ -92,7 +101,7 @@ TEST_F(RendererTest, ScalesTheDesignViewportOntoTheWholeTarget) {
     EXPECT_EQ(f.atPixel(75, 30), rendertest::kBlack);
 }
 
-TEST_F(RendererTest, DrawsTexturesUprightWithVFromTheTopOfThePicture) {
+TEST_P(RendererTest, DrawsTexturesUprightWithVFromTheTopOfThePicture) {
     engine::DrawList list;
     list.add(rectQuad(10, 10, 40, 40, Color4B(255, 255, 255, 255), quadrants(8)));
     const Frame f = render(list, 60, 60);
@@ -103,7 +112,7 @@ TEST_F(RendererTest, DrawsTexturesUprightWithVFromTheTopOfThePicture) {
     EXPECT_EQ(f.at(5, 5), rendertest::kBlack);
 }
 
-TEST_F(RendererTest, SwappedTextureCoordinatesMirrorThePicture) {
+TEST_P(RendererTest, SwappedTextureCoordinatesMirrorThePicture) {
     Quad q = rectQuad(10, 10, 40, 40, Color4B(255, 255, 255, 255), quadrants(8));
     q.u0 = 1;
     q.u1 = 0;
@@ -114,7 +123,7 @@ TEST_F(RendererTest, SwappedTextureCoordinatesMirrorThePicture) {
     EXPECT_EQ(f.at(40, 40), rendertest::kRed);
 }
 
-TEST_F(RendererTest, LaterQuadsCoverEarlierOnesAcrossTextureChanges) {
+TEST_P(RendererTest, LaterQuadsCoverEarlierOnesAcrossTextureChanges) {
     engine::Texture* tex = quadrants(4);
     engine::DrawList list;
     list.add(rectQuad(0, 0, 30, 30, Color4B(255, 255, 255, 255), tex));  // picture
@@ -127,7 +136,7 @@ TEST_F(RendererTest, LaterQuadsCoverEarlierOnesAcrossTextureChanges) {
     EXPECT_EQ(f.at(45, 45), rendertest::kGreen);
 }
 
-TEST_F(RendererTest, TintMultipliesThePictureAndOpacityBlendsOverWhatIsBelow) {
+TEST_P(RendererTest, TintMultipliesThePictureAndOpacityBlendsOverWhatIsBelow) {
     std::vector<std::uint8_t> white(4 * 4 * 4, 255);
     engine::Texture* tex = engine::Texture::createWithPixels(4, 4, white);
     engine::DrawList list;
@@ -140,7 +149,7 @@ TEST_F(RendererTest, TintMultipliesThePictureAndOpacityBlendsOverWhatIsBelow) {
     EXPECT_TRUE(rendertest::near(f.at(50, 10), Pixel{0, 0, 64, 255})) << f.at(50, 10);
 }
 
-TEST_F(RendererTest, PerPixelAlphaOfAPictureShowsTheBackgroundThrough) {
+TEST_P(RendererTest, PerPixelAlphaOfAPictureShowsTheBackgroundThrough) {
     // Left half opaque red, right half fully transparent.
     std::vector<std::uint8_t> rgba(4 * 2 * 4, 0);
     for (int y = 0; y < 2; ++y) {
@@ -156,7 +165,7 @@ TEST_F(RendererTest, PerPixelAlphaOfAPictureShowsTheBackgroundThrough) {
     EXPECT_EQ(f.at(30, 10), rendertest::kGreen);
 }
 
-TEST_F(RendererTest, DrawsRotatedGeometryAsTrianglesNotItsBoundingBox) {
+TEST_P(RendererTest, DrawsRotatedGeometryAsTrianglesNotItsBoundingBox) {
     // A diamond: a square turned by 45 degrees around (50, 50).
     Quad q;
     q.corners[0] = {50, 20};
@@ -173,8 +182,8 @@ TEST_F(RendererTest, DrawsRotatedGeometryAsTrianglesNotItsBoundingBox) {
     EXPECT_EQ(f.at(76, 76), rendertest::kBlack);
 }
 
-TEST_F(RendererTest, ATextureFreedAndAnotherMadeInItsPlaceIsUploadedAfresh) {
-    renderer = engine::Renderer::createOffscreen(10, 10);
+TEST_P(RendererTest, ATextureFreedAndAnotherMadeInItsPlaceIsUploadedAfresh) {
+    renderer = make(10, 10);
     ASSERT_TRUE(renderer);
     auto drawOnce = [&](std::uint8_t r, std::uint8_t g) {
         std::vector<std::uint8_t> rgba = {r, g, 0, 255};
@@ -192,7 +201,7 @@ TEST_F(RendererTest, ATextureFreedAndAnotherMadeInItsPlaceIsUploadedAfresh) {
     EXPECT_EQ(drawOnce(0, 255), rendertest::kGreen);
 }
 
-TEST_F(RendererTest, SavesWhatItDrewAsAPngWithAlpha) {
+TEST_P(RendererTest, SavesWhatItDrewAsAPngWithAlpha) {
     engine::DrawList list;
     list.add(rectQuad(0, 0, 8, 4, Color4B(255, 0, 0, 255)));
     const Frame f = render(list, 8, 8, {}, Color4B(0, 0, 0, 0));
@@ -207,7 +216,7 @@ TEST_F(RendererTest, SavesWhatItDrewAsAPngWithAlpha) {
     EXPECT_EQ(f.atPixel(0, 7), rendertest::kRed);
 }
 
-TEST_F(RendererTest, AFailedSaveIsOneLogLineAndLeavesNoPartialFile) {
+TEST_P(RendererTest, AFailedSaveIsOneLogLineAndLeavesNoPartialFile) {
     engine::DrawList list;
     render(list, 4, 4);
     EXPECT_FALSE(renderer->savePng(folder + "/missing-folder/shot.png"));
@@ -216,12 +225,17 @@ TEST_F(RendererTest, AFailedSaveIsOneLogLineAndLeavesNoPartialFile) {
     EXPECT_NE(::stat((folder + "/missing-folder/shot.png.part").c_str(), &st), 0);
 }
 
-TEST_F(RendererTest, AnEmptyListShowsOnlyTheClearColour) {
+TEST_P(RendererTest, AnEmptyListShowsOnlyTheClearColour) {
     engine::DrawList list;
     const Frame f = render(list, 6, 6, {}, Color4B(10, 20, 30, 40));
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 6; ++x) ASSERT_EQ(f.atPixel(x, y), (Pixel{10, 20, 30, 40}));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, RendererTest, ::testing::Values(Path::Software, Path::ThroughSdl),
+                         [](const ::testing::TestParamInfo<Path>& info) {
+                             return info.param == Path::Software ? "Software" : "ThroughSdl";
+                         });
 
 }  // namespace

@@ -1,0 +1,10 @@
+# Benchmarks of drawing (bench_render) and the window demo that shows the same busy screen.
+add_library(bench_render_screen STATIC ${CMAKE_CURRENT_SOURCE_DIR}/render/BusyScreen.cpp)
+target_link_libraries(bench_render_screen PUBLIC engine)
+
+add_executable(bench_render ${CMAKE_CURRENT_SOURCE_DIR}/render/RenderBench.cpp)
+target_link_libraries(bench_render PRIVATE bench_render_screen PkgConfig::SDL2 benchmark::benchmark)
+
+# Opens the desktop window on the busy screen; with --screenshot <png> it saves it and quits.
+add_executable(render_window_demo ${CMAKE_CURRENT_SOURCE_DIR}/render/WindowDemo.cpp)
+target_link_libraries(render_window_demo PRIVATE bench_render_screen)
