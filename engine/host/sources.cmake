@@ -1,4 +1,5 @@
 # Sources of engine/host (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
   host/HeadlessHost.cpp
+  host/DesktopHost.cpp
 )
