@@ -341,8 +341,9 @@ TEST_F(LayoutGeometry, SlidingPanelsStartWhollyAboveTheScreen) {
             const LayoutDesc desc = layout(p.layout);
             const LayoutNodeDesc& panel = node(desc, "Panel_1");
             ASSERT_TRUE(panel.hasSize) << p.layout;
-            const Box b = box(node(desc, p.box));
-            const float bottomAfterLift = b.y0 + p.shorten / 2 + panel.size.height;
+            const LayoutNodeDesc& boxNode = node(desc, p.box);
+            const Box b = box(boxNode);
+            const float bottomAfterLift = b.y0 + p.shorten * boxNode.scale.y / 2 + panel.size.height;
             EXPECT_GE(bottomAfterLift, assets_test::designSize(d).height) << p.layout;
             EXPECT_GE(b.y0, 0) << p.layout;
             EXPECT_LE(b.y1, assets_test::designSize(d).height) << p.layout;
@@ -370,7 +371,9 @@ TEST_F(LayoutGeometry, DialogTextsAndButtonsLieOnTheirPanels) {
         const LayoutDesc score = layout("scoreLayer");
         for (const char* panelName : {"scoreImage", "bestScoreImage"}) {
             const LayoutNodeDesc& panel = node(score, panelName);
-            const engine::Size ps = sizeOf(panel);
+            // The texts sit in the panel's own (unscaled) coordinates.
+            const engine::Size scaled = sizeOf(panel);
+            const engine::Size ps(scaled.width / panel.scale.x, scaled.height / panel.scale.y);
             for (const auto& text : panel.children) {
                 const float half = text.fontSize / 2;
                 EXPECT_GT(text.position.y - half, 0) << panelName << "/" << text.name;

@@ -188,8 +188,8 @@ FONT_ALIASES = """\
 # Font names the game asks for, mapped to installed free fonts (fontconfig patterns).
 # A rounded, heavy display face for scores and titles:
 BRLNSDB.TTF = DejaVu Sans:bold
-# A plain medium sans serif for sentences:
-HelveticaNeueLTPro-Md.ttf = DejaVu Sans
+# A plain sans serif for sentences, narrow enough for the dialog's two lines at size 55:
+HelveticaNeueLTPro-Md.ttf = DejaVu Sans Condensed
 # The face used for Chinese texts; it carries Latin letters as well:
 Thonburi = WenQuanYi Micro Hei
 """
