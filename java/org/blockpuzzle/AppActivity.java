@@ -24,8 +24,9 @@ import java.util.Properties;
  * The library calls the static methods onJniCall, getCurrentLanguage, getLocalizationString,
  * getActivity and logEvent, and the instance method share, by these exact names and signatures.
  * A desktop user gets: the language from --lang or the system locale, texts from the bundled
- * resource files, shared pictures copied where pictures live, analytics and commands appended to
- * logs in the game's writable folder.
+ * resource files, shared pictures copied where pictures live, analytics events and commands
+ * appended to "analytics.log" (events and commands) and "commands.log" (commands with their
+ * meaning) in the game's writable folder.
  *
  * Tests drive the static switches at the end (call recording, a forced language, the share
  * folder). Everything runs on the game's main-loop thread, but the switches are synchronised so
@@ -55,15 +56,8 @@ public class AppActivity {
 
     /** Runs the game in a desktop window, exactly as a phone starts the app. */
     public static void main(String[] args) {
-        for (int i = 0; i < args.length; i++) {
-            if (args[i].equals("--lang") && i + 1 < args.length) {
-                try {
-                    optionLanguage = Integer.parseInt(args[i + 1].trim());
-                } catch (NumberFormatException e) {
-                    System.err.println("--lang wants 0 (English), 1 (Simplified Chinese) or 2 (Traditional Chinese); "
-                            + "using the system language");
-                }
-            }
+        synchronized (lock) {
+            optionLanguage = languageOption(args);
         }
         System.loadLibrary("blockpuzzle");
         int status = nativeRun(args);
@@ -89,6 +83,9 @@ public class AppActivity {
             default: meaning = "unknown command"; break;
         }
         appendLine(COMMAND_LOG, code + "\t" + meaning);
+        // Commands are moments of the app's life too; the analytics log keeps them in order
+        // with the events.
+        appendLine(ANALYTICS_LOG, "command " + code);
         if (code == COMMAND_BACK_ONCE) say("Press back (Escape) again within two seconds to quit.");
     }
 
@@ -196,13 +193,34 @@ public class AppActivity {
         return languageOfLocale(Locale.getDefault());
     }
 
+    /** The code of "--lang N" among the arguments; null when absent or not a number. */
+    static Integer languageOption(String[] args) {
+        Integer code = null;
+        for (int i = 0; i < args.length; i++) {
+            if (!args[i].equals("--lang")) continue;
+            if (i + 1 < args.length) {
+                try {
+                    code = Integer.parseInt(args[i + 1].trim());
+                    continue;
+                } catch (NumberFormatException e) {
+                    // reported below
+                }
+            }
+            System.err.println("--lang wants 0 (English), 1 (Simplified Chinese) or 2 (Traditional Chinese); "
+                    + "using the system language");
+            code = null;
+        }
+        return code;
+    }
+
+    /** The code of a locale: the script decides when it is named, else the region. */
     static int languageOfLocale(Locale locale) {
         if (!locale.getLanguage().equals("zh")) return LANGUAGE_ENGLISH;
         String script = locale.getScript();
+        if (script.equals("Hant")) return LANGUAGE_CHINESE_TRADITIONAL;
+        if (script.equals("Hans")) return LANGUAGE_CHINESE_SIMPLIFIED;
         String country = locale.getCountry();
-        if (script.equals("Hant") || country.equals("TW") || country.equals("HK") || country.equals("MO")) {
-            return LANGUAGE_CHINESE_TRADITIONAL;
-        }
+        if (country.equals("TW") || country.equals("HK") || country.equals("MO")) return LANGUAGE_CHINESE_TRADITIONAL;
         return LANGUAGE_CHINESE_SIMPLIFIED;
     }
 

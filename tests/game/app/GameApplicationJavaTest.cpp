@@ -31,6 +31,7 @@ TEST_F(GameApplicationJava, StartUpAsksTheLanguageAndEndsWithCommand4113) {
     boot();
     EXPECT_EQ(takeJavaCalls(), (Lines{"getCurrentLanguage", "onJniCall 4113"}));
     EXPECT_EQ(javaLogLines("commands.log"), Lines{"4113\tgame running (started or back from the background)"});
+    EXPECT_EQ(javaLogLines("analytics.log"), Lines{"command 4113"});
 }
 
 struct LanguageCase {

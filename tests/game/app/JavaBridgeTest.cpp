@@ -110,6 +110,7 @@ TEST_F(JavaBridge, CommandsAreLoggedWithTheirMeaning) {
     EXPECT_EQ(javaLogLines("commands.log"),
               (Lines{"4117\tback pressed once", "4116\tfull-screen advertisement asked for (none on the desktop)",
                      "12\tunknown command"}));
+    EXPECT_EQ(javaLogLines("analytics.log"), (Lines{"command 4117", "command 4116", "command 12"}));
 }
 
 TEST_F(JavaBridge, TheGeneralCommandFormCallsTheNamedMethod) {
