@@ -70,6 +70,7 @@ TEST_F(ActionManagerTest, StartingARunningActionAgainIsIgnored) {
     other->runAction(move);
     EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(move->getTarget(), node.get());
+    EXPECT_EQ(logLines, (std::vector<std::string>{"ActionManager: the action is already running; not started again"}));
 }
 
 TEST_F(ActionManagerTest, ACallThatRemovesItsNodeFromTheTreeIsSafe) {

@@ -98,4 +98,5 @@ TEST_F(CompositeAction, ASkippedMissingActionDoesNotBreakTheSequence) {
     node->runAction(Sequence::create({MoveBy::create(0.025f, Vec2(1, 0)), nullptr, MoveBy::create(0.025f, Vec2(1, 0))}));
     frames(2);
     EXPECT_EQ(node->getPositionX(), 2);
+    EXPECT_EQ(logLines, (std::vector<std::string>{"Sequence: a missing action is skipped"}));
 }

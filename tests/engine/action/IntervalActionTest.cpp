@@ -130,4 +130,6 @@ TEST_F(IntervalAction, EasingKeepsTheInnerDurationAndRefusesNothingToEase) {
     EXPECT_EQ(EaseBackIn::create(nullptr), nullptr);
     EXPECT_EQ(EaseBackOut::create(nullptr), nullptr);
     EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
+    EXPECT_EQ(logLines, (std::vector<std::string>{"ActionEase: no action to ease", "ActionEase: no action to ease",
+                                                  "RepeatForever: no action to repeat"}));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/GLView.h"
@@ -18,6 +19,7 @@ protected:
     static constexpr float kFrame = 0.025f;
 
     void SetUp() override {
+        engine::setDebugLogSink([this](const std::string& line) { logLines.push_back(line); });
         engine::Director::destroyInstance();
         engine::AutoreleasePool::current().clear();
         engine::GLView* view = engine::GLView::createWithRect("test", engine::Rect(0, 0, 1080, 1920));
@@ -28,12 +30,15 @@ protected:
     void TearDown() override {
         engine::Director::destroyInstance();
         engine::AutoreleasePool::current().clear();
+        engine::setDebugLogSink({});
     }
 
     static engine::Director* director() { return engine::Director::getInstance(); }
 
     // Lifecycle notes of JournalNodes; outlives TearDown, where the running scene leaves.
     std::vector<std::string> journal;
+    // The debug log lines written during the test.
+    std::vector<std::string> logLines;
 
     // Whole frames of kFrame seconds.
     static void frames(int count) {

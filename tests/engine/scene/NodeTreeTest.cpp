@@ -86,6 +86,10 @@ TEST_F(NodeTree, RefusesAChildThatAlreadyHasAParentOrWouldMakeACycle) {
     EXPECT_EQ(a->getParent(), nullptr);
     a->addChild(a.get());
     EXPECT_EQ(a->getChildrenCount(), 1u);
+    a->addChild(nullptr);
+    EXPECT_EQ(logLines, (std::vector<std::string>{"Node: child \"\" already has a parent; not added",
+                                                  "Node: adding \"\" under its own descendant would make a cycle",
+                                                  "Node: a node cannot be its own child", "Node: addChild with no child"}));
 }
 
 TEST_F(NodeTree, TheParentHoldsAReferenceThatRemovalGivesBack) {
@@ -115,8 +119,11 @@ TEST_F(NodeTree, RemovesByTagByNameAndAllAtOnce) {
     EXPECT_EQ(tagged->getParent(), nullptr);
     root->removeChildByName("n");
     EXPECT_EQ(named->getParent(), nullptr);
-    root->removeChildByTag(42);  // nothing of that tag: nothing happens
+    root->removeChildByTag(42);  // nothing of that tag: a log line and nothing else
+    root->removeChildByName("none");
     EXPECT_EQ(root->getChildrenCount(), 1u);
+    EXPECT_EQ(logLines, (std::vector<std::string>{"Node: no child with tag 42 to remove",
+                                                  "Node: no child named \"none\" to remove"}));
 
     root->addChild(tagged.get());
     root->removeAllChildren();

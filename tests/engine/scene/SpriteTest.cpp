@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -23,10 +22,8 @@ protected:
         char pattern[] = "/tmp/sprite-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
-        setDebugLogSink([this](const std::string& line) { log_.push_back(line); });
     }
     void TearDown() override {
-        setDebugLogSink({});
         TextureCache::getInstance().removeAllTextures();
         DirectorFixture::TearDown();
         std::filesystem::remove_all(folder_);
@@ -39,7 +36,6 @@ protected:
         return path;
     }
     std::string folder_;
-    std::vector<std::string> log_;
 };
 
 }  // namespace
@@ -56,7 +52,7 @@ TEST_F(SpriteTest, TakesItsContentSizeFromThePictureAndFollowsANewOne) {
     sprite->setTexture(tall);
     EXPECT_EQ(sprite->getContentSize(), Size(7, 50));
     EXPECT_EQ(sprite->getFileName(), tall);
-    EXPECT_TRUE(log_.empty());
+    EXPECT_TRUE(logLines.empty());
 }
 
 TEST_F(SpriteTest, AMissingPictureIsALogLineAndAPlaceholderNotAFailure) {
@@ -65,8 +61,8 @@ TEST_F(SpriteTest, AMissingPictureIsALogLineAndAPlaceholderNotAFailure) {
     ASSERT_NE(sprite->getTexture(), nullptr);
     EXPECT_TRUE(sprite->getTexture()->isPlaceholder());
     EXPECT_GT(sprite->getContentSize().width, 0);
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("no-such-picture.png"), std::string::npos);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("no-such-picture.png"), std::string::npos);
 }
 
 TEST_F(SpriteTest, DrawsOneQuadWithItsColourAndOpacityCentredOnItsPosition) {
