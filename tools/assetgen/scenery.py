@@ -213,7 +213,11 @@ def background(theme_index, theme, full_w, full_h, design_h, menu, tray_h):
         hills(c, f, horizon, 70, 3, t["far"], seed + 1, shade=to_hex(darken(t["far"], 0.3)))
         hills(c, f, horizon - 160, 50, 3, t["near"], seed + 2)
     elif theme_index == 1:  # Day: sun, soft glow, green hills with a few flowers
-        sun(c, f, w * 0.20, design_h * 0.87, 80, halo_r=5.0, halo_op=0.6)
+        if menu:
+            sun(c, f, w * 0.20, design_h * 0.87, 80, halo_r=5.0, halo_op=0.6)
+        else:
+            # On the play screen the sun keeps clear of the scores at the top left and centre.
+            sun(c, f, w * 1.0, design_h * 0.86, 80, halo_r=4.0, halo_op=0.5)
         hills(c, f, horizon + 40, 60, 3, to_hex(lighten(t["far"], 0.15)), seed + 1)
         hills(c, f, horizon - 60, 55, 3, t["far"], seed + 2, shade=to_hex(darken(t["far"], 0.15)))
         ridge = hills(c, f, horizon - 200, 40, 2, t["near"], seed + 3, shade=to_hex(darken(t["near"], 0.2)))
@@ -240,7 +244,11 @@ def background(theme_index, theme, full_w, full_h, design_h, menu, tray_h):
         mountains(c, f, horizon + 120, 520, "#9fc0e6", seed, peaks=4, cap="#ffffff")
         mist(c, f, horizon + 140, 120, "#ffffff", 0.35)
         hills(c, f, horizon + 40, 50, 3, t["far"], seed + 1, shade="#c6dbf0")
-        pines(c, f, 6, horizon - 30, 380, "#4a7aa8", seed + 2, snow="#ffffff")
+        if menu:
+            pines(c, f, 6, horizon - 30, 380, "#4a7aa8", seed + 2, snow="#ffffff")
+        else:
+            # Small trees only, below the board, so the cells read against a calm sky.
+            pines(c, f, 9, horizon - 40, 170, "#6b93bd", seed + 2, snow="#ffffff")
         hills(c, f, horizon - 90, 40, 2, t["near"], seed + 3, shade="#dceaf8")
         rng = np.random.RandomState(seed + 4)
         for _ in range(int(full_w * full_h / 12000)):
@@ -266,6 +274,11 @@ def background(theme_index, theme, full_w, full_h, design_h, menu, tray_h):
         # The play screen stays calmer than the menu so the board reads first.
         c.fill(np.ones((h, w), np.float32), "#000000", 0.12 if theme_index in (0, 2, 4) else 0.06)
         tray_band(c, f, tray_h)
+        if theme_index in (1, 3):
+            # Bright skies: a soft shade at the top so the white score reads.
+            rows = np.arange(h, dtype=np.float32)[:, None]
+            shade = np.clip(1.0 - (rows - f.row(design_h)) / (h * 0.28), 0, 1) ** 1.5
+            c.fill(np.broadcast_to(shade, (h, w)), "#0a1e50", 0.42)
     vignette(c, 0.28 if theme_index in (0, 2, 4) else 0.14)
     big = Canvas(full_w, full_h)
     img = c.to_image("RGB").resize((full_w, full_h), Image.BICUBIC)
