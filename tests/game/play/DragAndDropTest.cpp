@@ -358,7 +358,8 @@ TEST_F(DragAndDrop, FinishesADropCutOffByTheBackgroundRightAfterTheReturn) {
     host().touchMove(fingerFor(corner, 90));
     takeLog();
     host().enterBackground();
-    play()->onTouchEnded(nullptr, nullptr);  // the end of the touch arrives while away
+    // On a phone the end of the touch can reach the play screen while the app is away.
+    play()->onTouchEnded(nullptr, nullptr);
     EXPECT_EQ(takeLog(), std::vector<std::string>{"Calling onTouchended -- selectedIndex : 1"});
     EXPECT_EQ(play()->selectedIndex, 1);
     EXPECT_EQ(code(4, 4), 0);
@@ -370,6 +371,22 @@ TEST_F(DragAndDrop, FinishesADropCutOffByTheBackgroundRightAfterTheReturn) {
     EXPECT_EQ(play()->selectedIndex, -1);
     for (auto [r, c] : std::vector<std::pair<int, int>>{{4, 4}, {4, 5}, {5, 4}, {5, 5}}) EXPECT_EQ(code(r, c), 1);
     EXPECT_EQ(storedScore(), 4);
+}
+
+TEST_F(DragAndDrop, PlacesADropHeldBackByTheStoppedLoopOnlyOnce) {
+    host().touchDown(pieceCentre(1));
+    host().touchMove(fingerFor(cellCorner(4, 4), 90));
+    host().enterBackground();
+    // The stopped main loop keeps the end of the touch until it runs again.
+    host().touchUp(fingerFor(cellCorner(4, 4), 90));
+    EXPECT_EQ(code(4, 4), 0);
+    host().enterForeground();
+    host().advance(0.2);
+    for (auto [r, c] : std::vector<std::pair<int, int>>{{4, 4}, {4, 5}, {5, 4}, {5, 5}}) EXPECT_EQ(code(r, c), 1);
+    EXPECT_EQ(tray()->squares.size(), 2u);
+    EXPECT_EQ(storedScore(), 4);
+    // The finishing call after the return finds no piece held and only logs.
+    EXPECT_TRUE(hasLine(takeLog(), "Calling onTouchended -- selectedIndex : -1"));
 }
 
 // ---- the fit test of one anchor -------------------------------------------------------------
