@@ -144,10 +144,14 @@ int DesktopHost::run() {
     }
     session.renderer = Renderer::createForWindow(session.window);
     if (!session.renderer) return 1;
+    // Making a GL renderer may hide and show the window again; that is no trip to the background.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     director->setRenderer(session.renderer.get());
 
     bool running = true;
     bool background = false;
+    bool appBackground = false;  // the system said so (on platforms that tell apps)
     bool touching = false;
     int status = 0;
     const double started = secondsNow();
@@ -180,28 +184,16 @@ int DesktopHost::run() {
                     running = false;
                     break;
                 case SDL_WINDOWEVENT:
-                    switch (event.window.event) {
-                        case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_HIDDEN:
-                            goBackground();
-                            break;
-                        case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_SHOWN:
-                        case SDL_WINDOWEVENT_EXPOSED:
-                            if (!(SDL_GetWindowFlags(session.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)))
-                                goForeground();
-                            break;
-                        case SDL_WINDOWEVENT_CLOSE:
-                            running = false;
-                            break;
-                        default:
-                            break;
-                    }
+                    // Minimised and hidden are read from the window's state once the events are
+                    // in (below), so that a hide and show in one batch is no trip to the background.
+                    if (event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
                     break;
                 case SDL_APP_WILLENTERBACKGROUND:
+                    appBackground = true;
                     goBackground();
                     break;
                 case SDL_APP_DIDENTERFOREGROUND:
+                    appBackground = false;
                     goForeground();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
@@ -231,6 +223,11 @@ int DesktopHost::run() {
             }
         }
         if (!running || director->hasEnded()) break;
+        if (SDL_GetWindowFlags(session.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+            goBackground();
+        } else if (!appBackground) {
+            goForeground();
+        }
 
         const double now = secondsNow();
         const double dt = std::min(now - last, kLongestFrame);
