@@ -268,10 +268,12 @@ def title(words, theme, lang):
     cjk = textdraw.has_cjk("".join(lines_))
     size = 150 if not cjk else 165
     ys = (120, 285) if not cjk else (118, 290)
+    # Chinese characters are dense: a thinner outline keeps their inner strokes open.
+    edge = 0.06 if cjk else 0.10
     for text, y in zip(lines_, ys):
-        s = textdraw.fit_size(text, 820, 180, size, stroke_frac=0.24)
-        label(c, text, 460, y + 8, s, fill=t["titleShade"], edge=t["titleShade"], edge_width=0.11)
-        label(c, text, 460, y, s, fill=t["titleFill"], edge=t["titleEdge"], edge_width=0.10)
+        s = textdraw.fit_size(text, 820, 180, size, stroke_frac=edge * 2.4)
+        label(c, text, 460, y + 8, s, fill=t["titleShade"], edge=t["titleShade"], edge_width=edge + 0.01)
+        label(c, text, 460, y, s, fill=t["titleFill"], edge=t["titleEdge"], edge_width=edge)
     # Little blocks beside the words, in the pieces' colours.
     for (x, y, col) in ((40, 50, "#ff9a1f"), (92, 50, "#ffd21f"), (40, 102, "#3f7df2"),
                         (828, 330, "#ef4646"), (880, 330, "#3fca5b"), (880, 278, "#f25fb8")):

@@ -72,7 +72,8 @@ def text_mask(c, text, cx, cy, size, bold=True, stroke=0, supersample=2):
     s = supersample
     cjk = has_cjk(text)
     if cjk and bold and stroke == 0:
-        stroke = max(1, int(size * 0.03))
+        # Thin: dense characters close up under a heavier stroke.
+        stroke = max(1, int(size * 0.012))
     f = font(cjk, int(size * s), bold)
     img = Image.new("L", (c.w * s, c.h * s), 0)
     ImageDraw.Draw(img).text((cx * s, cy * s), text, font=f, fill=255, anchor="mm",
