@@ -274,7 +274,6 @@ def main(argv=None):
     ap.add_argument("--assets", required=True, help="the assets/ source folder")
     ap.add_argument("--out", required=True, help="the resource root to (re)build")
     ap.add_argument("--jobs", type=int, default=2, help="worker processes (at most 4)")
-    ap.add_argument("--only", choices=["pictures", "sounds", "text"], help="build one part (for previews)")
     args = ap.parse_args(argv)
     started = time.time()
 
@@ -285,11 +284,8 @@ def main(argv=None):
     shutil.rmtree(staging, ignore_errors=True)
     os.makedirs(staging)
 
-    jobs = []
-    if args.only in (None, "pictures"):
-        jobs += [(run_picture, (staging,) + j) for j in picture_jobs(args.assets)]
-    if args.only in (None, "sounds"):
-        jobs += [(run_sound, (staging, n)) for n in sounds.NAMES]
+    jobs = [(run_picture, (staging,) + j) for j in picture_jobs(args.assets)]
+    jobs += [(run_sound, (staging, n)) for n in sounds.NAMES]
     # The slowest jobs first, so the workers finish together.
     jobs.sort(key=lambda j: 0 if j[0] is run_sound or str(j[1][1]).endswith(".jpg") else 1)
     workers = max(1, min(4, args.jobs))
@@ -299,19 +295,16 @@ def main(argv=None):
         for r in results:
             r.get()
 
-    problems = []
-    if args.only in (None, "text"):
-        write_fonts(staging)
-        particle_defs = write_particles(args.assets, staging)
-        lay_problems, refs = write_layouts(args.assets, manifest, staging)
-        problems += lay_problems
-        shutil.copyfile(os.path.join(args.assets, "manifest.json"), os.path.join(staging, "manifest.json"))
-        if args.only is None:
-            problems += verify(staging, manifest, words["languages"], refs, particle_defs)
+    write_fonts(staging)
+    particle_defs = write_particles(args.assets, staging)
+    problems, refs = write_layouts(args.assets, manifest, staging)
+    shutil.copyfile(os.path.join(args.assets, "manifest.json"), os.path.join(staging, "manifest.json"))
+    problems += verify(staging, manifest, words["languages"], refs, particle_defs)
     if problems:
         for p in problems:
             print("assetgen: " + p, file=sys.stderr)
         print(f"assetgen: {len(problems)} problem(s); the resource tree was not replaced", file=sys.stderr)
+        shutil.rmtree(staging, ignore_errors=True)
         return 1
 
     # Swap the finished tree in at once, so a half-built tree is never seen.
