@@ -92,7 +92,7 @@ engine::Scene* BusyScreen::build(const std::string& folder) {
                          blockTexture(88, 240, 200, 60), blockTexture(88, 180, 90, 220), blockTexture(88, 60, 60, 80)};
     // The board: 10 x 10 cells of 88 with 4 between, mostly empty cells and some filled.
     engine::Node* board = engine::Node::create();
-    board->setPosition(82, 620);
+    board->setPosition(82, 420);
     scene->addChild(board);
     for (int row = 0; row < 10; ++row) {
         for (int col = 0; col < 10; ++col) {
@@ -105,7 +105,7 @@ engine::Scene* BusyScreen::build(const std::string& folder) {
     for (int piece = 0; piece < 3; ++piece) {
         for (int k = 0; k < 9; ++k) {
             const float x = 200 + piece * 340.0f + (k % 3) * 60.0f;
-            const float y = 300 + (k / 3) * 60.0f;
+            const float y = 110 + (k / 3) * 60.0f;
             scene->addChild(spriteOf(blocks[5], x + 6, y - 6, 0.62f));
             scene->addChild(spriteOf(blocks[piece], x, y, 0.62f));
         }
@@ -133,12 +133,12 @@ engine::Scene* BusyScreen::build(const std::string& folder) {
                            "+120", "Combo x2", "Great!", "\xe5\x88\x86\xe6\x95\xb0"};
     for (int i = 0; i < 12; ++i) {
         engine::Text* t = engine::Text::create(words[i], "", 40.0f + (i % 4) * 12);
-        t->setPosition(150 + (i % 4) * 260.0f, 1480 - (i / 4) * 70.0f);
+        t->setPosition(150 + (i % 4) * 260.0f, 1510 - (i / 4) * 62.0f);
         t->setTextColor(Color4B(255, static_cast<std::uint8_t>(200 + i * 4), 120, 255));
         scene->addChild(t, 2);
     }
 
-    const Vec2 emitters[] = {{270, 1200}, {540, 560}, {810, 1200}};
+    const Vec2 emitters[] = {{270, 1200}, {540, 330}, {810, 1200}};
     for (const Vec2& at : emitters) {
         engine::ParticleSystem* sparks = engine::ParticleSystem::create("sparks.plist");
         sparks->setPosition(at);

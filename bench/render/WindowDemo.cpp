@@ -1,5 +1,6 @@
 // Shows the busy play screen in the desktop window (to look at the renderer, the pacing and the
 // input by eye). Usage: render_window_demo [--screenshot out.png] [--after seconds]
+//                      render_window_demo --offscreen out.png   (the same screen, no window)
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -7,6 +8,8 @@
 #include "BusyScreen.h"
 #include "engine/base/Log.h"
 #include "engine/host/DesktopHost.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -64,6 +67,15 @@ int main(int argc, char** argv) {
     }
     char pattern[] = "/tmp/bp-render-demo-XXXXXX";
     const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
+    if (argc == 3 && std::strcmp(argv[1], "--offscreen") == 0) {
+        engine::Scene* scene = BusyScreen::build(folder);
+        auto renderer = engine::Renderer::createOffscreen(540, 960);
+        engine::DrawList list;
+        scene->visit(list, engine::AffineTransform::IDENTITY);
+        renderer->setDesignViewport(engine::Size(BusyScreen::kDesignWidth, BusyScreen::kDesignHeight));
+        renderer->render(list, engine::Color4B::BLACK);
+        return renderer->savePng(argv[2]) ? 0 : 1;
+    }
     DemoApplication app(folder);
     engine::DesktopHost host(options);
     return host.run();

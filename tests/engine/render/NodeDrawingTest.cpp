@@ -9,6 +9,8 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 
@@ -164,6 +166,34 @@ TEST_F(NodeDrawingTest, NineSliceKeepsItsCornersAndStretchesItsEdgesAndCentre) {
     EXPECT_EQ(f.at(50, 35), rendertest::kGreen);  // centre
     EXPECT_EQ(f.at(3, 3), rendertest::kBlack);
     EXPECT_EQ(f.at(97, 67), rendertest::kBlack);
+}
+
+TEST_F(NodeDrawingTest, ButtonShowsItsNormalPictureAndItsDisabledOneWhenDisabled) {
+    writePicture("btn.png", 20, 10, [](int, int) { return rendertest::kBlue; });
+    writePicture("btn_off.png", 20, 10, [](int, int) { return rendertest::kYellow; });
+    engine::Button* button = engine::Button::create("btn.png", "", "btn_off.png");
+    button->setPosition(30, 20);
+    root->addChild(button);
+    EXPECT_EQ(draw(root, 60, 40).at(30, 20), rendertest::kBlue);
+    EXPECT_EQ(draw(root, 60, 40).at(30, 27), rendertest::kBlack);  // 10 tall, centred on 20
+    button->setEnabled(false);
+    EXPECT_EQ(draw(root, 60, 40).at(30, 20), rendertest::kYellow);
+}
+
+TEST_F(NodeDrawingTest, CheckBoxShowsItsCrossOverItsBackgroundOnlyWhenSelected) {
+    writePicture("box.png", 20, 20, [](int, int) { return rendertest::kWhite; });
+    // The cross covers the left half; the right half is transparent.
+    writePicture("tick.png", 20, 20, [](int x, int) { return x < 10 ? rendertest::kRed : Pixel{0, 0, 0, 0}; });
+    engine::CheckBox* box = engine::CheckBox::create("box.png", "tick.png");
+    box->setPosition(20, 20);
+    root->addChild(box);
+    const Frame off = draw(root, 40, 40);
+    EXPECT_EQ(off.at(15, 20), rendertest::kWhite);
+    EXPECT_EQ(off.at(25, 20), rendertest::kWhite);
+    box->setSelected(true);
+    const Frame on = draw(root, 40, 40);
+    EXPECT_EQ(on.at(15, 20), rendertest::kRed);
+    EXPECT_EQ(on.at(25, 20), rendertest::kWhite);
 }
 
 TEST_F(NodeDrawingTest, MissingPictureShowsTheCheckerWhereThePictureWouldBe) {
