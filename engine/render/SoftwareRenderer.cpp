@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/PngFile.h"
 
@@ -104,8 +105,16 @@ void SoftwareRenderer::setDesignViewport(const Size& designSize) {
 }
 
 void SoftwareRenderer::render(const DrawList& list, const Color4B& clearColor) {
+    // One pixel, then the filled part copied onto the rest in doubling chunks.
     const std::uint8_t c[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
-    for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(c, c + 4, pixels_.begin() + static_cast<std::ptrdiff_t>(i));
+    std::uint8_t* base = pixels_.data();
+    const std::size_t total = pixels_.size();
+    std::memcpy(base, c, 4);
+    for (std::size_t done = 4; done < total;) {
+        const std::size_t n = std::min(done, total - done);
+        std::memcpy(base + done, base, n);
+        done += n;
+    }
     for (const Quad& q : list.quads()) drawQuad(q);
 }
 
