@@ -1,0 +1,216 @@
+// The session: host and application lifetimes, the embedded Java side, and piece drags.
+#include "tools/runner/GameSession.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/GameApplication.h"
+#include "app/GameCommon.h"
+#include "app/JNIUtils.h"
+#include "core/ContentView.h"
+#include "core/Square.h"
+#include "core/SquareSourceBar.h"
+#include "engine/base/Clock.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "play/GameViewScene.h"
+#include "tools/jvmhost/JvmHost.h"
+#include "tools/runner/SceneInspector.h"
+
+namespace runner {
+namespace {
+
+// Where inside a board cell the piece's corner is put: clear of the rounding threshold of the
+// mapping, so that float noise cannot tip it into the next cell.
+constexpr float kCornerInset = 10;
+
+}  // namespace
+
+GameSession::GameSession(Options options) : options_(std::move(options)) {
+    if (options_.dataFolder.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "blockpuzzle-run-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            folder_ = pattern + "/";
+            ownsFolder_ = true;
+        } else {
+            std::fprintf(stderr, "blockpuzzle-run: cannot make a temporary folder from %s\n", pattern.c_str());
+        }
+    } else {
+        folder_ = options_.dataFolder;
+        std::error_code ignored;
+        std::filesystem::create_directories(folder_, ignored);
+        if (folder_.back() != '/') folder_ += '/';
+    }
+
+    if (options_.java) {
+        const std::string jar = jvmhost::JvmHost::defaultClassPath();
+        if (!std::filesystem::exists(jar)) {
+            std::fprintf(stderr, "blockpuzzle-run: the Java side %s is not built; its calls will find no class\n",
+                         jar.c_str());
+        }
+        jvmhost::JvmHost::Options jvmOptions;
+        jvmOptions.echoConsole = true;
+        if (jvmhost::JvmHost* jvm = jvmhost::JvmHost::start(jvmOptions)) {
+            javaRunning_ = true;
+            // The forced language of an earlier session in this process must not leak in.
+            jvm->clearForcedLanguage();
+        } else {
+            std::fprintf(stderr, "blockpuzzle-run: no JVM; running with no Java side\n");
+        }
+    }
+    makeHost();
+}
+
+GameSession::~GameSession() {
+    destroyHost();
+    if (jvmhost::JvmHost* jvm = jvmhost::JvmHost::current()) {
+        jvm->setRecording(false);
+        jvm->clearForcedLanguage();
+    }
+    if (ownsFolder_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+void GameSession::makeHost() {
+    engine::HeadlessHost::Options hostOptions;
+    hostOptions.writablePath = folder_;
+    hostOptions.clockStart = options_.clockStart;
+    hostOptions.randomSeed = options_.seed;
+    hostOptions.drawing = options_.drawing;
+    hostOptions.echoLog = options_.echoLog;
+    host_ = std::make_unique<engine::HeadlessHost>(hostOptions);
+    // The flag lives in the process-wide GameCommon; a run that ended in the background must
+    // not leave it set for the next one.
+    GameCommon::getInstance()->setBackgroundFlag(false);
+
+    jvmhost::JvmHost* jvm = javaRunning_ ? jvmhost::JvmHost::current() : nullptr;
+    if (jvm) {
+        jvm->connectGame();
+        jvm->setRecording(true);
+        jvm->setShareFolder(host_->getWritablePath());
+        jvm->takeConsoleOutput();
+    } else {
+        JNIUtils::setJavaVM(nullptr);
+    }
+    if (frameWidth_ > 0) host_->makeGLView(frameWidth_, frameHeight_);
+    app_ = std::make_unique<GameApplication>();
+}
+
+void GameSession::destroyHost() {
+    if (!host_) return;
+    earlierTime_ += host_->getVirtualTime();
+    // The next host goes on from this moment, as a phone's clock would.
+    options_.clockStart = engine::WallClock::now();
+    ++options_.seed;
+    host_.reset();
+    app_.reset();
+    GameCommon::getInstance()->setBackgroundFlag(false);
+}
+
+void GameSession::makeFrame(float width, float height) {
+    frameWidth_ = width;
+    frameHeight_ = height;
+    host_->makeGLView(width, height);
+}
+
+void GameSession::launch() {
+    if (launched_) {
+        destroyHost();
+        makeHost();
+    }
+    launched_ = true;
+    host_->launch();
+}
+
+bool GameSession::ended() const {
+    engine::Director* director = engine::Director::getInstanceIfExists();
+    return launched_ && director && director->hasEnded();
+}
+
+engine::Node* GameSession::runningScene() const {
+    engine::Director* director = engine::Director::getInstanceIfExists();
+    return director ? director->getRunningScene() : nullptr;
+}
+
+GameViewScene* GameSession::playLayer() const {
+    engine::Node* scene = runningScene();
+    return scene ? dynamic_cast<GameViewScene*>(scene->getChildByTag(SceneInspector::kPlayLayerTag)) : nullptr;
+}
+
+engine::Node* GameSession::menuLayer() const {
+    engine::Node* scene = runningScene();
+    return scene ? scene->getChildByTag(SceneInspector::kMenuLayerTag) : nullptr;
+}
+
+void GameSession::setLanguage(int code) {
+    if (jvmhost::JvmHost* jvm = javaRunning_ ? jvmhost::JvmHost::current() : nullptr) jvm->forceLanguage(code);
+}
+
+std::vector<std::string> GameSession::takeJavaCalls() {
+    std::vector<std::string> out;
+    jvmhost::JvmHost* jvm = javaRunning_ ? jvmhost::JvmHost::current() : nullptr;
+    if (!jvm) return out;
+    // The Java side records calls by their method names; the report speaks of what they mean.
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"onJniCall ", "command "},         {"logEvent ", "event "},
+        {"share ", "share "},               {"getLocalizationString ", "text "},
+        {"getCurrentLanguage", "language"}, {"getActivity", "activity"},
+    };
+    for (const std::string& call : jvm->takeRecordedCalls()) {
+        std::string text = call;
+        for (const auto& [from, to] : kNames) {
+            const std::string prefix(from);
+            if (call.rfind(prefix, 0) == 0) {
+                text = std::string(to) + call.substr(prefix.size());
+                break;
+            }
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+bool GameSession::press(const std::string& name) {
+    SceneInspector inspector(runningScene());
+    engine::Node* node = inspector.topNamed(name, true);
+    if (!node) return false;
+    host_->tap(SceneInspector::centreInWorld(node));
+    return true;
+}
+
+bool GameSession::placeTouches(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) const {
+    GameViewScene* play = playLayer();
+    if (!play || !play->squareSourceBar || !play->contentView) return false;
+    const auto& squares = play->squareSourceBar->squares;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= squares.size()) return false;
+    const Square* piece = squares[static_cast<std::size_t>(slot)].get();
+    // The play screen tests a touch against the piece's box in the tray, shifted by the tray's
+    // height on the screen but not by its slide from the right.
+    const engine::Rect box = piece->getBoundingBox();
+    down = engine::Vec2(box.getMidX(), box.getMidY() + play->squareSourceBar->getPositionY());
+    // On release the piece's corner (in board space) is divided by the 88-point cell size.
+    const engine::Vec2 cornerOnBoard(static_cast<float>(col) * GameViewScene::kMapCellSize + kCornerInset,
+                                     static_cast<float>(row) * GameViewScene::kMapCellSize + kCornerInset);
+    const engine::Vec2 corner = play->convertToNodeSpace(play->contentView->convertToWorldSpace(cornerOnBoard));
+    // A held piece is drawn at twice its size, centred on the finger, its lower edge above it.
+    up = engine::Vec2(corner.x + piece->getContentSize().width, corner.y - GameViewScene::kLiftHeight);
+    up = play->convertToWorldSpace(up);
+    return true;
+}
+
+bool GameSession::place(int slot, int row, int col) {
+    engine::Vec2 down, up;
+    if (!placeTouches(slot, row, col, down, up)) return false;
+    host_->touchDown(down);
+    host_->touchMove(up);
+    host_->touchUp(up);
+    return true;
+}
+
+double GameSession::virtualTime() const { return earlierTime_ + (host_ ? host_->getVirtualTime() : 0); }
+
+}  // namespace runner

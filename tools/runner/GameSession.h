@@ -1,0 +1,96 @@
+// One run of the real game on the headless host: the application, the store's folder, the
+// Java side (embedded JVM or none), relaunches on the same folder, and real touches that pick
+// up and drop tray pieces.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/host/HeadlessHost.h"
+
+class GameApplication;
+class GameViewScene;
+
+namespace engine {
+class Node;
+}
+
+namespace runner {
+
+class GameSession {
+public:
+    struct Options {
+        // Start the embedded JVM with the built Java side; false: the game reaches no Java side.
+        bool java = true;
+        // The writable folder; empty: a fresh temporary folder, removed when the session ends.
+        std::string dataFolder;
+        double clockStart = 1767225600;  // 2026-01-01 00:00:00 UTC
+        std::uint64_t seed = 1;
+        bool drawing = false;
+        bool echoLog = false;
+    };
+
+    explicit GameSession(Options options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // ---- before launch ------------------------------------------------------------------------
+    void makeFrame(float width, float height);
+    // ---- the application -------------------------------------------------------------------------
+    // The end of launching. After the application has ended, the next launch is a relaunch: a
+    // new host and application on the same writable folder (the store's file persists).
+    void launch();
+    bool launched() const { return launched_; }
+    bool ended() const;
+
+    engine::HeadlessHost& host() { return *host_; }
+    const std::string& dataFolder() const { return folder_; }
+
+    // The play layer when the running scene shows a game, else null.
+    GameViewScene* playLayer() const;
+    // The main menu's layer when the running scene shows it, else null.
+    engine::Node* menuLayer() const;
+    engine::Node* runningScene() const;
+
+    // ---- the Java side -------------------------------------------------------------------------
+    bool javaRunning() const { return javaRunning_; }
+    // What the Java side reports as the device language from now on (no effect without a JVM).
+    void setLanguage(int code);
+    // The calls the Java side received since the last take, as "command 4113", "event Resume",
+    // "share /path/screenshot.png", "language", "text 14", "activity".
+    std::vector<std::string> takeJavaCalls();
+
+    // ---- touches ---------------------------------------------------------------------------------
+    // Taps the centre of the node of that name drawn on top among the visible ones; false when
+    // there is none.
+    bool press(const std::string& name);
+    // Drags the tray piece in `slot` with three touches (down on the piece, move, up) so that its
+    // anchor maps to board cell (row, col). False (nothing touched) when the play screen or the
+    // piece is missing.
+    bool place(int slot, int row, int col);
+    // The touch points `place` uses: where the piece is touched and where the finger lets go.
+    bool placeTouches(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) const;
+
+    // Seconds of virtual time since the session began (across relaunches).
+    double virtualTime() const;
+
+private:
+    void makeHost();
+    void destroyHost();
+
+    Options options_;
+    std::string folder_;
+    bool ownsFolder_ = false;
+    bool javaRunning_ = false;
+    bool launched_ = false;
+    float frameWidth_ = 0, frameHeight_ = 0;
+    double earlierTime_ = 0;  // virtual time of the hosts before a relaunch
+    std::unique_ptr<engine::HeadlessHost> host_;
+    std::unique_ptr<GameApplication> app_;
+};
+
+}  // namespace runner

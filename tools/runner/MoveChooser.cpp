@@ -1,0 +1,190 @@
+// The bot's two strategies over the piece catalogue's shapes.
+#include "tools/runner/MoveChooser.h"
+
+#include "core/SquareCatalogue.h"
+
+namespace runner {
+
+std::optional<MoveChooser::Strategy> MoveChooser::strategyNamed(const std::string& name) {
+    if (name == "random") return Strategy::Random;
+    if (name == "greedy") return Strategy::Greedy;
+    return std::nullopt;
+}
+
+MoveChooser::MoveChooser(Strategy strategy, std::uint64_t seed) : strategy_(strategy), random_(seed) {}
+
+bool MoveChooser::fits(const Codes& codes, int type, int row, int col) {
+    if (!SquareCatalogue::isValidType(type)) return false;
+    const SquareShape& shape = SquareCatalogue::shape(type);
+    for (int i = 0; i < shape.cellCount; ++i) {
+        const int r = row + shape.cells[static_cast<std::size_t>(i)].row;
+        const int c = col + shape.cells[static_cast<std::size_t>(i)].col;
+        if (r < 0 || r > 9 || c < 0 || c > 9) return false;
+        if (codes[static_cast<std::size_t>(r * 10 + c)] != 0) return false;
+    }
+    return true;
+}
+
+int MoveChooser::placeAndClear(Codes& codes, int type, int row, int col) {
+    const SquareShape& shape = SquareCatalogue::shape(type);
+    for (int i = 0; i < shape.cellCount; ++i) {
+        const int r = row + shape.cells[static_cast<std::size_t>(i)].row;
+        const int c = col + shape.cells[static_cast<std::size_t>(i)].col;
+        codes[static_cast<std::size_t>(r * 10 + c)] = 1;
+    }
+    bool fullRow[10] = {}, fullCol[10] = {};
+    int lines = 0;
+    for (int i = 0; i < 10; ++i) {
+        bool rowFull = true, colFull = true;
+        for (int j = 0; j < 10; ++j) {
+            rowFull = rowFull && codes[static_cast<std::size_t>(i * 10 + j)] == 1;
+            colFull = colFull && codes[static_cast<std::size_t>(j * 10 + i)] == 1;
+        }
+        fullRow[i] = rowFull;
+        fullCol[i] = colFull;
+        lines += (rowFull ? 1 : 0) + (colFull ? 1 : 0);
+    }
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            if (fullRow[i]) codes[static_cast<std::size_t>(i * 10 + j)] = 0;
+            if (fullCol[i]) codes[static_cast<std::size_t>(j * 10 + i)] = 0;
+        }
+    }
+    return lines;
+}
+
+int MoveChooser::isolatedEmptyCells(const Codes& codes) {
+    auto occupied = [&codes](int r, int c) {
+        return r < 0 || r > 9 || c < 0 || c > 9 || codes[static_cast<std::size_t>(r * 10 + c)] != 0;
+    };
+    int count = 0;
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            if (occupied(r, c)) continue;
+            if (occupied(r - 1, c) && occupied(r + 1, c) && occupied(r, c - 1) && occupied(r, c + 1)) ++count;
+        }
+    }
+    return count;
+}
+
+namespace {
+
+// The board as 100 bits, bit row x 10 + column: the greedy search tries every legal move of
+// three pieces, and masks make each try a handful of word operations.
+using Bits = unsigned __int128;
+
+constexpr Bits bit(int position) { return static_cast<Bits>(1) << position; }
+
+constexpr Bits kAll = (static_cast<Bits>(1) << 100) - 1;
+
+constexpr Bits rowMask(int row) { return static_cast<Bits>(0x3FF) << (row * 10); }
+
+constexpr Bits colMask(int col) {
+    Bits m = 0;
+    for (int r = 0; r < 10; ++r) m |= bit(r * 10 + col);
+    return m;
+}
+
+int popcount(Bits b) {
+    return __builtin_popcountll(static_cast<unsigned long long>(b)) +
+           __builtin_popcountll(static_cast<unsigned long long>(b >> 64));
+}
+
+struct Masks {
+    Bits shape[SquareCatalogue::kTypeCount] = {};
+    Bits cols[10] = {};
+    Bits notCol0 = 0, notCol9 = 0;
+};
+
+const Masks& masks() {
+    static const Masks m = [] {
+        Masks out;
+        for (int t = 0; t < SquareCatalogue::kTypeCount; ++t) {
+            const SquareShape& shape = SquareCatalogue::shape(t);
+            for (int i = 0; i < shape.cellCount; ++i) {
+                out.shape[t] |= bit(shape.cells[static_cast<std::size_t>(i)].row * 10 +
+                                    shape.cells[static_cast<std::size_t>(i)].col);
+            }
+        }
+        for (int c = 0; c < 10; ++c) out.cols[c] = colMask(c);
+        out.notCol0 = kAll & ~out.cols[0];
+        out.notCol9 = kAll & ~out.cols[9];
+        return out;
+    }();
+    return m;
+}
+
+// Empty cells none of whose four neighbours is empty (the board's edge counts as occupied).
+int isolated(Bits empty, const Masks& m) {
+    const Bits emptyNeighbour = (empty >> 10) | ((empty << 10) & kAll) | ((empty >> 1) & m.notCol9) |
+                                ((empty << 1) & m.notCol0);
+    return popcount(empty & ~emptyNeighbour);
+}
+
+}  // namespace
+
+std::optional<Move> MoveChooser::choose(const Codes& codes, const std::vector<int>& trayTypes) {
+    const Masks& m = masks();
+    Bits filled = 0, occupied = 0;
+    for (int p = 0; p < 100; ++p) {
+        if (codes[static_cast<std::size_t>(p)] != 0) occupied |= bit(p);
+        if (codes[static_cast<std::size_t>(p)] == 1) filled |= bit(p);
+    }
+    const Bits barriers = occupied & ~filled;
+
+    std::vector<Move> legal;
+    std::vector<Bits> placed;  // the shape's cells of each legal move
+    for (std::size_t slot = 0; slot < trayTypes.size(); ++slot) {
+        const int type = trayTypes[slot];
+        if (!SquareCatalogue::isValidType(type)) continue;
+        const SquareShape& shape = SquareCatalogue::shape(type);
+        for (int row = 0; row + shape.boxRows <= 10; ++row) {
+            for (int col = 0; col + shape.boxCols <= 10; ++col) {
+                const Bits piece = m.shape[type] << (row * 10 + col);
+                if ((piece & occupied) != 0) continue;
+                legal.push_back(Move{static_cast<int>(slot), row, col});
+                placed.push_back(piece);
+            }
+        }
+    }
+    if (legal.empty()) return std::nullopt;
+    if (strategy_ == Strategy::Random) {
+        std::uniform_int_distribution<std::size_t> pick(0, legal.size() - 1);
+        return legal[pick(random_)];
+    }
+    // Greedy: lines first, then holes; equal moves are drawn among evenly so that the bot does
+    // not always pile into the same corner.
+    std::vector<std::size_t> best;
+    int bestLines = -1, bestHoles = 0;
+    for (std::size_t i = 0; i < legal.size(); ++i) {
+        const Move& mv = legal[i];
+        const SquareShape& shape = SquareCatalogue::shape(trayTypes[static_cast<std::size_t>(mv.slot)]);
+        const Bits after = filled | placed[i];
+        Bits cleared = 0;
+        int lines = 0;
+        // Only the rows and columns of the piece's box can have been completed by it.
+        for (int r = mv.row; r < mv.row + shape.boxRows; ++r) {
+            if ((after & rowMask(r)) == rowMask(r)) {
+                cleared |= rowMask(r);
+                ++lines;
+            }
+        }
+        for (int c = mv.col; c < mv.col + shape.boxCols; ++c) {
+            if ((after & m.cols[c]) == m.cols[c]) {
+                cleared |= m.cols[c];
+                ++lines;
+            }
+        }
+        const int holes = isolated(kAll & ~((after & ~cleared) | barriers), m);
+        if (lines > bestLines || (lines == bestLines && holes < bestHoles)) {
+            best.clear();
+            bestLines = lines;
+            bestHoles = holes;
+        }
+        if (lines == bestLines && holes == bestHoles) best.push_back(i);
+    }
+    std::uniform_int_distribution<std::size_t> pick(0, best.size() - 1);
+    return legal[best[pick(random_)]];
+}
+
+}  // namespace runner

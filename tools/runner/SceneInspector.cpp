@@ -1,0 +1,131 @@
+// The draw-order walk of the running tree and the descriptions of its named nodes.
+#include "tools/runner/SceneInspector.h"
+
+#include <cmath>
+#include <map>
+
+#include "engine/scene/Node.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+#include "play/GameOverScene.h"
+
+namespace runner {
+namespace {
+
+// Positions are compared in tests; three decimals keep float noise out of the report.
+double tidy(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+}  // namespace
+
+SceneInspector::SceneInspector(engine::Node* root) {
+    if (root) walk(root, true);
+}
+
+void SceneInspector::walk(engine::Node* node, bool visible) {
+    const bool shown = visible && node->isVisible();
+    const std::vector<engine::Node*> ordered = node->getChildrenInDrawOrder();
+    auto it = ordered.begin();
+    for (; it != ordered.end() && (*it)->getLocalZOrder() < 0; ++it) walk(*it, shown);
+    entries_.push_back(Entry{node, shown});
+    for (; it != ordered.end(); ++it) walk(*it, shown);
+}
+
+engine::Node* SceneInspector::topNamed(const std::string& name, bool visibleOnly) const {
+    engine::Node* hidden = nullptr;
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if (it->node->getName() != name) continue;
+        if (it->visible) return it->node;
+        if (!hidden) hidden = it->node;
+    }
+    return visibleOnly ? nullptr : hidden;
+}
+
+std::vector<engine::Node*> SceneInspector::touchableWidgets() const {
+    std::vector<engine::Node*> out;
+    for (const Entry& e : entries_) {
+        if (!e.visible) continue;
+        auto* widget = dynamic_cast<engine::Widget*>(e.node);
+        if (!widget || !widget->isTouchEnabled() || !widget->isEnabled()) continue;
+        if (dynamic_cast<engine::Button*>(widget) || dynamic_cast<engine::CheckBox*>(widget)) out.push_back(widget);
+    }
+    return out;
+}
+
+engine::Vec2 SceneInspector::centreInWorld(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+std::string SceneInspector::sceneName(const engine::Node* scene) {
+    if (!scene) return "none";
+    if (scene->getChildByTag(kPlayLayerTag)) return "play";
+    if (scene->getChildByTag(kMenuLayerTag)) return "menu";
+    return "other";
+}
+
+std::vector<std::string> SceneInspector::modalLayers(const engine::Node* scene) {
+    std::vector<std::string> out;
+    if (!scene) return out;
+    if (const engine::Node* menu = scene->getChildByTag(kMenuLayerTag)) {
+        if (menu->getChildByName("settingLayer")) out.push_back("settingLayer");
+    }
+    if (const engine::Node* play = scene->getChildByTag(kPlayLayerTag)) {
+        if (const engine::Node* pause = play->getChildByName("pauseLayer")) {
+            out.push_back("pauseLayer");
+            if (pause->getChildByTag(kPauseAlertTag)) out.push_back("alert");
+        }
+        if (play->getChildByName("showingAlertHome")) out.push_back("showingAlertHome");
+        for (const engine::Node* child : play->getChildren()) {
+            if (dynamic_cast<const GameOverScene*>(child)) {
+                out.push_back("gameOver");
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+nlohmann::ordered_json SceneInspector::describe(const engine::Node* node, bool visible) {
+    nlohmann::ordered_json d;
+    d["visible"] = visible;
+    if (const auto* button = dynamic_cast<const engine::Button*>(node)) {
+        d["picture"] = button->getNormalFile();
+        d["enabled"] = button->isEnabled();
+    } else if (const auto* box = dynamic_cast<const engine::CheckBox*>(node)) {
+        d["picture"] = box->getBackgroundFile();
+        d["selected"] = box->isSelected();
+    } else if (const auto* text = dynamic_cast<const engine::Text*>(node)) {
+        d["text"] = text->getString();
+        d["font"] = text->getFontName();
+        d["size"] = tidy(text->getFontSize());
+    } else if (const auto* image = dynamic_cast<const engine::ImageView*>(node)) {
+        d["picture"] = image->getFileName();
+    } else if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
+        d["picture"] = sprite->getFileName();
+    } else if (const auto* particles = dynamic_cast<const engine::ParticleSystem*>(node)) {
+        d["picture"] = particles->getFileName();
+    }
+    const engine::Vec2 p = node->getPosition();
+    d["position"] = {tidy(p.x), tidy(p.y)};
+    return d;
+}
+
+nlohmann::ordered_json SceneInspector::describeNamedNodes() const {
+    // The last entry of a name in draw order is the top one; a visible one beats a hidden one.
+    std::map<std::string, const Entry*> top;
+    for (const Entry& e : entries_) {
+        const std::string& name = e.node->getName();
+        if (name.empty()) continue;
+        const Entry*& slot = top[name];
+        if (!slot || e.visible || !slot->visible) slot = &e;
+    }
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [name, entry] : top) out[name] = describe(entry->node, entry->visible);
+    return out;
+}
+
+}  // namespace runner

@@ -1,0 +1,64 @@
+// Reads the running node tree the way the screen shows it: every node in draw order with its
+// visibility, the named node drawn on top, the modal layers open, and a description of the
+// named nodes (pictures, texts, fonts, check box and button states, positions).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class Node;
+}
+
+namespace runner {
+
+class SceneInspector {
+public:
+    struct Entry {
+        engine::Node* node;
+        bool visible;  // the node and all its ancestors
+    };
+
+    // Walks the tree under `root` (null: nothing) once, back to front as it is drawn: a node's
+    // children of negative z-order, then the node, then its other children.
+    explicit SceneInspector(engine::Node* root);
+
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    // The node of that name drawn on top: among the visible ones when any is visible, else
+    // (unless visibleOnly) among the hidden ones. Null when none has the name.
+    engine::Node* topNamed(const std::string& name, bool visibleOnly) const;
+    // Every visible button and check box that takes touches now, back to front.
+    std::vector<engine::Node*> touchableWidgets() const;
+
+    // The centre of a node's content rectangle in world (design) coordinates.
+    static engine::Vec2 centreInWorld(const engine::Node* node);
+
+    // "menu" or "play" by the layer the scene holds, "none" without a scene, else "other".
+    static std::string sceneName(const engine::Node* scene);
+    // The modal layers shown, by name, outermost first: "settingLayer" on the menu;
+    // "pauseLayer" (with "alert" for its restart confirmation), "showingAlertHome" and
+    // "gameOver" on the play screen.
+    static std::vector<std::string> modalLayers(const engine::Node* scene);
+
+    // Every named node by name, once (the one drawn on top), with "visible", "position" and, as
+    // its kind has them, "picture", "text", "font", "size", "selected", "enabled".
+    nlohmann::ordered_json describeNamedNodes() const;
+    static nlohmann::ordered_json describe(const engine::Node* node, bool visible);
+
+    // Layout tags the inspector knows the screens by.
+    static constexpr int kMenuLayerTag = 1000;
+    static constexpr int kPlayLayerTag = 4527;
+    static constexpr int kPauseAlertTag = 4573;
+
+private:
+    void walk(engine::Node* node, bool visible);
+    std::vector<Entry> entries_;
+};
+
+}  // namespace runner
