@@ -16,6 +16,7 @@
 #include "engine/runtime/GLView.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Scene.h"
+#include "menus/HelloWorld.h"
 #include "play/GameViewScene.h"
 
 namespace {
@@ -88,10 +89,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 40);
 
-    // The main menu is not part of the build yet: an empty scene stands in for it.
-    // MAIN MENU: engine::Scene* scene = HelloWorld::createScene();
-    engine::log("GameApplication: no main menu in this build; running an empty scene");
-    engine::Scene* scene = engine::Scene::create();
+    engine::Scene* scene = HelloWorld::createScene();
     director->runWithScene(scene);
 
     if (store.getBoolForKey("stopPlayBgMusic", false)) {

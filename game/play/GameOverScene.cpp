@@ -17,6 +17,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Text.h"
+#include "menus/HelloWorld.h"
 #include "play/ScoreSharePicture.h"
 
 namespace {
@@ -26,9 +27,6 @@ constexpr const char* kRecordPanelPicture = "img_bestscore.png";
 constexpr const char* kReplayPicture = "btn_replay.png";
 constexpr const char* kReplayPressedPicture = "btn_replay_tap.png";
 constexpr const char* kLanguageChanged = "languageHasChanged";
-// The wall clock is a double of seconds since the epoch; two instants taken a whole number of
-// seconds apart may differ from it by a rounding step.
-constexpr double kClockSlack = 1e-3;
 
 engine::Node* childOf(engine::Node* parent, const char* name) {
     engine::Node* node = parent ? parent->getChildByName(name) : nullptr;
@@ -153,22 +151,20 @@ engine::ClickCallback GameOverScene::onLocateClickCallback(const std::string& ca
 void GameOverScene::onKeyPressed(engine::KeyCode, engine::Event*) {}
 
 void GameOverScene::onKeyReleased(engine::KeyCode code, engine::Event*) {
-    const std::tm local = engine::WallClock::localTime();
-    const int v = local.tm_min * 60 + local.tm_sec;
+    const int v = BackKeyWindow::timeValue();
     if (code != engine::KeyCode::KEY_BACK) return;
     engine::log("finish in GameOverlayer...%d", v);
     // Decided on the real time between the presses: a first press never quits, and the turn
     // of an hour (where minutes x 60 + seconds starts again at 0) does not shorten the gap.
     const double now = engine::WallClock::now();
-    const double since = now - lastBackClock;
-    if (lastBackClock >= 0 && since >= 0 && since <= kDoublePressWindow + kClockSlack) {
+    if (backKeyWindow.endsApp(now)) {
         engine::log("GameOver curTime smaller than preTime.");
         engine::Director::getInstance()->end();
         return;
     }
     JNIUtils::CallJNI(kBackKeyCommand);
     lastBackTime = v;
-    lastBackClock = now;
+    backKeyWindow.remember(now);
 }
 
 void GameOverScene::menuReplayCallback(engine::Ref*) {
@@ -190,7 +186,7 @@ void GameOverScene::menuHomeCallback(engine::Ref*) {
         engine::Director::getInstance()->getEventDispatcher()->removeEventListener(keyboardListener);
         keyboardListener = nullptr;
     }
-    // Later change, with the main menu: replace the running scene with HelloWorld::createScene().
+    engine::Director::getInstance()->replaceScene(HelloWorld::createScene());
 }
 
 void GameOverScene::menuShareCallback(engine::Ref*) {

@@ -10,6 +10,7 @@
 #include "engine/runtime/Event.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Widget.h"
+#include "play/BackKeyWindow.h"
 
 namespace engine {
 class Button;
@@ -57,11 +58,10 @@ public:
     engine::Vec2 visibleOrigin;
     // Set by the play screen to its new-game set-up; may be empty.
     std::function<void()> replayCallback;
-    // The wall clock (seconds) at the last back press that did not quit; negative before the
-    // first. The double press is decided on it, so it is right across the turn of an hour.
-    double lastBackClock = -1;
+    // The double press is decided on the wall clock, so it is right across the turn of an hour.
+    BackKeyWindow backKeyWindow;
 
-    static constexpr double kDoublePressWindow = 2.0;
+    static constexpr double kDoublePressWindow = BackKeyWindow::kWindowSeconds;
     static constexpr float kSlideTime = 0.2f;
     static constexpr int kBackKeyCommand = 4117;
     static constexpr const char* kLayoutName = "scoreLayer";

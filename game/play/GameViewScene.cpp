@@ -20,7 +20,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Text.h"
+#include "menus/AlertView.h"
+#include "menus/HelloWorld.h"
 #include "play/GameOverScene.h"
+#include "play/PauseScene.h"
 
 namespace {
 
@@ -552,19 +555,31 @@ void GameViewScene::checkIsGameOver() {
 }
 
 // ---- leaving and pausing ------------------------------------------------------------------
-// The pause layer, the leave-game confirmation and the main menu are added by a later change;
-// until then these handlers do the part that needs none of them.
+// Neither way out stops the game's timers: the layers on top only swallow the touches.
 
 void GameViewScene::menuPauseCallback(engine::Ref*) {
     GameCommon::getInstance()->playClickEffect();
-    // Later change: open PauseScene here (named kPauseLayerName, z-order kModalZOrder, restart
-    // action setContentView).
+    PauseScene* pause = PauseScene::create();
+    if (!pause) {
+        engine::log("gameScene: the pause layer could not be made");
+        return;
+    }
+    pause->setPosition(0, 0);
+    // A confirmed restart rebuilds the board, the tray and the score on this screen.
+    pause->restartCallback = [this] { setContentView(); };
+    addChild(pause, kModalZOrder, kPauseLayerName);
 }
 
 void GameViewScene::menuBackHomeCallback(engine::Ref*) {
     GameCommon::getInstance()->playClickEffect();
-    // Later change: open the leave-game confirmation here (named kAlertHomeName, z-order
-    // kModalZOrder, Yes action backHome) and send "show Alert".
+    AlertView* alert = AlertView::createWithTitle(false);
+    if (!alert) {
+        engine::log("gameScene: the leave-game confirmation could not be made");
+        return;
+    }
+    alert->yesCallback = [this] { backHome(); };
+    addChild(alert, kModalZOrder, kAlertHomeName);
+    PlatformUtils::logEvent("show Alert");
 }
 
 void GameViewScene::onKeyPressed(engine::KeyCode, engine::Event*) {}
@@ -584,5 +599,6 @@ void GameViewScene::backHome() {
         engine::Director::getInstance()->getEventDispatcher()->removeEventListener(keyboardListener);
         keyboardListener = nullptr;
     }
-    // Later change: replace the running scene with HelloWorld::createScene(), no transition.
+    // The play layer, its board, tray and open layers go with the old scene.
+    engine::Director::getInstance()->replaceScene(HelloWorld::createScene());
 }

@@ -3,4 +3,6 @@ list(APPEND GAME_SOURCES
   play/GameViewScene.cpp
   play/GameOverScene.cpp
   play/ScoreSharePicture.cpp
+  play/PauseScene.cpp
+  play/BackKeyWindow.cpp
 )

@@ -129,7 +129,11 @@ TEST_F(GameApplicationStartUp, MusicSwitchedOffStaysSilentAtLaunch) {
 }
 
 TEST_F(GameApplicationStartUp, AFirstLaunchRecordsTheUnknownLanguageWithoutFlushingIt) {
-    boot();
+    // Not the first run of the game: the main menu then writes nothing, so any flush would be
+    // start-up's own.
+    bptest::BootOptions options;
+    options.store["FirstRun"] = true;
+    boot(options);
     EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey("lastLanguageEnv", 99), -1);
     EXPECT_TRUE(engine::UserDefault::getInstance().hasKey("lastLanguageEnv"));
     EXPECT_FALSE(storedOnDisk("lastLanguageEnv").has_value()) << "start-up flushed the store";
@@ -160,7 +164,9 @@ TEST_F(GameApplicationStartUp, ADamagedStoreStillLaunchesOnTheDefaults) {
     options.writablePath = folder.path();
     boot(options);
     EXPECT_EQ(GameCommon::getInstance()->gameType(), 0);
-    EXPECT_TRUE(GameCommon::getInstance()->isFirstRun());
+    // The defaults make it a first run, which the main menu has just taken and stored.
+    EXPECT_FALSE(GameCommon::getInstance()->isFirstRun());
+    EXPECT_EQ(storedBoolOnDisk("FirstRun"), true);
     EXPECT_EQ(takeAudio().back(), "play music sounds_android/bgMusic.mp3 loop");
 }
 

@@ -211,7 +211,11 @@ TEST_F(PlayScreenSetUp, AnswersButtonsThroughTheClickTableOnly) {
     other(nullptr);
     EXPECT_TRUE(effects().empty());
 
-    // A tap on the pause button reaches its handler through the layout's callback name.
+    // The handlers opened the pause layer and the leave-game confirmation, which swallow every
+    // touch; with them closed, a tap on the pause button reaches its handler through the
+    // layout's callback name.
+    play()->removeChildByName(GameViewScene::kPauseLayerName);
+    play()->removeChildByName(GameViewScene::kAlertHomeName);
     host().tap(play()->pauseBtn->getParent()->convertToWorldSpace(play()->pauseBtn->getPosition()));
     EXPECT_EQ(effects(), std::vector<std::string>{"sounds_android/click.wav"});
 }

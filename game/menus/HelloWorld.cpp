@@ -1,0 +1,383 @@
+// The main menu: layout and timeline, themes, game-type choice, play, settings and the back key.
+#include "menus/HelloWorld.h"
+
+#include "app/GameCommon.h"
+#include "app/JNIUtils.h"
+#include "app/PlatformUtils.h"
+#include "engine/action/Timeline.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LayoutLoader.h"
+#include "menus/SettingLayer.h"
+#include "play/GameViewScene.h"
+
+namespace {
+
+constexpr const char* kLanguageChanged = "languageHasChanged";
+constexpr const char* kEffectsOffKey = "stopPlayEffect";
+
+engine::Node* layoutChild(engine::Node* root, const char* name) {
+    engine::Node* node = root ? root->getChildByName(name) : nullptr;
+    if (!node) engine::log("MainScene: the layout has no node \"%s\"", name);
+    return node;
+}
+
+template <class T>
+T* layoutChildAs(engine::Node* root, const char* name, const char* kind) {
+    engine::Node* node = layoutChild(root, name);
+    T* typed = dynamic_cast<T*>(node);
+    if (node && !typed) engine::log("MainScene: node \"%s\" is not a %s", name, kind);
+    return typed;
+}
+
+void show(engine::Node* node, bool visible) {
+    if (node) node->setVisible(visible);
+}
+
+void moveDown(engine::Node* node, float by) {
+    if (node) node->setPositionY(node->getPositionY() - by);
+}
+
+}  // namespace
+
+// ---- tables -------------------------------------------------------------------------------
+
+const HelloWorld::ThemeLook* HelloWorld::themeLook(int theme) {
+    static const ThemeLook kLooks[] = {
+        {"bg_dark.jpg", "img_title.png", true, false, false, false, false, false, false},
+        {"bg_bright.jpg", "img_title_bright.png", false, true, false, false, false, false, false},
+        {"bg_tree.jpg", "img_title_green.png", false, false, false, false, true, false, false},
+        {"bg_snow.jpg", "img_title_snow.png", false, false, false, false, false, true, false},
+        {"bg_sunset.jpg", "img_title_sunset.png", false, false, true, true, false, false, true},
+    };
+    return theme >= 0 && theme <= 4 ? &kLooks[theme] : nullptr;
+}
+
+const char* HelloWorld::plainPicture(int gameType) {
+    switch (gameType) {
+        case 0: return "btn_normal.png";
+        case 1: return "btn_difficult.png";
+        case 2: return "btn_funny.png";
+        default: return nullptr;
+    }
+}
+
+const char* HelloWorld::highlightedPicture(int gameType) {
+    switch (gameType) {
+        case 0: return "btn_normal_hl.png";
+        case 1: return "btn_difficult_hl.png";
+        case 2: return "btn_funny_hl.png";
+        default: return nullptr;
+    }
+}
+
+const char* HelloWorld::burstFor(int gameType) {
+    switch (gameType) {
+        case 0: return "popblue.plist";
+        case 1: return "popred.plist";
+        case 2: return "poporange.plist";
+        default: return nullptr;
+    }
+}
+
+// ---- creation -----------------------------------------------------------------------------
+
+engine::Scene* HelloWorld::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    if (HelloWorld* layer = HelloWorld::create()) {
+        layer->setTag(kLayerTag);
+        scene->addChild(layer, kLayerZOrder);
+    } else {
+        engine::log("MainScene: the menu layer could not be made");
+    }
+    return scene;
+}
+
+HelloWorld* HelloWorld::create() { return engine::createAutoreleased<HelloWorld>(); }
+
+HelloWorld::~HelloWorld() {
+    engine::NotificationCenter::getInstance().removeAllObservers(this);
+    removeKeyListener();
+}
+
+bool HelloWorld::init() {
+    if (!engine::Layer::init()) return false;
+
+    rootNode = engine::LayoutLoader::createNode(kLayoutName);
+    addChild(rootNode);
+
+    const char* nightNames[] = {"cloud1", "cloud2", "cloud3", "cloud4"};
+    const char* dayNames[] = {"brightCloud1", "brightCloud2", "brightCloud3", "brightCloud4"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        nightClouds[i] = layoutChild(rootNode, nightNames[i]);
+        dayClouds[i] = layoutChild(rootNode, dayNames[i]);
+    }
+    sunsetClouds[0] = layoutChild(rootNode, "img_cloud_sunset");
+    sunsetClouds[1] = layoutChild(rootNode, "img_cloud_sunset2");
+    wave = layoutChild(rootNode, "img_wave");
+
+    // The scenery moves only by the layout's own timeline, looping from its first frame.
+    if (engine::Timeline* timeline = engine::Timeline::createFromLayout(kLayoutName)) {
+        timeline->gotoFrameAndPlay(0, true);
+        rootNode->runAction(timeline);
+    }
+
+    bgSprite = layoutChildAs<engine::Sprite>(rootNode, "bgSprite", "sprite");
+    titleImage = layoutChildAs<engine::ImageView>(rootNode, "titleImage", "image view");
+
+    const char* modeNames[] = {"normalBtn", "difficultBtn", "funnyBtn"};
+    for (int i = 0; i < 3; ++i) {
+        engine::Button* button = layoutChildAs<engine::Button>(rootNode, modeNames[i], "button");
+        modeButtons[static_cast<std::size_t>(i)] = button;
+        if (!button) continue;
+        button->loadTextures(plainPicture(i), highlightedPicture(i));
+        button->addClickEventListener(onLocateClickCallback(button->getCallbackName()));
+        button->setLocalZOrder(kModeButtonZOrder);
+    }
+
+    playBtn = layoutChildAs<engine::Button>(rootNode, "playBtn", "button");
+    if (playBtn) playBtn->addClickEventListener(onLocateClickCallback(playBtn->getCallbackName()));
+    setBtn = layoutChildAs<engine::Button>(rootNode, "setBtn", "button");
+    if (setBtn) setBtn->addClickEventListener(onLocateClickCallback(setBtn->getCallbackName()));
+    gamecenterBtn = layoutChildAs<engine::Button>(rootNode, "gamecenterBtn", "button");
+    if (gamecenterBtn) gamecenterBtn->addClickEventListener(onLocateClickCallback(gamecenterBtn->getCallbackName()));
+
+    sceneryEffects[0] = layoutChild(rootNode, "forestEffect");
+    sceneryEffects[1] = layoutChild(rootNode, "Particle_snow");
+    sceneryEffects[2] = layoutChild(rootNode, "ParticleStar");
+
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    if (engine::UserDefault::getInstance().getBoolForKey(kEffectsOffKey, false)) {
+        audio.stopAllEffects();
+    } else {
+        audio.resumeAllEffects();
+    }
+
+    GameCommon* common = GameCommon::getInstance();
+    currentTheme = common->gameBgMode();
+    applyTheme(currentTheme);
+
+    int selected = 0;
+    if (common->isFirstRun()) {
+        common->setFirstRun();
+        common->setGameType(0);
+    } else {
+        selected = common->gameType();
+    }
+    applyModeImages(selected);
+
+    keyboardListener = engine::EventListenerKeyboard::create();
+    keyboardListener->onKeyPressed = [this](engine::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
+    keyboardListener->onKeyReleased = [this](engine::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboardListener,
+                                                                                                 this);
+    return true;
+}
+
+void HelloWorld::onEnter() {
+    engine::Layer::onEnter();
+    adjustAndroidLayout();
+    engine::NotificationCenter::getInstance().addObserver(this, kLanguageChanged,
+                                                          [this](engine::Ref* sender) { languageChangedCallback(sender); });
+}
+
+void HelloWorld::onExit() {
+    engine::Layer::onExit();
+    engine::NotificationCenter::getInstance().removeAllObservers(this);
+    // The pictures of the menu's themes need not stay in memory behind the next screen.
+    engine::TextureCache::getInstance().removeUnusedTextures();
+    removeKeyListener();
+}
+
+void HelloWorld::removeKeyListener() {
+    if (!keyboardListener) return;
+    if (engine::Director* director = engine::Director::getInstanceIfExists())
+        director->getEventDispatcher()->removeEventListener(keyboardListener);
+    keyboardListener = nullptr;
+}
+
+engine::ClickCallback HelloWorld::onLocateClickCallback(const std::string& callbackName) {
+    if (callbackName == "clickNormalBtn") return [this](engine::Ref* sender) { menuEasyCallback(sender); };
+    if (callbackName == "clickDifficultBtn") return [this](engine::Ref* sender) { menuDifficultCallback(sender); };
+    if (callbackName == "clickFunnyBtn") return [this](engine::Ref* sender) { menuFunnyCallback(sender); };
+    if (callbackName == "clickPlayBtn") return [this](engine::Ref* sender) { menuPlayCallback(sender); };
+    if (callbackName == "clickSetBtn") return [this](engine::Ref* sender) { menuSettingCallback(sender); };
+    if (callbackName == "clickGamecenterBtn") return [this](engine::Ref* sender) { menuGameCenterCallback(sender); };
+    return [](engine::Ref*) {};
+}
+
+// ---- layout -------------------------------------------------------------------------------
+
+void HelloWorld::adjustAndroidLayout() {
+    show(gamecenterBtn, false);
+
+    if (setBtn) setBtn->removeFromParentAndCleanup(true);
+    setBtn = engine::Button::create(kSettingPicture, kSettingPicture);
+    if (setBtn && rootNode) {
+        rootNode->addChild(setBtn);
+        setBtn->setCallbackName("clickSetBtn");
+        setBtn->addClickEventListener(onLocateClickCallback(setBtn->getCallbackName()));
+    }
+
+    if (!PlatformUtils::aspectRatioIs_3_4()) {
+        moveDown(titleImage, 20);
+        for (engine::Button* button : modeButtons) moveDown(button, 80);
+        moveDown(playBtn, 90);
+        moveDown(nightClouds[3], 80);
+    }
+    if (setBtn && playBtn) setBtn->setPosition(playBtn->getPositionX(), playBtn->getPositionY() - kSettingBelowPlay);
+    engine::log("adjust finished.");
+}
+
+// ---- themes -------------------------------------------------------------------------------
+
+void HelloWorld::applyTheme(int theme) {
+    const ThemeLook* look = themeLook(theme);
+    if (!look) return;
+    if (bgSprite) bgSprite->setTexture(look->background);
+    if (titleImage) titleImage->loadTexture(look->title);
+    for (engine::Node* cloud : dayClouds) show(cloud, look->dayClouds);
+    for (engine::Node* cloud : nightClouds) show(cloud, look->nightClouds);
+    for (engine::Node* cloud : sunsetClouds) show(cloud, look->sunsetClouds);
+    show(wave, look->wave);
+    show(sceneryEffects[0], look->forest);
+    show(sceneryEffects[1], look->snow);
+    show(sceneryEffects[2], look->star);
+}
+
+void HelloWorld::changeBgImage(int theme) {
+    currentTheme = theme;
+    applyTheme(theme);
+    PlatformUtils::logEvent("change mode");
+    // Pictures of a theme no longer shown do not stay in memory.
+    engine::TextureCache::getInstance().removeUnusedTextures();
+}
+
+// ---- game type ----------------------------------------------------------------------------
+
+void HelloWorld::applyModeImages(int selected) {
+    if (selected < 0 || selected > 2) return;
+    for (int i = 0; i < 3; ++i) {
+        engine::Button* button = modeButtons[static_cast<std::size_t>(i)];
+        if (!button) continue;
+        button->loadTextures(i == selected ? highlightedPicture(i) : plainPicture(i), highlightedPicture(i));
+    }
+}
+
+void HelloWorld::chooseGameType(int type, engine::Ref* sender) {
+    GameCommon* common = GameCommon::getInstance();
+    common->playClickEffect();
+    common->setGameType(type);
+    applyModeImages(type);
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    // Handlers reached by name from outside a tap have no button: the burst goes on the type's own.
+    if (!node) node = modeButtons[static_cast<std::size_t>(type)];
+    if (node) addParticleEffect(node->getPosition());
+}
+
+void HelloWorld::menuEasyCallback(engine::Ref* sender) { chooseGameType(0, sender); }
+void HelloWorld::menuDifficultCallback(engine::Ref* sender) { chooseGameType(1, sender); }
+void HelloWorld::menuFunnyCallback(engine::Ref* sender) { chooseGameType(2, sender); }
+
+void HelloWorld::addParticleEffect(const engine::Vec2& point) {
+    if (selectionEffect) {
+        selectionEffect->removeFromParentAndCleanup(true);
+        selectionEffect = nullptr;
+    }
+    const char* burst = burstFor(GameCommon::getInstance()->gameType());
+    if (!burst || !rootNode) return;
+    selectionEffect = engine::ParticleSystem::create(burst);
+    if (!selectionEffect) return;
+    selectionEffect->setPosition(point);
+    rootNode->addChild(selectionEffect);
+}
+
+// ---- play, settings, game centre ----------------------------------------------------------
+
+void HelloWorld::menuPlayCallback(engine::Ref*) {
+    // A second tap before the scene changes must not start a second game.
+    if (playBtn) playBtn->setEnabled(false);
+    GameCommon* common = GameCommon::getInstance();
+    common->playClickEffect();
+    removeKeyListener();
+    engine::Director::getInstance()->replaceScene(GameViewScene::createScene());
+    switch (common->gameType()) {
+        case 0: PlatformUtils::logEvent("Play Normal"); break;
+        case 1: PlatformUtils::logEvent("Play Difficult"); break;
+        case 2: PlatformUtils::logEvent("Play Funny"); break;
+        default: break;
+    }
+}
+
+void HelloWorld::menuSettingCallback(engine::Ref*) {
+    GameCommon::getInstance()->playClickEffect();
+    SettingLayer* layer = SettingLayer::create();
+    if (!layer) {
+        engine::log("MainScene: the settings layer could not be made");
+        return;
+    }
+    layer->setPosition(0, 0);
+    layer->bgModeChangedCallback = [this](int theme) { changeBgImage(theme); };
+    addChild(layer, kSettingZOrder, kSettingLayerName);
+    PlatformUtils::logEvent("event_settings");
+}
+
+void HelloWorld::menuGameCenterCallback(engine::Ref*) { GameCommon::getInstance()->playClickEffect(); }
+
+// ---- keys ---------------------------------------------------------------------------------
+
+void HelloWorld::onKeyPressed(engine::KeyCode, engine::Event*) {}
+
+void HelloWorld::onKeyReleased(engine::KeyCode code, engine::Event*) {
+    // The settings layer closes on any key itself.
+    if (getChildByName(kSettingLayerName)) return;
+    const int value = BackKeyWindow::timeValue();
+    if (code != engine::KeyCode::KEY_BACK) return;
+    engine::log("finish in menulayer...%d", value);
+    const double now = engine::WallClock::now();
+    if (backKeyWindow.endsApp(now)) {
+        engine::log("curTime smaller than preTime.");
+        engine::Director::getInstance()->end();
+        return;
+    }
+    JNIUtils::CallJNI(kBackKeyCommand);
+    lastBackPress = value;
+    backKeyWindow.remember(now);
+}
+
+// ---- language -----------------------------------------------------------------------------
+
+void HelloWorld::languageChangedCallback(engine::Ref*) {
+    // Every picture is first given another file and then its own, so that each state really
+    // loads again by name from the new language folder.
+    const int selected = GameCommon::getInstance()->gameType();
+    if (selected >= 0 && selected <= 2) {
+        for (int i = 0; i < 3; ++i) {
+            engine::Button* button = modeButtons[static_cast<std::size_t>(i)];
+            if (!button) continue;
+            if (i == selected) {
+                button->loadTextures(plainPicture(i), highlightedPicture(i));
+                button->loadTextureNormal(highlightedPicture(i));
+            } else {
+                button->loadTextures(plainPicture(i), plainPicture(i));
+                button->loadTexturePressed(highlightedPicture(i));
+            }
+        }
+    }
+    if (setBtn) {
+        setBtn->loadTextures(kSettingPictureAlternate, kSettingPicture);
+        setBtn->loadTextureNormal(kSettingPicture);
+    }
+}

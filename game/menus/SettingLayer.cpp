@@ -1,0 +1,269 @@
+// The settings layer: the sliding panel, the sound switches, the theme boxes and the language.
+#include "menus/SettingLayer.h"
+
+#include "app/GameCommon.h"
+#include "app/PlatformUtils.h"
+#include "engine/action/Action.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+constexpr const char* kLanguageChanged = "languageHasChanged";
+constexpr const char* kChineseFont = "Thonburi";
+constexpr const char* kLatinFont = "BRLNSDB.TTF";
+
+engine::Node* layoutChild(engine::Node* parent, const char* name) {
+    engine::Node* node = parent ? parent->getChildByName(name) : nullptr;
+    if (!node) engine::log("settingLayer: the layout has no node \"%s\"", name);
+    return node;
+}
+
+template <class T>
+T* layoutChildAs(engine::Node* parent, const char* name, const char* kind) {
+    engine::Node* node = layoutChild(parent, name);
+    T* typed = dynamic_cast<T*>(node);
+    if (node && !typed) engine::log("settingLayer: node \"%s\" is not a %s", name, kind);
+    return typed;
+}
+
+void moveDown(engine::Node* node, float by) {
+    if (node) node->setPositionY(node->getPositionY() - by);
+}
+
+void setText(engine::Text* text, const char* font, const std::string& words) {
+    if (!text) return;
+    text->setFontName(font);
+    text->setString(words);
+}
+
+}  // namespace
+
+const std::array<const char*, 5> SettingLayer::modes = {"Night", "Day", "Forest", "Snow land", "Sunset"};
+
+SettingLayer* SettingLayer::create() { return engine::createAutoreleased<SettingLayer>(); }
+
+SettingLayer::~SettingLayer() {
+    engine::NotificationCenter::getInstance().removeAllObservers(this);
+    if (keyboardListener) {
+        if (engine::Director* director = engine::Director::getInstanceIfExists())
+            director->getEventDispatcher()->removeEventListener(keyboardListener);
+        keyboardListener = nullptr;
+    }
+}
+
+bool SettingLayer::init() {
+    if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, kDimOpacity))) return false;
+    engine::Director* director = engine::Director::getInstance();
+    setContentSize(director->getVisibleSize());
+    setColor(engine::Color3B{0, 0, 0});
+    setOpacity(kDimOpacity);
+
+    engine::Node* root = engine::LayoutLoader::createNode(kLayoutName);
+    addChild(root);
+
+    currentTheme = GameCommon::getInstance()->gameBgMode();
+
+    panel = layoutChild(root, "Panel_1");
+    // One panel height above its resting place, ready to slide in.
+    if (panel) panel->setPosition(0, panel->getContentSize().height);
+
+    box = layoutChildAs<engine::ImageView>(panel, "settingboxImage", "image view");
+    if (box) box->setScale9Enabled(true);
+    title = layoutChildAs<engine::Text>(box, "titleText", "text");
+    musicBox = layoutChildAs<engine::Sprite>(box, "imgBoxMusic", "sprite");
+    themesBox = layoutChildAs<engine::Sprite>(box, "imgBoxThemes", "sprite");
+    applyLanguage(true);
+
+    musicCheckBox = layoutChildAs<engine::CheckBox>(musicBox, "musicCheckBox", "check box");
+    if (musicCheckBox) musicCheckBox->addClickEventListener(onLocateClickCallback(musicCheckBox->getCallbackName()));
+    soundCheckBox = layoutChildAs<engine::CheckBox>(musicBox, "soundCheckBox", "check box");
+    if (soundCheckBox) soundCheckBox->addClickEventListener(onLocateClickCallback(soundCheckBox->getCallbackName()));
+    closeBtn = layoutChildAs<engine::Button>(box, "closeBtn", "button");
+    if (closeBtn) closeBtn->addClickEventListener(onLocateClickCallback(closeBtn->getCallbackName()));
+
+    updateThemesBox();
+
+    // The box is shorter than the layout's; what sits in its upper part moves down with its top.
+    if (box) {
+        const engine::Size size = box->getContentSize();
+        box->setContentSize(engine::Size(size.width, size.height - kBoxShrink));
+    }
+    moveDown(title, kTitleDrop);
+    moveDown(closeBtn, kCloseDrop);
+    moveDown(musicBox, kMusicBoxDrop);
+    moveDown(themesBox, kThemesBoxDrop);
+
+    GameCommon* common = GameCommon::getInstance();
+    musicOff = common->shouldStopBgMusic();
+    if (musicCheckBox) musicCheckBox->setSelected(musicOff);
+    effectsOff = common->isMute();
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    if (effectsOff) {
+        audio.stopAllEffects();
+    } else {
+        audio.resumeAllEffects();
+    }
+    if (soundCheckBox) soundCheckBox->setSelected(effectsOff);
+
+    // The layer covers the screen above the menu: nothing below it can be touched.
+    auto* swallow = engine::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    swallow->onTouchMoved = [](engine::Touch*, engine::Event*) {};
+    swallow->onTouchEnded = [](engine::Touch*, engine::Event*) {};
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+
+    engine::NotificationCenter::getInstance().addObserver(this, kLanguageChanged,
+                                                          [this](engine::Ref* sender) { languageChangedCallback(sender); });
+    return true;
+}
+
+void SettingLayer::onEnter() {
+    engine::LayerColor::onEnter();
+    if (panel) {
+        panel->runAction(engine::EaseBackOut::create(
+            engine::MoveBy::create(kSlideTime, engine::Vec2(0, -panel->getContentSize().height))));
+    }
+    keyboardListener = engine::EventListenerKeyboard::create();
+    keyboardListener->onKeyPressed = [this](engine::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
+    keyboardListener->onKeyReleased = [this](engine::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboardListener,
+                                                                                                 this);
+}
+
+void SettingLayer::onExit() {
+    engine::LayerColor::onExit();
+    engine::NotificationCenter::getInstance().removeAllObservers(this);
+    if (keyboardListener) {
+        if (engine::Director* director = engine::Director::getInstanceIfExists())
+            director->getEventDispatcher()->removeEventListener(keyboardListener);
+        keyboardListener = nullptr;
+    }
+}
+
+engine::ClickCallback SettingLayer::onLocateClickCallback(const std::string& callbackName) {
+    if (callbackName == "clickMusicCheckBox") return [this](engine::Ref* sender) { menuChangeBgMusicCallback(sender); };
+    if (callbackName == "clickSoundCheckBox")
+        return [this](engine::Ref* sender) { menuChangeSoundEffectCallback(sender); };
+    if (callbackName == "clickCloseBtn") return [this](engine::Ref* sender) { menuCloseCallback(sender); };
+    return [](engine::Ref*) {};
+}
+
+void SettingLayer::onKeyPressed(engine::KeyCode, engine::Event*) {}
+
+void SettingLayer::onKeyReleased(engine::KeyCode, engine::Event*) { menuCloseCallback(nullptr); }
+
+// ---- themes -------------------------------------------------------------------------------
+
+engine::CheckBox* SettingLayer::themeBox(int theme) const {
+    const std::string name = "CheckBox" + std::to_string(theme + 1);
+    return layoutChildAs<engine::CheckBox>(themesBox, name.c_str(), "check box");
+}
+
+void SettingLayer::updateThemesBox() {
+    const int stored = GameCommon::getInstance()->gameBgMode();
+    for (int i = 0; i < 5; ++i) {
+        engine::CheckBox* check = themeBox(i);
+        if (!check) continue;
+        check->setSelected(stored == i);
+        check->setTag(i);
+        check->addEventListener(
+            [this](engine::Ref* sender, engine::CheckBox::EventType type) { clickBgModeCheckBox(sender, type); });
+        check->setVisible(true);
+    }
+}
+
+void SettingLayer::clickBgModeCheckBox(engine::Ref* sender, engine::CheckBox::EventType) {
+    auto* check = dynamic_cast<engine::CheckBox*>(sender);
+    if (!check) return;
+    // A tap on the selected box has just unselected it: a radio button stays selected.
+    check->setSelected(true);
+    const int theme = check->getTag();
+    if (theme == currentTheme) return;
+
+    GameCommon* common = GameCommon::getInstance();
+    common->playClickEffect();
+    currentTheme = theme;
+    common->setGameBgMode(currentTheme);
+    const int stored = common->gameBgMode();
+    for (int i = 0; i < 5; ++i) {
+        if (engine::CheckBox* other = themeBox(i)) other->setSelected(stored == i);
+    }
+    if (bgModeChangedCallback) bgModeChangedCallback(currentTheme);
+    if (currentTheme >= 0 && currentTheme < static_cast<int>(modes.size()))
+        PlatformUtils::logEvent(modes[static_cast<std::size_t>(currentTheme)]);
+}
+
+// ---- switches -----------------------------------------------------------------------------
+
+void SettingLayer::menuChangeBgMusicCallback(engine::Ref*) {
+    GameCommon* common = GameCommon::getInstance();
+    common->playClickEffect();
+    common->setPlayBgMusic();
+    musicOff = common->shouldStopBgMusic();
+    // The box flips itself after this handler returns.
+    if (musicCheckBox) musicCheckBox->setSelected(!musicOff);
+}
+
+void SettingLayer::menuChangeSoundEffectCallback(engine::Ref*) {
+    GameCommon* common = GameCommon::getInstance();
+    common->setMuteEffect();
+    // Heard only when the effects have just been switched on.
+    common->playClickEffect();
+    effectsOff = common->isMute();
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    // The box flips itself after this handler returns.
+    if (!effectsOff) {
+        audio.resumeAllEffects();
+        if (soundCheckBox) soundCheckBox->setSelected(true);
+    } else {
+        audio.stopAllEffects();
+        if (soundCheckBox) soundCheckBox->setSelected(false);
+    }
+}
+
+// ---- closing ------------------------------------------------------------------------------
+
+void SettingLayer::menuCloseCallback(engine::Ref*) {
+    // A second close (the button and a key, or two taps) would start a second slide and sound.
+    if (isClosing) return;
+    isClosing = true;
+    GameCommon::getInstance()->playClickEffect();
+    setOpacity(0);
+    if (!panel) {
+        removeFromParentAndCleanup(true);
+        return;
+    }
+    panel->runAction(engine::Sequence::create(
+        engine::EaseBackIn::create(engine::MoveBy::create(kSlideTime, engine::Vec2(0, panel->getContentSize().height))),
+        engine::CallFunc::create([this] { removeFromParentAndCleanup(true); })));
+}
+
+// ---- language -----------------------------------------------------------------------------
+
+void SettingLayer::applyLanguage(bool fromCreation) {
+    engine::Text* musicTitle = layoutChildAs<engine::Text>(musicBox, "titleMusic", "text");
+    engine::Text* themesTitle = layoutChildAs<engine::Text>(themesBox, "titleThemes", "text");
+    if (PlatformUtils::getCurrentLanguage() == "ch") {
+        setText(title, kChineseFont, PlatformUtils::localizeString("Settings", 13));
+        setText(musicTitle, kChineseFont, PlatformUtils::localizeString("Music", 18));
+        setText(themesTitle, kChineseFont, PlatformUtils::localizeString("Themes", 19));
+    } else if (!fromCreation) {
+        // At creation the layout's own font and wording already are the other languages' ones.
+        setText(title, kLatinFont, "Settings");
+        setText(musicTitle, kLatinFont, "Music");
+        setText(themesTitle, kLatinFont, "Themes");
+    }
+}
+
+void SettingLayer::languageChangedCallback(engine::Ref*) { applyLanguage(false); }

@@ -1,0 +1,203 @@
+// The pause layer: the sliding panel, the switches, restart through the confirmation, resume.
+#include "play/PauseScene.h"
+
+#include "app/GameCommon.h"
+#include "app/PlatformUtils.h"
+#include "engine/action/Action.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Text.h"
+#include "menus/AlertView.h"
+
+namespace {
+
+constexpr const char* kLanguageChanged = "languageHasChanged";
+constexpr const char* kChineseFont = "Thonburi";
+constexpr const char* kLatinFont = "BRLNSDB.TTF";
+
+engine::Node* layoutChild(engine::Node* parent, const char* name) {
+    engine::Node* node = parent ? parent->getChildByName(name) : nullptr;
+    if (!node) engine::log("pauseLayer: the layout has no node \"%s\"", name);
+    return node;
+}
+
+template <class T>
+T* layoutChildAs(engine::Node* parent, const char* name, const char* kind) {
+    engine::Node* node = layoutChild(parent, name);
+    T* typed = dynamic_cast<T*>(node);
+    if (node && !typed) engine::log("pauseLayer: node \"%s\" is not a %s", name, kind);
+    return typed;
+}
+
+}  // namespace
+
+PauseScene* PauseScene::create() { return engine::createAutoreleased<PauseScene>(); }
+
+PauseScene::~PauseScene() {
+    engine::NotificationCenter::getInstance().removeAllObservers(this);
+    removeKeyListener();
+}
+
+bool PauseScene::init() {
+    if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, kDimOpacity))) return false;
+    isExiting = false;
+
+    engine::Node* root = engine::LayoutLoader::createNode(kLayoutName);
+    addChild(root);
+
+    panel = layoutChild(root, "Panel_1");
+    // One panel height above its resting place, ready to slide in.
+    if (panel) panel->setPosition(0, panel->getContentSize().height);
+    pauseboxImage = layoutChild(panel, "pauseboxImage");
+    titleText = layoutChildAs<engine::Text>(pauseboxImage, "titleText", "text");
+    if (titleText && PlatformUtils::getCurrentLanguage() == "ch") {
+        titleText->setFontName(kChineseFont);
+        titleText->setString(PlatformUtils::localizeString("Pause", kTitleId));
+    }
+
+    musicCheckBox = layoutChildAs<engine::CheckBox>(pauseboxImage, "musicCheckBox", "check box");
+    if (musicCheckBox) musicCheckBox->addClickEventListener(onLocateClickCallback(musicCheckBox->getCallbackName()));
+    soundCheckBox = layoutChildAs<engine::CheckBox>(pauseboxImage, "soundCheckBox", "check box");
+    if (soundCheckBox) soundCheckBox->addClickEventListener(onLocateClickCallback(soundCheckBox->getCallbackName()));
+    restartBtn = layoutChildAs<engine::Button>(pauseboxImage, "restartBtn", "button");
+    if (restartBtn) restartBtn->addClickEventListener(onLocateClickCallback(restartBtn->getCallbackName()));
+    resumeBtn = layoutChildAs<engine::Button>(pauseboxImage, "resumeBtn", "button");
+    if (resumeBtn) resumeBtn->addClickEventListener(onLocateClickCallback(resumeBtn->getCallbackName()));
+
+    GameCommon* common = GameCommon::getInstance();
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    effectMuted = common->isMute();
+    if (effectMuted) {
+        audio.stopAllEffects();
+    } else {
+        audio.resumeAllEffects();
+    }
+    if (soundCheckBox) soundCheckBox->setSelected(effectMuted);
+    musicStopped = common->shouldStopBgMusic();
+    if (musicCheckBox) musicCheckBox->setSelected(musicStopped);
+
+    // Nothing of the play screen can be touched while the layer is shown.
+    auto* swallow = engine::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    swallow->onTouchMoved = [](engine::Touch*, engine::Event*) {};
+    swallow->onTouchEnded = [](engine::Touch*, engine::Event*) {};
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+
+    engine::NotificationCenter::getInstance().addObserver(this, kLanguageChanged,
+                                                          [this](engine::Ref* sender) { languageChangedCallback(sender); });
+    return true;
+}
+
+void PauseScene::onEnter() {
+    engine::LayerColor::onEnter();
+    if (panel) {
+        panel->runAction(engine::EaseBackOut::create(
+            engine::MoveBy::create(kSlideTime, engine::Vec2(0, -panel->getContentSize().height))));
+    }
+    keyboardListener = engine::EventListenerKeyboard::create();
+    keyboardListener->onKeyPressed = [this](engine::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
+    keyboardListener->onKeyReleased = [this](engine::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboardListener,
+                                                                                                 this);
+}
+
+void PauseScene::onExit() {
+    engine::LayerColor::onExit();
+    removeKeyListener();
+    engine::NotificationCenter::getInstance().removeAllObservers(this);
+}
+
+void PauseScene::removeKeyListener() {
+    if (!keyboardListener) return;
+    if (engine::Director* director = engine::Director::getInstanceIfExists())
+        director->getEventDispatcher()->removeEventListener(keyboardListener);
+    keyboardListener = nullptr;
+}
+
+engine::ClickCallback PauseScene::onLocateClickCallback(const std::string& callbackName) {
+    if (callbackName == "clickRestartBtn") return [this](engine::Ref* sender) { menuRestartCallback(sender); };
+    if (callbackName == "clickMusicCheckBox") return [this](engine::Ref* sender) { menuChangeBgMusicCallback(sender); };
+    if (callbackName == "clickSoundCheckBox")
+        return [this](engine::Ref* sender) { menuChangeSoundEffectCallback(sender); };
+    if (callbackName == "clickResumeBtn") return [this](engine::Ref* sender) { menuPlayCallback(sender); };
+    return [](engine::Ref*) {};
+}
+
+void PauseScene::onKeyPressed(engine::KeyCode, engine::Event*) {}
+
+void PauseScene::onKeyReleased(engine::KeyCode, engine::Event*) {
+    engine::log("PauseScene onkeyReleased done.");
+    if (getChildByTag(kRestartAlertTag)) {
+        removeChildByTag(kRestartAlertTag, true);
+        return;
+    }
+    menuPlayCallback(nullptr);
+}
+
+void PauseScene::menuPlayCallback(engine::Ref*) {
+    if (isExiting) return;
+    isExiting = true;
+    GameCommon::getInstance()->playClickEffect();
+    setOpacity(0);
+    if (panel) {
+        panel->runAction(engine::Sequence::create(
+            engine::EaseBackIn::create(engine::MoveBy::create(kSlideTime, engine::Vec2(0, panel->getContentSize().height))),
+            engine::CallFunc::create([this] { removeFromParentAndCleanup(true); })));
+    } else {
+        removeFromParentAndCleanup(true);
+    }
+    PlatformUtils::logEvent("Resume");
+}
+
+void PauseScene::menuRestartCallback(engine::Ref*) {
+    GameCommon::getInstance()->playClickEffect();
+    AlertView* alert = AlertView::createWithTitle(false);
+    if (!alert) {
+        engine::log("pauseLayer: the restart confirmation could not be made");
+        return;
+    }
+    alert->yesCallback = [this] { restartGame(); };
+    alert->setTag(kRestartAlertTag);
+    addChild(alert);
+    PlatformUtils::logEvent("show alert in pause");
+}
+
+void PauseScene::restartGame() {
+    // Removing the layer may end it while this runs (it is reached from its own dialog's Yes).
+    engine::RefPtr<PauseScene> keep(this);
+    if (restartCallback) restartCallback();
+    removeFromParentAndCleanup(true);
+    PlatformUtils::logEvent("restart game");
+}
+
+void PauseScene::menuChangeBgMusicCallback(engine::Ref*) {
+    GameCommon* common = GameCommon::getInstance();
+    common->playClickEffect();
+    common->setPlayBgMusic();
+}
+
+void PauseScene::menuChangeSoundEffectCallback(engine::Ref*) {
+    GameCommon* common = GameCommon::getInstance();
+    common->setMuteEffect();
+    // Heard only when the effects have just been switched on.
+    common->playClickEffect();
+}
+
+void PauseScene::languageChangedCallback(engine::Ref*) {
+    if (!titleText) return;
+    if (PlatformUtils::getCurrentLanguage() == "ch") {
+        titleText->setFontName(kChineseFont);
+        titleText->setString(PlatformUtils::localizeString("Pause", kTitleId));
+    } else {
+        titleText->setFontName(kLatinFont);
+        titleText->setString("Pause");
+    }
+}

@@ -1,0 +1,77 @@
+// The back key's double-press window on its own: first presses, the window's edges and a clock
+// that goes back.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <vector>
+
+#include "engine/base/Clock.h"
+#include "play/BackKeyWindow.h"
+
+namespace {
+
+struct WindowCase {
+    const char* what;
+    std::vector<double> presses;  // wall-clock seconds of the presses in order
+    std::vector<bool> ends;       // whether each press ends the app
+};
+
+class BackKeyWindowCases : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(BackKeyWindowCases, EndsTheAppOnlyOnAPressWithinTwoSecondsOfTheLastOneThatDidNot) {
+    const WindowCase c = GetParam();
+    ASSERT_EQ(c.presses.size(), c.ends.size());
+    BackKeyWindow window;
+    EXPECT_FALSE(window.hasPress());
+    for (std::size_t i = 0; i < c.presses.size(); ++i) {
+        const bool ends = window.endsApp(c.presses[i]);
+        EXPECT_EQ(ends, c.ends[i]) << "press " << i;
+        // What the layers do: a press that does not end the app opens the window anew.
+        if (!ends) window.remember(c.presses[i]);
+        EXPECT_TRUE(window.hasPress());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, BackKeyWindowCases,
+    ::testing::Values(WindowCase{"first_press_at_zero", {0.0}, {false}},
+                      WindowCase{"first_press_in_the_first_seconds_of_an_hour", {1767229201.0}, {false}},
+                      WindowCase{"exactly_two_seconds", {100.0, 102.0}, {false, true}},
+                      WindowCase{"two_seconds_after_many_frames", {100.0, 100.0 + 80 * 0.025}, {false, true}},
+                      WindowCase{"just_over_two_seconds", {100.0, 102.01}, {false, false}},
+                      WindowCase{"same_instant", {100.0, 100.0}, {false, true}},
+                      WindowCase{"clock_went_back", {100.0, 99.0}, {false, false}},
+                      WindowCase{"each_late_press_reopens_the_window", {100.0, 103.0, 104.5}, {false, false, true}}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.what); });
+
+TEST(BackKeyWindow, TimeValueIsTheLocalMinutesTimesSixtyPlusSeconds) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const bool wasVirtual = engine::WallClock::isVirtual();
+    struct Case {
+        double at;
+        int value;
+    };
+    // 2026-01-01 12:34:10, 12:59:59 and 13:00:00 UTC.
+    for (const Case& c : {Case{1767225600.0 + 12 * 3600 + 34 * 60 + 10.7, 2050}, Case{1767225600.0 + 12 * 3600 + 3599, 3599},
+                          Case{1767225600.0 + 13 * 3600, 0}}) {
+        engine::WallClock::setVirtual(c.at);
+        EXPECT_EQ(BackKeyWindow::timeValue(), c.value);
+    }
+    if (!wasVirtual) engine::WallClock::useRealTime();
+}
+
+TEST(BackKeyWindow, ReadsTheWallClockWhenGivenNoInstant) {
+    const bool wasVirtual = engine::WallClock::isVirtual();
+    engine::WallClock::setVirtual(5000.0);
+    BackKeyWindow window;
+    EXPECT_FALSE(window.endsApp());
+    window.remember();
+    engine::WallClock::advance(1.5);
+    EXPECT_TRUE(window.endsApp());
+    engine::WallClock::advance(1.0);
+    EXPECT_FALSE(window.endsApp());
+    if (!wasVirtual) engine::WallClock::useRealTime();
+}
+
+}  // namespace
