@@ -177,6 +177,7 @@ std::vector<std::string> GameSession::takeJavaCalls() {
 bool GameSession::press(const std::string& name) {
     SceneInspector inspector(runningScene());
     engine::Node* node = inspector.topNamed(name, true);
+    if (!node) node = inspector.topWithCallback(name);
     if (!node) return false;
     host_->tap(SceneInspector::centreInWorld(node));
     return true;

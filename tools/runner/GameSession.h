@@ -65,8 +65,8 @@ public:
     std::vector<std::string> takeJavaCalls();
 
     // ---- touches ---------------------------------------------------------------------------------
-    // Taps the centre of the node of that name drawn on top among the visible ones; false when
-    // there is none.
+    // Taps the centre of the node of that name drawn on top among the visible ones (failing that,
+    // of the visible control whose layout callback name it is); false when there is none.
     bool press(const std::string& name);
     // Drags the tray piece in `slot` with three touches (down on the piece, move, up) so that its
     // anchor maps to board cell (row, col). False (nothing touched) when the play screen or the

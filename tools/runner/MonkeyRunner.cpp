@@ -1,14 +1,17 @@
 // The monkey's events and its loop of event, relaunch when ended, and checks.
 #include "tools/runner/MonkeyRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
 #include "app/GameCommon.h"
+#include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Event.h"
+#include "engine/ui/Widget.h"
 #include "play/GameViewScene.h"
 #include "tools/runner/GameSession.h"
 #include "tools/runner/SceneInspector.h"
@@ -25,7 +28,12 @@ std::string pointText(const engine::Vec2& p) {
 }  // namespace
 
 MonkeyRunner::MonkeyRunner(GameSession& session, Options options, std::ostream& out, std::ostream& err)
-    : session_(session), options_(options), out_(out), err_(err), random_(options.seed) {}
+    : session_(session),
+      options_(options),
+      out_(out),
+      err_(err),
+      random_(options.seed),
+      chooser_(MoveChooser::Strategy::Random, options.seed) {}
 
 int MonkeyRunner::pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
 
@@ -37,8 +45,11 @@ std::string MonkeyRunner::pressWidget() {
     if (widgets.empty()) return tapAnywhere();
     engine::Node* widget = widgets[static_cast<std::size_t>(pick(0, static_cast<int>(widgets.size()) - 1))];
     const engine::Vec2 at = SceneInspector::centreInWorld(widget);
+    // The tap may replace the scene and free the widget: its name is taken first.
+    const std::string name = widget->getName().empty() ? "(" + dynamic_cast<engine::Widget*>(widget)->getCallbackName() + ")"
+                                                       : widget->getName();
     session_.host().tap(at);
-    return "press " + (widget->getName().empty() ? std::string("(unnamed)") : widget->getName()) + " at " + pointText(at);
+    return "press " + name + " at " + pointText(at);
 }
 
 std::string MonkeyRunner::tapAnywhere() {
@@ -51,13 +62,25 @@ std::string MonkeyRunner::tapAnywhere() {
 std::string MonkeyRunner::drag() {
     GameViewScene* play = session_.playLayer();
     if (!play || !play->squareSourceBar || play->squareSourceBar->squares.empty()) return pressWidget();
-    const int slot = pick(0, static_cast<int>(play->squareSourceBar->squares.size()) - 1);
+    int slot = pick(0, static_cast<int>(play->squareSourceBar->squares.size()) - 1);
     engine::Vec2 down, up;
-    // Half the drags aim at a board cell the way a player would; the others end anywhere.
-    const int row = pick(0, 9), col = pick(0, 9);
+    // Most drags aim at a board cell the way a player would, half of those at a place where
+    // the piece fits; the others end anywhere.
+    int row = pick(0, 9), col = pick(0, 9);
+    if (pick(0, 1) == 0 && play->contentView) {
+        MoveChooser::Codes codes{};
+        std::copy(play->contentView->contentArray.begin(), play->contentView->contentArray.end(), codes.begin());
+        std::vector<int> types;
+        for (const auto& piece : play->squareSourceBar->squares) types.push_back(piece->type);
+        if (const auto move = chooser_.choose(codes, types)) {
+            slot = move->slot;
+            row = move->row;
+            col = move->col;
+        }
+    }
     if (!session_.placeTouches(slot, row, col, down, up)) return pressWidget();
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
-    const bool aimed = pick(0, 1) == 0;
+    const bool aimed = pick(0, 9) < 7;
     if (!aimed) up = engine::Vec2(static_cast<float>(uniform(-50, size.width + 50)), static_cast<float>(uniform(-50, size.height + 50)));
 
     GameCommon* common = GameCommon::getInstance();
@@ -117,12 +140,18 @@ std::string MonkeyRunner::waitAWhile() {
 
 std::string MonkeyRunner::event() {
     const int roll = pick(0, 99);
-    if (roll < 22) return pressWidget();
-    if (roll < 32) return tapAnywhere();
-    if (roll < 64) return drag();
-    if (roll < 72) return keyRelease();
-    if (roll < 76) return tripToBackground(false);
-    if (roll < 79) return tripToBackground(true);
+    // During a game its two buttons would end most games before the board fills up; the
+    // monkey mostly plays on instead, so that game-over layers get their share of taps too.
+    if (roll < 15 && session_.playLayer() && SceneInspector::modalLayers(session_.runningScene()).empty() &&
+        pick(0, 9) < 8) {
+        return drag();
+    }
+    if (roll < 15) return pressWidget();
+    if (roll < 23) return tapAnywhere();
+    if (roll < 68) return drag();
+    if (roll < 75) return keyRelease();
+    if (roll < 79) return tripToBackground(false);
+    if (roll < 82) return tripToBackground(true);
     return waitAWhile();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/runner/InvariantChecker.h"
+#include "tools/runner/MoveChooser.h"
 
 namespace runner {
 
@@ -56,6 +57,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::mt19937_64 random_;
+    MoveChooser chooser_;
     InvariantChecker checker_;
     Counts counts_;
     std::string failure_;

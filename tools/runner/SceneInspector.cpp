@@ -44,6 +44,14 @@ engine::Node* SceneInspector::topNamed(const std::string& name, bool visibleOnly
     return visibleOnly ? nullptr : hidden;
 }
 
+engine::Node* SceneInspector::topWithCallback(const std::string& callbackName) const {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        const auto* widget = dynamic_cast<const engine::Widget*>(it->node);
+        if (it->visible && widget && widget->getCallbackName() == callbackName) return it->node;
+    }
+    return nullptr;
+}
+
 std::vector<engine::Node*> SceneInspector::touchableWidgets() const {
     std::vector<engine::Node*> out;
     for (const Entry& e : entries_) {

@@ -33,6 +33,9 @@ public:
     // The node of that name drawn on top: among the visible ones when any is visible, else
     // (unless visibleOnly) among the hidden ones. Null when none has the name.
     engine::Node* topNamed(const std::string& name, bool visibleOnly) const;
+    // The visible widget drawn on top whose layout callback name is `callbackName` (a control
+    // the code made without a node name is still found by what it does), or null.
+    engine::Node* topWithCallback(const std::string& callbackName) const;
     // Every visible button and check box that takes touches now, back to front.
     std::vector<engine::Node*> touchableWidgets() const;
 

@@ -1,0 +1,85 @@
+// End-to-end runs: each script in scripts/ drives the real game through the runner, and every
+// `state` it prints must match the expected state written next to it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/e2e/StateMatcher.h"
+#include "tools/jvmhost/JvmHost.h"
+#include "tools/runner/GameSession.h"
+#include "tools/runner/ScriptRunner.h"
+
+namespace {
+
+struct ScriptCase {
+    const char* name;  // scripts/<name>.run and scripts/<name>.expected
+    bool java;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ScriptStates : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ScriptStates, PrintTheExpectedStates) {
+    const ScriptCase& c = GetParam();
+    const std::string base = std::string(BP_E2E_SCRIPT_DIR) + "/" + c.name;
+    std::ifstream script(base + ".run");
+    ASSERT_TRUE(script) << "cannot read " << base << ".run";
+    const std::string expectedText = readFile(base + ".expected");
+    ASSERT_FALSE(expectedText.empty()) << "cannot read " << base << ".expected";
+    const nlohmann::json expected = nlohmann::json::parse(expectedText, nullptr, true, /*ignore_comments=*/true);
+    ASSERT_TRUE(expected.is_array());
+
+    if (c.java) {
+        ASSERT_NE(jvmhost::JvmHost::current(), nullptr) << "this script needs the Java side";
+    }
+    std::ostringstream out, err;
+    int status = 0;
+    {
+        runner::GameSession::Options options;
+        options.java = c.java;
+        runner::GameSession session(options);
+        runner::ScriptRunner runner(session, out, err);
+        status = runner.run(script);
+    }
+    EXPECT_EQ(status, runner::ScriptRunner::kOk) << err.str();
+
+    std::vector<nlohmann::json> states;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) states.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(states.size(), expected.size()) << "the script printed " << states.size() << " states";
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const std::vector<std::string> wrong = e2e::StateMatcher::differences(expected[i], states[i]);
+        std::string report;
+        for (const std::string& w : wrong) report += "\n  " + w;
+        EXPECT_TRUE(wrong.empty()) << "state " << i + 1 << " of " << c.name << ":" << report;
+    }
+    if (jvmhost::JvmHost* jvm = jvmhost::JvmHost::current()) {
+        EXPECT_FALSE(jvm->clearPendingException()) << "a Java exception was left pending";
+        const std::string console = jvm->takeConsoleOutput();
+        EXPECT_EQ(console.find("WARNING"), std::string::npos) << console;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptStates,
+                         ::testing::Values(ScriptCase{"normal_row_and_column", true},
+                                           ScriptCase{"game_over_and_replay", true},
+                                           ScriptCase{"difficult_barriers_move", true},
+                                           ScriptCase{"funny_cross_eraser", true},
+                                           ScriptCase{"pause_restart_leave", true},
+                                           ScriptCase{"language_change_in_background", true},
+                                           ScriptCase{"back_key_double_press", true},
+                                           ScriptCase{"no_java_side", false}),
+                         [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
