@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -18,6 +21,19 @@ namespace engine {
 namespace {
 
 std::atomic<std::uint64_t> gNextId{1};
+
+// A JPEG cut short still decodes: the decoder pads the rows it never got with grey and says
+// nothing. A file that stops before the end-of-image marker after its last scan is refused
+// here, so it gets the placeholder and the log line like any other broken picture. Bytes that
+// are not a JPEG pass (the decoder judges them).
+bool jpegCutShort(const std::string& bytes) {
+    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+        static_cast<unsigned char>(bytes[1]) != 0xD8) {
+        return false;
+    }
+    const std::size_t scan = bytes.rfind("\xFF\xDA");
+    return scan == std::string::npos || bytes.find("\xFF\xD9", scan) == std::string::npos;
+}
 
 std::function<void(std::uint64_t)>& destroyHook() {
     static std::function<void(std::uint64_t)> hook;
@@ -75,7 +91,20 @@ Texture* Texture::decode(const std::string& path, std::string* error) {
         if (error) *error = "no file";
         return nullptr;
     }
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if ((!in.good() && !in.eof()) || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        if (error) *error = "cannot read the file";
+        return nullptr;
+    }
+    if (jpegCutShort(bytes)) {
+        if (error) *error = "truncated JPEG (no end-of-image marker)";
+        return nullptr;
+    }
+    const std::size_t dot = path.rfind('.');
+    const std::string type = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    SDL_Surface* loaded = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
+                                           type.empty() ? nullptr : type.c_str());
     if (!loaded) {
         if (error) *error = IMG_GetError();
         return nullptr;
