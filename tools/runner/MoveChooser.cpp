@@ -32,17 +32,21 @@ int MoveChooser::placeAndClear(Codes& codes, int type, int row, int col) {
         const int c = col + shape.cells[static_cast<std::size_t>(i)].col;
         codes[static_cast<std::size_t>(r * 10 + c)] = 1;
     }
+    // As on the board, only the rows and columns of the piece's box are tested: every other
+    // line was not full before and has not changed.
     bool fullRow[10] = {}, fullCol[10] = {};
     int lines = 0;
-    for (int i = 0; i < 10; ++i) {
-        bool rowFull = true, colFull = true;
-        for (int j = 0; j < 10; ++j) {
-            rowFull = rowFull && codes[static_cast<std::size_t>(i * 10 + j)] == 1;
-            colFull = colFull && codes[static_cast<std::size_t>(j * 10 + i)] == 1;
-        }
-        fullRow[i] = rowFull;
-        fullCol[i] = colFull;
-        lines += (rowFull ? 1 : 0) + (colFull ? 1 : 0);
+    for (int r = row; r < row + shape.boxRows; ++r) {
+        bool full = true;
+        for (int j = 0; j < 10; ++j) full = full && codes[static_cast<std::size_t>(r * 10 + j)] == 1;
+        fullRow[r] = full;
+        lines += full ? 1 : 0;
+    }
+    for (int c = col; c < col + shape.boxCols; ++c) {
+        bool full = true;
+        for (int j = 0; j < 10; ++j) full = full && codes[static_cast<std::size_t>(j * 10 + c)] == 1;
+        fullCol[c] = full;
+        lines += full ? 1 : 0;
     }
     for (int i = 0; i < 10; ++i) {
         for (int j = 0; j < 10; ++j) {

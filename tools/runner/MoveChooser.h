@@ -32,8 +32,8 @@ public:
 
     // Every cell of the shape at that anchor on the board and empty.
     static bool fits(const Codes& codes, int type, int row, int col);
-    // Writes the piece, empties the rows and columns it completes (a barrier's line never
-    // completes) and answers how many there were.
+    // Writes the piece (the caller has checked that it fits), empties the rows and columns of its
+    // box that it completes (a barrier's line never completes) and answers how many there were.
     static int placeAndClear(Codes& codes, int type, int row, int col);
     // Empty cells whose four neighbours are all occupied or off the board.
     static int isolatedEmptyCells(const Codes& codes);
