@@ -13,6 +13,7 @@
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
 #include "engine/base/Clock.h"
+#include "engine/render/FontCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "play/GameViewScene.h"
@@ -65,6 +66,9 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
 
 GameSession::~GameSession() {
     destroyHost();
+    // The font cache lives for the process; closing its faces here lets a leak check of a whole
+    // run see only what the game itself failed to free.
+    engine::FontCache::getInstance().clear();
     if (jvmhost::JvmHost* jvm = jvmhost::JvmHost::current()) {
         jvm->setRecording(false);
         jvm->clearForcedLanguage();

@@ -1,0 +1,251 @@
+// Figures of the whole game driven headless: bot drops per second with drawing off, one frame
+// of each busy screen drawn at 540 x 960 by the software renderer, the cold start from launch to
+// the first frame of the menu, the JVM start on its own, and the peak memory of a 100-game bot run.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/runtime/Director.h"
+#include "tools/jvmhost/JvmHost.h"
+#include "tools/runner/BotRunner.h"
+#include "tools/runner/GameSession.h"
+#include "tools/runner/ScriptRunner.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Runs `work` in a child process, which writes one number (seconds, or anything else) to the
+// pipe; answers it, with the child's peak resident memory in kilobytes. A fresh process is the
+// only way to measure what happens once per process (the JVM, a first launch).
+bool inChild(double (*work)(), double& value, long& peakKb) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(fds[0]);
+        const double v = work();
+        (void)!write(fds[1], &v, sizeof v);
+        close(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    const bool read = ::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    peakKb = usage.ru_maxrss;
+    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// ---- once per process ------------------------------------------------------------------------
+
+double startJvm() {
+    const auto start = Clock::now();
+    jvmhost::JvmHost* jvm = jvmhost::JvmHost::start();
+    return jvm ? secondsSince(start) : -1;
+}
+
+double launchToFirstFrame() {
+    runner::GameSession::Options options;
+    options.java = false;
+    options.drawing = true;
+    runner::GameSession session(options);
+    session.makeFrame(540, 960);
+    const auto start = Clock::now();
+    session.launch();
+    session.host().step();  // the first frame of the menu, drawn
+    return secondsSince(start);
+}
+
+double hundredGreedyGames() {
+    runner::GameSession::Options options;
+    options.java = false;
+    runner::GameSession session(options);
+    runner::BotRunner::Options bot;
+    bot.games = 100;
+    bot.quiet = true;
+    std::ostringstream out, err;
+    runner::BotRunner run(session, bot, out, err);
+    return run.run() == 0 ? run.summary().dropsPerSecond : -1;
+}
+
+double hundredGreedyGamesWithJava() {
+    if (!jvmhost::JvmHost::start()) return -1;
+    runner::GameSession::Options options;
+    options.java = true;
+    runner::GameSession session(options);
+    runner::BotRunner::Options bot;
+    bot.games = 100;
+    bot.quiet = true;
+    std::ostringstream out, err;
+    runner::BotRunner run(session, bot, out, err);
+    return run.run() == 0 ? run.summary().dropsPerSecond : -1;
+}
+
+void onceInFreshProcess(benchmark::State& state, double (*work)(), const char* what) {
+    for (auto _ : state) {
+        double seconds = 0;
+        long peakKb = 0;
+        if (!inChild(work, seconds, peakKb) || seconds < 0) {
+            state.SkipWithError(what);
+            return;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+    }
+}
+
+void BM_JvmStart(benchmark::State& state) { onceInFreshProcess(state, startJvm, "the JVM did not start"); }
+BENCHMARK(BM_JvmStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// From the end of launching (no JVM) to the first frame of the menu drawn at 540 x 960, in a
+// process that has drawn nothing before: pictures decoded, fonts opened, layouts read.
+void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
+    onceInFreshProcess(state, launchToFirstFrame, "the launch failed");
+}
+BENCHMARK(BM_ColdStartToFirstMenuFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same inside one process: textures are decoded again (the host empties the cache), while
+// fonts and the file system's caches are warm.
+void BM_WarmStartToFirstMenuFrame(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(launchToFirstFrame());
+}
+BENCHMARK(BM_WarmStartToFirstMenuFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A 100-game greedy bot run in a process of its own; its peak resident memory is the figure.
+void hundredGames(benchmark::State& state, double (*work)()) {
+    for (auto _ : state) {
+        double dropsPerSecond = 0;
+        long peakKb = 0;
+        const auto start = Clock::now();
+        if (!inChild(work, dropsPerSecond, peakKb) || dropsPerSecond < 0) {
+            state.SkipWithError("the bot run failed");
+            return;
+        }
+        state.SetIterationTime(secondsSince(start));
+        state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+        state.counters["drops_per_s"] = dropsPerSecond;
+    }
+}
+void BM_BotHundredGamesPeakMemory(benchmark::State& state) { hundredGames(state, hundredGreedyGames); }
+BENCHMARK(BM_BotHundredGamesPeakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_BotHundredGamesPeakMemoryWithJava(benchmark::State& state) { hundredGames(state, hundredGreedyGamesWithJava); }
+BENCHMARK(BM_BotHundredGamesPeakMemoryWithJava)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- the bot ---------------------------------------------------------------------------------
+
+// Drops per second of wall time of the greedy bot, drawing off, the store in `folder` (each
+// drop flushes the store durably, so the folder's file system shows in the figure).
+void botDrops(benchmark::State& state, const std::string& folder, int gameType) {
+    long drops = 0;
+    for (auto _ : state) {
+        runner::GameSession::Options options;
+        options.java = false;
+        options.dataFolder = folder;
+        runner::GameSession session(options);
+        runner::BotRunner::Options bot;
+        bot.games = 20;
+        bot.gameType = gameType;
+        bot.quiet = true;
+        std::ostringstream out, err;
+        runner::BotRunner run(session, bot, out, err);
+        const auto start = Clock::now();
+        if (run.run() != 0) {
+            state.SkipWithError(err.str().c_str());
+            return;
+        }
+        state.SetIterationTime(secondsSince(start));
+        drops += run.summary().drops;
+    }
+    state.counters["drops_per_s"] = benchmark::Counter(static_cast<double>(drops), benchmark::Counter::kIsRate);
+}
+
+std::string scratchFolder(const std::string& under) {
+    std::string pattern = (std::filesystem::path(under) / "bench-runner-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+}
+
+void BM_BotDrops(benchmark::State& state) {
+    const std::string folder = scratchFolder(std::filesystem::temp_directory_path().string());
+    botDrops(state, folder, static_cast<int>(state.range(0)));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_BotDrops)->Arg(0)->Arg(1)->Arg(2)->ArgName("type")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same with the store in memory (tmpfs): what the game itself costs per drop.
+void BM_BotDropsStoreInMemory(benchmark::State& state) {
+    if (!std::filesystem::is_directory("/dev/shm")) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    const std::string folder = scratchFolder("/dev/shm");
+    botDrops(state, folder, static_cast<int>(state.range(0)));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_BotDropsStoreInMemory)->Arg(0)->Arg(1)->Arg(2)->ArgName("type")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- one frame of a busy screen ----------------------------------------------------------------
+
+struct Screen {
+    const char* name;
+    const char* script;  // run on a 540 x 960 view before drawing
+};
+
+// The nine squares of the game-over script, the last one left out.
+#define EIGHT_SQUARES                                                                                   \
+    "clock 2026-03-05 15:20:00\nlaunch\nwait 0.5\npress normalBtn\npress playBtn\nwait 0.3\n"            \
+    "place 0 0 0\nplace 0 0 3\nclock 2026-03-05 15:20:00\nplace 0 0 6\nplace 0 3 0\nplace 0 3 3\n"      \
+    "clock 2026-03-05 15:20:00\nplace 0 3 6\nplace 0 6 0\nplace 0 6 3\n"
+
+const Screen kScreens[] = {
+    {"menu_night", "launch\nwait 1\n"},
+    {"menu_forest", "set isDayMode int 2\nlaunch\nwait 1\n"},
+    {"menu_snow", "set isDayMode int 3\nlaunch\nwait 1\n"},
+    {"menu_sunset", "set isDayMode int 4\nlaunch\nwait 1\n"},
+    {"settings_over_sunset_menu", "set isDayMode int 4\nlaunch\nwait 1\npress clickSetBtn\nwait 0.5\n"},
+    // The ninth square, then a deal (11:16:00) with a standing five that completes rows 0 to 4:
+    // five sweeps and five bursts over a filled board.
+    {"play_five_lines_clearing", EIGHT_SQUARES "clock 2026-03-02 11:16:00\nplace 0 6 6\nwait 0.1\nplace 0 0 9\nwait 0.1\n"},
+    {"pause_over_filled_board", EIGHT_SQUARES "wait 1\npress pauseBtn\nwait 0.5\n"},
+    {"game_over_over_full_board", EIGHT_SQUARES "clock 2026-03-05 15:20:00\nplace 0 6 6\nwait 0.5\n"},
+};
+
+void BM_DrawScreen540x960(benchmark::State& state) {
+    const Screen& screen = kScreens[state.range(0)];
+    state.SetLabel(screen.name);
+    runner::GameSession::Options options;
+    options.java = false;
+    runner::GameSession session(options);
+    session.makeFrame(540, 960);
+    std::ostringstream out, err;
+    std::istringstream script(screen.script);
+    if (runner::ScriptRunner(session, out, err).run(script) != 0) {
+        state.SkipWithError(err.str().c_str());
+        return;
+    }
+    engine::SoftwareRenderer renderer(540, 960);
+    engine::Director* director = engine::Director::getInstance();
+    director->setRenderer(&renderer);
+    for (auto _ : state) director->drawScene();
+    director->setRenderer(nullptr);
+}
+BENCHMARK(BM_DrawScreen540x960)->DenseRange(0, static_cast<int>(std::size(kScreens)) - 1)->ArgName("screen")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
