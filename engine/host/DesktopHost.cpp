@@ -260,4 +260,11 @@ int DesktopHost::run() {
     return status;
 }
 
+void DesktopHost::requestQuit() {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
 }  // namespace engine

@@ -24,6 +24,10 @@ public:
     // Launches the application and runs until the window closes or the app ends. Answers the
     // process exit status.
     int run();
+    // Asks a running host to end as if its window were closed. Safe from any thread (the Java
+    // side's shutdown hook calls it when the process is asked to terminate); does nothing when
+    // no host runs.
+    static void requestQuit();
 
 private:
     Options options_;

@@ -50,6 +50,8 @@ jint JNICALL nativeRun(JNIEnv* env, jclass, jobjectArray javaArgs) {
     return AppEntry::runDesktop(args);
 }
 
+void JNICALL nativeRequestQuit(JNIEnv*, jclass) { engine::DesktopHost::requestQuit(); }
+
 jstring JNICALL nativeWritablePath(JNIEnv* env, jclass) {
     return JNIUtils::toJavaString(env, engine::FileUtils::getInstance().getWritablePath());
 }
@@ -79,6 +81,7 @@ bool AppEntry::registerNatives(JNIEnv* env) {
         return false;
     }
     bool ok = registerOne(env, cls, "nativeRun", "([Ljava/lang/String;)I", reinterpret_cast<void*>(&nativeRun));
+    ok = registerOne(env, cls, "nativeRequestQuit", "()V", reinterpret_cast<void*>(&nativeRequestQuit)) && ok;
     ok = registerOne(env, cls, "nativeWritablePath", "()Ljava/lang/String;",
                      reinterpret_cast<void*>(&nativeWritablePath)) &&
          ok;

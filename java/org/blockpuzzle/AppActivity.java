@@ -19,6 +19,8 @@ import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 import java.util.Properties;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
 
 /**
  * The library calls the static methods onJniCall, getCurrentLanguage, getLocalizationString,
@@ -60,12 +62,27 @@ public class AppActivity {
             optionLanguage = languageOption(args);
         }
         System.loadLibrary("blockpuzzle");
+        // A terminate signal runs the shutdown hooks and then exits the process under the game
+        // loop's feet; ask the loop to end and wait for it, so the game shuts down in order.
+        CountDownLatch finished = new CountDownLatch(1);
+        Runtime.getRuntime().addShutdownHook(new Thread(() -> {
+            nativeRequestQuit();
+            try {
+                finished.await(3, TimeUnit.SECONDS);
+            } catch (InterruptedException ignored) {
+                Thread.currentThread().interrupt();
+            }
+        }));
         int status = nativeRun(args);
+        finished.countDown();
         System.exit(status);
     }
 
     /** Starts the library's entry point and runs the game until its window closes. */
     static native int nativeRun(String[] args);
+
+    /** Asks the running game loop to end, as closing the window does. Any thread. */
+    static native void nativeRequestQuit();
 
     /** The game's writable folder (with a trailing slash). */
     static native String nativeWritablePath();

@@ -66,10 +66,10 @@ TEST_P(JavaBridgeTexts, ComeFromTheResourceFileOfTheReportedLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ids, JavaBridgeTexts,
-    ::testing::Values(TextCase{1, 0, "Are you sure you want to abandon current game?", "确定要放弃当前这局游戏吗？"},
+    ::testing::Values(TextCase{1, 0, "Are you sure you want to abandon current game?", "确定要放弃当前\n这局游戏吗？"},
                       TextCase{1, 13, "Settings", "设置"}, TextCase{1, 14, "Pause", "暂停"},
                       TextCase{1, 18, "Music", "音乐"}, TextCase{1, 19, "Themes", "主题"},
-                      TextCase{2, 0, "Are you sure you want to abandon current game?", "確定要放棄目前這局遊戲嗎？"},
+                      TextCase{2, 0, "Are you sure you want to abandon current game?", "確定要放棄目前\n這局遊戲嗎？"},
                       TextCase{2, 13, "Settings", "設定"}, TextCase{2, 14, "Pause", "暫停"},
                       TextCase{2, 18, "Music", "音樂"}, TextCase{2, 19, "Themes", "主題"},
                       TextCase{0, 14, "Pause", "Pause"}, TextCase{5, 19, "Themes", "Themes"},
