@@ -150,16 +150,19 @@ BENCHMARK(BM_BotHundredGamesPeakMemoryWithJava)->UseManualTime()->Iterations(1)-
 // ---- the bot ---------------------------------------------------------------------------------
 
 // Drops per second of wall time of the greedy bot, drawing off, the store in `folder` (each
-// drop flushes the store durably, so the folder's file system shows in the figure).
-void botDrops(benchmark::State& state, const std::string& folder, int gameType) {
+// drop flushes the store durably, so the folder's file system shows in the figure). The launch
+// and the menu come before the clock starts: the figure is the steady pace of play.
+void botDrops(benchmark::State& state, const std::string& folder, int gameType, int games) {
     long drops = 0;
     for (auto _ : state) {
         runner::GameSession::Options options;
         options.java = false;
         options.dataFolder = folder;
         runner::GameSession session(options);
+        session.launch();
+        session.host().step();
         runner::BotRunner::Options bot;
-        bot.games = 20;
+        bot.games = games;
         bot.gameType = gameType;
         bot.quiet = true;
         std::ostringstream out, err;
@@ -180,24 +183,25 @@ std::string scratchFolder(const std::string& under) {
     return ::mkdtemp(pattern.data()) ? pattern + "/" : std::string();
 }
 
-void BM_BotDrops(benchmark::State& state) {
+// The store in the temporary folder (a disk here): every drop waits for its flush to reach it.
+void BM_BotDropsStoreOnDisk(benchmark::State& state) {
     const std::string folder = scratchFolder(std::filesystem::temp_directory_path().string());
-    botDrops(state, folder, static_cast<int>(state.range(0)));
+    botDrops(state, folder, static_cast<int>(state.range(0)), 10);
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_BotDrops)->Arg(0)->Arg(1)->Arg(2)->ArgName("type")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotDropsStoreOnDisk)->Arg(0)->ArgName("type")->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The same with the store in memory (tmpfs): what the game itself costs per drop.
-void BM_BotDropsStoreInMemory(benchmark::State& state) {
+// The store in memory (tmpfs), as the runner keeps it by default: what the game costs per drop.
+void BM_BotDrops(benchmark::State& state) {
     if (!std::filesystem::is_directory("/dev/shm")) {
         state.SkipWithError("no /dev/shm");
         return;
     }
     const std::string folder = scratchFolder("/dev/shm");
-    botDrops(state, folder, static_cast<int>(state.range(0)));
+    botDrops(state, folder, static_cast<int>(state.range(0)), 100);
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_BotDropsStoreInMemory)->Arg(0)->Arg(1)->Arg(2)->ArgName("type")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotDrops)->Arg(0)->Arg(1)->Arg(2)->ArgName("type")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- one frame of a busy screen ----------------------------------------------------------------
 

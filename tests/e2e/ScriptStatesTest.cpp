@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptStates,
                                            ScriptCase{"pause_restart_leave", true},
                                            ScriptCase{"language_change_in_background", true},
                                            ScriptCase{"back_key_double_press", true},
+                                           ScriptCase{"settings_theme_and_music", true},
                                            ScriptCase{"no_java_side", false}),
                          [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 

@@ -2,6 +2,7 @@
 #include "tools/runner/GameSession.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -27,11 +28,22 @@ namespace {
 // mapping, so that float noise cannot tip it into the next cell.
 constexpr float kCornerInset = 10;
 
+// Where a run's own store goes: a memory-backed folder when the machine has one. Every score the
+// game stores is flushed durably (written, synced, renamed), and a bot or monkey run makes
+// thousands of them: on a disk that is most of a run's time and wear, and a scratch store has
+// nothing to keep.
+std::filesystem::path scratchBase() {
+    std::error_code error;
+    const std::filesystem::path shm("/dev/shm");
+    if (std::filesystem::is_directory(shm, error) && ::access(shm.c_str(), W_OK) == 0) return shm;
+    return std::filesystem::temp_directory_path(error);
+}
+
 }  // namespace
 
 GameSession::GameSession(Options options) : options_(std::move(options)) {
     if (options_.dataFolder.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "blockpuzzle-run-XXXXXX").string();
+        std::string pattern = (scratchBase() / "blockpuzzle-run-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             folder_ = pattern + "/";
             ownsFolder_ = true;

@@ -25,7 +25,8 @@ public:
     struct Options {
         // Start the embedded JVM with the built Java side; false: the game reaches no Java side.
         bool java = true;
-        // The writable folder; empty: a fresh temporary folder, removed when the session ends.
+        // The writable folder; empty: a fresh temporary folder (in memory, /dev/shm, when the
+        // machine has one), removed when the session ends.
         std::string dataFolder;
         double clockStart = 1767225600;  // 2026-01-01 00:00:00 UTC
         std::uint64_t seed = 1;
