@@ -49,6 +49,9 @@ std::string formatNumber(float v) {
     return buffer;
 }
 
+// The record keeps at least this many of the most recent calls.
+constexpr std::size_t kKeptCalls = 8192;
+
 // The names already reported missing, so that an effect played every drop logs once.
 std::set<std::string>& reportedMissing() {
     static std::set<std::string> names;
@@ -77,7 +80,16 @@ void AudioEngine::destroyInstance() {
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<SilentAudioBackend>()) {}
 
-void AudioEngine::record(std::string line) { calls_.push_back(std::move(line)); }
+void AudioEngine::record(std::string line) {
+    // Every drop of a game plays an effect or two; over a session of thousands of games an
+    // unbounded record would be the engine's one growing store. Half of the kept calls go
+    // (taken or not) each time it is full.
+    if (calls_.size() >= 2 * kKeptCalls) {
+        calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(kKeptCalls));
+        taken_ = taken_ > kKeptCalls ? taken_ - kKeptCalls : 0;
+    }
+    calls_.push_back(std::move(line));
+}
 
 std::vector<std::string> AudioEngine::takeCalls() {
     std::vector<std::string> out(calls_.begin() + static_cast<std::ptrdiff_t>(taken_), calls_.end());

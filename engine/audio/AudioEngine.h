@@ -57,7 +57,8 @@ public:
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend* getBackend() const { return backend_.get(); }
 
-    // Every call so far, in order, as text.
+    // The calls so far, in order, as text: the most recent 8192 at least (a long session drops
+    // the oldest in blocks, so the record cannot grow without end).
     const std::vector<std::string>& getCalls() const { return calls_; }
     // The calls since the last take, and forgets them.
     std::vector<std::string> takeCalls();

@@ -15,6 +15,7 @@
 #include "engine/base/Ref.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Application.h"
@@ -92,6 +93,9 @@ HeadlessHost::~HeadlessHost() {
     Director::destroyInstance();
     NotificationCenter::getInstance().clear();
     TextureCache::getInstance().removeAllTextures();
+    // Open font faces and the one-time font reports belong to this host's run too: the next
+    // host resolves and reports afresh, and a process's last host leaves no face open.
+    FontCache::getInstance().clear();
     AudioEngine::destroyInstance();
     UserDefault::reset();
     AutoreleasePool::current().clear();

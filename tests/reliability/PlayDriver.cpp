@@ -69,8 +69,9 @@ engine::Node* PlayDriver::visibleNode(const std::string& name) const {
     return found;
 }
 
-bool PlayDriver::press(const std::string& name) {
-    engine::Node* node = visibleNode(name);
+bool PlayDriver::press(const std::string& name) { return press(visibleNode(name)); }
+
+bool PlayDriver::press(engine::Node* node) {
     if (!node) return false;
     const engine::Size size = node->getContentSize();
     host_.tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));

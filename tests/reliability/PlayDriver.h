@@ -39,6 +39,8 @@ public:
 
     // Taps the centre of the visible node of that name; false (nothing tapped) when there is none.
     bool press(const std::string& name);
+    // Taps the centre of that node; false for null.
+    bool press(engine::Node* node);
 
     // From the main menu: the game type's button, then the play button, until the game shows.
     bool startFromMenu(int gameType);

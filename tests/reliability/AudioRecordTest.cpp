@@ -1,0 +1,64 @@
+// The audio engine's record of calls over a long session: bounded, yet the recent calls are all
+// there, in order, and a take still answers exactly the calls since the last one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/host/HeadlessHost.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string call(int i) { return "play effect e" + std::to_string(i) + ".wav"; }
+
+class AudioRecord : public ::testing::Test {
+protected:
+    // The host captures the "cannot find" lines of the made-up files and resets the engine after.
+    engine::HeadlessHost host_;
+    engine::AudioEngine& audio() { return engine::AudioEngine::getInstance(); }
+    void play(int from, int to) {
+        for (int i = from; i < to; ++i) audio().playEffect("e" + std::to_string(i) + ".wav");
+    }
+};
+
+TEST_F(AudioRecord, AVeryLongSessionKeepsABoundedRecordOfTheMostRecentCallsInOrder) {
+    constexpr int kCalls = 40000;
+    play(0, kCalls);
+    const Lines& kept = audio().getCalls();
+    ASSERT_GE(kept.size(), 8192u);
+    EXPECT_LE(kept.size(), 16384u) << "the record grows with the session";
+    const int first = kCalls - static_cast<int>(kept.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        ASSERT_EQ(kept[k], call(first + static_cast<int>(k))) << "at " << k;
+    }
+}
+
+TEST_F(AudioRecord, TakesAnswerEachCallOnceAcrossTheDroppingOfOldCalls) {
+    std::vector<int> seen;
+    int next = 0;
+    // Takes of many sizes, some far larger than what is kept, some small.
+    for (int chunk : {5, 9000, 3, 17000, 1, 16385, 2}) {
+        play(next, next + chunk);
+        next += chunk;
+        const Lines taken = host_.takeAudio();
+        ASSERT_FALSE(taken.empty());
+        // A take may lose the oldest of a burst larger than the record, never the newest, and
+        // never answers a call twice or out of order.
+        EXPECT_EQ(taken.back(), call(next - 1));
+        const int from = next - static_cast<int>(taken.size());
+        EXPECT_GE(from, seen.empty() ? 0 : seen.back() + 1);
+        for (std::size_t k = 0; k < taken.size(); ++k) {
+            ASSERT_EQ(taken[k], call(from + static_cast<int>(k))) << "chunk " << chunk << " at " << k;
+            seen.push_back(from + static_cast<int>(k));
+        }
+        if (chunk <= 8192) {
+            EXPECT_EQ(taken.size(), static_cast<std::size_t>(chunk)) << "a small take is whole";
+        }
+    }
+    EXPECT_TRUE(host_.takeAudio().empty());
+}
+
+}  // namespace
