@@ -189,14 +189,19 @@ def score_panel(words, lang):
 def best_panel(words, lang):
     c = Canvas(760, 480)
     card(c, 8, 50, 752, 468, 46, top="#fffaf0", bottom="#ffeccc", shadow_r=14, shadow_dy=10)
-    # Confetti stars around the number.
+    # Confetti stars around the number, clear of where a score of up to six digits is written
+    # (centred at y 284 from the top, 140 points high).
     rng = np.random.RandomState(7)
-    for _ in range(14):
-        x, y = rng.uniform(60, 700), rng.uniform(170, 430)
-        if 200 < x < 560 and 220 < y < 340:
-            continue
+    placed = 0
+    for _ in range(80):
+        if placed == 14:
+            break
+        x, y, size = rng.uniform(60, 700), rng.uniform(160, 436), rng.uniform(18, 34)
         col = ["#ffc21f", "#ff6b8a", "#4fb6ff", "#63d471"][rng.randint(4)]
-        c.fill(icons.star(c, x, y, rng.uniform(18, 34)), col, 0.9)
+        if 100 - size / 2 < x < 660 + size / 2 and 200 - size / 2 < y < 372 + size / 2:
+            continue
+        c.fill(icons.star(c, x, y, size), col, 0.9)
+        placed += 1
     # The ribbon across the top with folded tails.
     for side in (-1, 1):
         x_out = 380 + side * 372

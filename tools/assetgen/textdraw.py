@@ -4,7 +4,7 @@ import functools
 import subprocess
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 # The fontconfig patterns the pictures use; the same families back the game's font aliases.
 LATIN_BOLD = "DejaVu Sans:bold"
@@ -64,19 +64,58 @@ def fit_size(text, max_w, max_h, start, bold=True, stroke_frac=0.0):
     return size
 
 
+def dilate(img, radius):
+    """The coverage grown by `radius` pixels in every direction (a rounded octagon).
+
+    Square and plus-shaped steps of one pixel alternate, so the corners stay nearly round."""
+    if radius <= 0:
+        return img
+    box = img.getbbox()
+    if box is None:
+        return img
+    # Only the words and a margin of the radius are worked on, not the whole picture.
+    r = int(radius) + 1
+    x0, y0 = max(0, box[0] - r), max(0, box[1] - r)
+    x1, y1 = min(img.width, box[2] + r), min(img.height, box[3] + r)
+    out = img.copy()
+    out.paste(_grow(img.crop((x0, y0, x1, y1)), int(radius)), (x0, y0))
+    return out
+
+
+def _grow(img, radius):
+    a = np.asarray(img, dtype=np.uint8)
+    for step in range(radius):
+        if step % 2 == 0:
+            a = np.asarray(Image.fromarray(a).filter(ImageFilter.MaxFilter(3)))
+        else:
+            b = a.copy()
+            np.maximum(b[1:, :], a[:-1, :], out=b[1:, :])
+            np.maximum(b[:-1, :], a[1:, :], out=b[:-1, :])
+            np.maximum(b[:, 1:], a[:, :-1], out=b[:, 1:])
+            np.maximum(b[:, :-1], a[:, 1:], out=b[:, :-1])
+            a = b
+    return Image.fromarray(a)
+
+
 def text_mask(c, text, cx, cy, size, bold=True, stroke=0, supersample=2):
     """Coverage of the text centred at (cx, cy) on canvas c, optionally thickened by a stroke.
 
-    Chinese text in the one CJK font has a single weight; a stroke in the same colour makes it
-    as heavy as the bold Latin lettering beside it."""
+    Chinese text in the one CJK font has a single weight; thickening it in the same colour makes
+    it as heavy as the bold Latin lettering beside it. The CJK font's outlines do not take the
+    font rasteriser's stroke: it fills the enclosed counters of characters such as 圖 and 團
+    solid, so Chinese text is thickened by growing its coverage instead."""
     s = supersample
     cjk = has_cjk(text)
+    grow = int(round(stroke * s))
     if cjk and bold and stroke == 0:
-        # Thin: dense characters close up under a heavier stroke.
-        stroke = max(1, int(size * 0.012))
+        # Thin, in supersampled pixels, and none below about 42 points: the gaps inside dense
+        # characters are only a few pixels wide there and close up under any emboldening.
+        grow = int(size * s * 0.012)
     f = font(cjk, int(size * s), bold)
     img = Image.new("L", (c.w * s, c.h * s), 0)
     ImageDraw.Draw(img).text((cx * s, cy * s), text, font=f, fill=255, anchor="mm",
-                             stroke_width=int(stroke * s), stroke_fill=255, align="center")
+                             stroke_width=0 if cjk else grow, stroke_fill=255, align="center")
+    if cjk:
+        img = dilate(img, grow)
     img = img.resize((c.w, c.h), Image.BOX)
     return np.asarray(img, dtype=np.float32) / 255.0

@@ -125,7 +125,8 @@ def word_button(w, h, color, text, pressed=False, text_color="#ffffff", edge=Non
         ix = x0 + (y1 - y0) * 0.55
         m = icon_fn(c, ix, cy, s)
         c.fill(m, text_color)
-        left = ix + s * 0.55
+        # A clear gap after the pictogram, or a long word that fills the room runs into it.
+        left = ix + s * 0.5 + (y1 - y0) * 0.16
     right = x1 - (y1 - y0) * 0.35
     fitted_label(c, text, (left + right) / 2.0, cy, right - left, (y1 - y0) * 0.60, int((y1 - y0) * 0.50),
                  fill=text_color, edge=edge, edge_width=0.08 if edge else 0.0,
