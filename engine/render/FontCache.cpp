@@ -417,7 +417,10 @@ Texture* FontCache::rasterize(const std::string& utf8, const std::string& fontNa
                     continue;
                 }
                 SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
-                SDL_Rect at{0, static_cast<int>(i) * layout.lineSkip, glyphs->w, glyphs->h};
+                // Each line centred in the block: a text node is placed by its centre, and a
+                // question broken over two lines reads as one centred paragraph.
+                SDL_Rect at{std::max(0, (w - glyphs->w) / 2), static_cast<int>(i) * layout.lineSkip, glyphs->w,
+                            glyphs->h};
                 SDL_BlitSurface(glyphs, nullptr, canvas, &at);
                 SDL_FreeSurface(glyphs);
             }

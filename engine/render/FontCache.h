@@ -2,8 +2,8 @@
 // Resolution: a font file of that name on the search path, then the alias table kept with the
 // assets ("fonts/aliases.txt" on the search path) through fontconfig; a CJK-capable font when
 // the text holds Chinese characters. A font that cannot be found is one log line and a
-// fallback font; rasterising never answers null. Lines ('\n') are left aligned, one line skip
-// of the font apart.
+// fallback font; rasterising never answers null. Lines ('\n') are centred in the block, one line
+// skip of the font apart.
 #pragma once
 
 #include <cstddef>

@@ -1,12 +1,14 @@
-// The renderers behind engine::Renderer: SDL's textured geometry, batched by texture, for windows
-// (and, for comparison, on an off-screen surface through SDL's software renderer); off-screen
-// targets otherwise use our own rasteriser (SoftwareRenderer).
+// The renderers behind engine::Renderer: a window draws the frame with our own rasteriser
+// (SoftwareRenderer) at the window's pixel size and uploads it once per frame; SDL's textured
+// geometry, batched by texture, is kept for comparison on an off-screen surface through SDL's
+// software renderer; off-screen targets otherwise use our own rasteriser.
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/render/PngFile.h"
@@ -181,6 +183,102 @@ void dropUploadEverywhere(std::uint64_t id) {
     for (SdlRenderer* renderer : liveRenderers()) renderer->dropUpload(id);
 }
 
+// A window: each frame is rasterised by our span filler into a buffer of the window's pixel size
+// (a high-DPI window has more pixels than points, and they are all drawn), then uploaded to one
+// streaming texture and copied 1:1 onto the window. SDL's own geometry path costs 10 to 25 ms a
+// busy frame when there is no GPU (its software renderer, or GL on a software rasteriser); this
+// costs a few, with or without a GPU, and the window shows exactly what off-screen targets show.
+class WindowRenderer : public Renderer {
+public:
+    WindowRenderer(SDL_Renderer* renderer, SDL_Window* window) : renderer_(renderer), window_(window) {}
+
+    ~WindowRenderer() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+    }
+
+    void setDesignViewport(const Size& designSize) override {
+        if (!(designSize.width > 0 && designSize.height > 0)) return;
+        design_ = designSize;
+        if (frame_) frame_->setDesignViewport(designSize);
+    }
+
+    void render(const DrawList& list, const Color4B& clearColor) override {
+        if (fitToOutput()) frame_->render(list, clearColor);
+    }
+
+    void present() override {
+        if (frame_ && texture_) {
+            SDL_UpdateTexture(texture_, nullptr, frame_->pixels().data(), frame_->pixelWidth() * 4);
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override {
+        if (!frame_) {
+            width = height = 0;
+            rgba.clear();
+            log("renderer: nothing drawn in the window yet");
+            return false;
+        }
+        return frame_->readPixels(rgba, width, height);
+    }
+
+    bool savePng(const std::string& path) override {
+        std::vector<std::uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!readPixels(rgba, w, h)) return false;
+        return writePngFile(path, rgba.data(), w, h, "renderer");
+    }
+
+    int pixelWidth() const override { return outputSize().first; }
+    int pixelHeight() const override { return outputSize().second; }
+
+private:
+    std::pair<int, int> outputSize() const {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+        return {w, h};
+    }
+
+    // The frame buffer and the texture follow the window's pixel size (it changes when the window
+    // moves to a display of another density). False, with one log line per size, when they cannot.
+    bool fitToOutput() {
+        const auto [w, h] = outputSize();
+        if (frame_ && texture_ && frame_->pixelWidth() == w && frame_->pixelHeight() == h) return true;
+        if (failedSize_ == std::make_pair(w, h)) return false;
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        frame_.reset();
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+            log("renderer: cannot draw a %dx%d window", w, h);
+            failedSize_ = {w, h};
+            return false;
+        }
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_) {
+            log("renderer: cannot make the window's %dx%d frame texture: %s", w, h, SDL_GetError());
+            failedSize_ = {w, h};
+            return false;
+        }
+        // The frame replaces every pixel: its alpha is not a blend, and 1:1 needs no filter.
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        frame_ = std::make_unique<SoftwareRenderer>(w, h);
+        if (design_.width > 0) frame_->setDesignViewport(design_);
+        failedSize_ = {-1, -1};
+        return true;
+    }
+
+    SDL_Renderer* renderer_;
+    SDL_Window* window_;
+    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<SoftwareRenderer> frame_;
+    Size design_;
+    std::pair<int, int> failedSize_{-1, -1};
+};
+
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::createOffscreen(int widthPixels, int heightPixels) {
@@ -223,7 +321,7 @@ std::unique_ptr<Renderer> Renderer::createForWindow(void* sdlWindow) {
         log("renderer: cannot make a renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
-    return std::make_unique<SdlRenderer>(renderer, nullptr, window);
+    return std::make_unique<WindowRenderer>(renderer, window);
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
-// Turns a DrawList into pixels. A window draws through SDL's 2D renderer (textured geometry,
-// filtered); an off-screen 32-bit RGBA target (headless, tests, render to texture) through our
-// own rasteriser, which needs no display and is several times faster than SDL's software
-// geometry. Design coordinates (origin bottom left) are mapped onto the whole target.
+// Turns a DrawList into pixels. Every target is drawn by our own rasteriser, which needs no
+// display and is several times faster than SDL's software geometry: an off-screen 32-bit RGBA
+// target (headless, tests, render to texture) directly, a window into a frame of its pixel size
+// that is uploaded once per frame to one streaming texture and shown 1:1 (so a high-DPI window
+// is drawn at its full density). SDL's textured geometry survives only as an off-screen path for
+// comparison. Design coordinates (origin bottom left) are mapped onto the whole target.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,8 @@ public:
     // Off screen, but through SDL's software renderer: the drawing code of a window, without
     // one (for tests of that path and for comparisons). Null (with one log line) on failure.
     static std::unique_ptr<Renderer> createOffscreenThroughSdl(int widthPixels, int heightPixels);
-    // sdlWindow is an SDL_Window*; kept opaque so that no SDL header leaks out.
+    // sdlWindow is an SDL_Window*; kept opaque so that no SDL header leaks out. pixelWidth and
+    // pixelHeight answer the window's drawable size in pixels; readPixels answers the last frame.
     static std::unique_ptr<Renderer> createForWindow(void* sdlWindow);
     virtual ~Renderer() = default;
 

@@ -140,6 +140,31 @@ TEST_F(FontCacheTest, MultiLineTextInksEachLineInItsOwnBand) {
     EXPECT_TRUE(anyIn(2 * third, rows.size()));
 }
 
+TEST_F(FontCacheTest, AShortLineIsCentredUnderALongerOne) {
+    engine::Texture* t = fonts.rasterize("HHHHHHHH\nH", "", 20);
+    ASSERT_NE(t, nullptr);
+    // The ink columns of each half of the picture (one line each).
+    auto inkedColumns = [&](int fromRow, int toRow, int& first, int& last) {
+        first = t->getWidth();
+        last = -1;
+        for (int y = fromRow; y < toRow; ++y) {
+            for (int x = 0; x < t->getWidth(); ++x) {
+                if (t->getPixels()[(static_cast<std::size_t>(y) * t->getWidth() + x) * 4 + 3] > 64) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        }
+    };
+    int longFirst = 0, longLast = 0, shortFirst = 0, shortLast = 0;
+    inkedColumns(0, t->getHeight() / 2, longFirst, longLast);
+    inkedColumns(t->getHeight() / 2, t->getHeight(), shortFirst, shortLast);
+    ASSERT_GE(longLast, 0);
+    ASSERT_GE(shortLast, 0);
+    EXPECT_GT(shortFirst, longFirst + (longLast - longFirst) / 3);  // not at the left edge
+    EXPECT_NEAR((shortFirst + shortLast) / 2.0, (longFirst + longLast) / 2.0, 2.0);
+}
+
 TEST_F(FontCacheTest, RasterisedTextsAreCachedPerStringFontAndSize) {
     engine::Texture* a = fonts.rasterize("12", "", 20);
     EXPECT_EQ(fonts.rasterize("12", "", 20), a);
