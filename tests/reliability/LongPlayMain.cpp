@@ -17,6 +17,19 @@
 
 namespace {
 
+// AddressSanitizer holds freed memory in quarantine, so resident memory says nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryMeaningful = false;
+#else
+constexpr bool kMemoryMeaningful = true;
+#endif
+#else
+constexpr bool kMemoryMeaningful = true;
+#endif
+
 int usage() {
     std::fprintf(stderr, "usage: reliability-long-play [--games N] [--baseline B] [--seed S]\n");
     return 2;
@@ -99,7 +112,9 @@ int main(int argc, char** argv) {
     app.reset();
     host.reset();
     bool pass = true;
-    if (growth >= 5.0) {
+    if (!kMemoryMeaningful) {
+        std::printf("resident memory not judged: AddressSanitizer's quarantine keeps freed memory\n");
+    } else if (growth >= 5.0) {
         std::printf("FAIL: resident memory grew by 5 %% or more\n");
         pass = false;
     }
