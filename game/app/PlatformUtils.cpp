@@ -8,6 +8,10 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/GLView.h"
 
+engine::Size PlatformUtils::designSize() {
+    return aspectRatioIs_3_4() ? engine::Size(1536, 2048) : engine::Size(1080, 1920);
+}
+
 bool PlatformUtils::aspectRatioIs_3_4() {
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     if (view == nullptr) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/base/Geometry.h"
+
 // Static operations only, no state; nothing is cached, so every call asks again.
 class PlatformUtils {
 public:
@@ -11,6 +13,8 @@ public:
     // tablet), compared in single precision in either orientation. Without a view, or with an
     // empty frame, the device counts as a phone.
     static bool aspectRatioIs_3_4();
+    // The design size of the device class: 1536 x 2048 on a tablet, 1080 x 1920 on a phone.
+    static engine::Size designSize();
     // "ch" when the Java side reports Chinese (code 1 or 2), "en" for every other code.
     static std::string getCurrentLanguage();
     // The Java side's text for the id ("init" when it has none). The English wording only

@@ -1,6 +1,8 @@
 // The main menu: layout and timeline, themes, game-type choice, play, settings and the back key.
 #include "menus/HelloWorld.h"
 
+#include <algorithm>
+
 #include "app/GameCommon.h"
 #include "app/JNIUtils.h"
 #include "app/PlatformUtils.h"
@@ -136,6 +138,7 @@ bool HelloWorld::init() {
 
     bgSprite = layoutChildAs<engine::Sprite>(rootNode, "bgSprite", "sprite");
     titleImage = layoutChildAs<engine::ImageView>(rootNode, "titleImage", "image view");
+    centreOnTallScreen();
 
     const char* modeNames[] = {"normalBtn", "difficultBtn", "funnyBtn"};
     for (int i = 0; i < 3; ++i) {
@@ -219,6 +222,19 @@ engine::ClickCallback HelloWorld::onLocateClickCallback(const std::string& callb
 }
 
 // ---- layout -------------------------------------------------------------------------------
+
+// A screen taller than the design shows the menu in the middle of the extra height, with the
+// background grown to cover all of it (the layout is made for the design height).
+void HelloWorld::centreOnTallScreen() {
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const float extra = visible.height - PlatformUtils::designSize().height;
+    if (extra <= 0 || !rootNode) return;
+    rootNode->setPositionY(rootNode->getPositionY() + extra / 2);
+    if (!bgSprite || bgSprite->getContentSize().height <= 0) return;
+    bgSprite->setScale(std::max(bgSprite->getScale(), visible.height / bgSprite->getContentSize().height));
+    bgSprite->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    bgSprite->setPosition(visible.width / 2 - rootNode->getPositionX(), visible.height / 2 - rootNode->getPositionY());
+}
 
 void HelloWorld::adjustAndroidLayout() {
     show(gamecenterBtn, false);

@@ -112,6 +112,8 @@ public:
     HelloWorld() = default;
 
 private:
+    // On a screen taller than the design: the menu in the middle, the background covering all.
+    void centreOnTallScreen();
     // Pictures and visibility of a theme only: no analytics, no purge.
     void applyTheme(int theme);
     // The selected type's button highlighted in both states, the others plain with the

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr engine::Size kPhoneDesign(1080, 1920);
-constexpr engine::Size kTabletDesign(1536, 2048);
 constexpr float kBoardShare = 0.75f;  // of the missing height, for the board
 constexpr float kTopShare = 0.85f;    // of the missing height, for the top elements
 
@@ -237,10 +235,11 @@ void GameViewScene::setContentView() {
 }
 
 float GameViewScene::missingHeight() const {
-    const engine::Size design = PlatformUtils::aspectRatioIs_3_4() ? kTabletDesign : kPhoneDesign;
+    const engine::Size design = PlatformUtils::designSize();
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     if (design.width <= 0) return 0;
     const float h = visible.width / design.width * visible.height;
+    if (h > design.height) return design.height - h;  // negative: a taller screen
     if (!(h < design.height)) return 0;
     engine::log("resizeHeight : %f", h);
     return design.height - h;
@@ -248,14 +247,31 @@ float GameViewScene::missingHeight() const {
 
 void GameViewScene::adjustAndroidLayout() {
     const float missing = missingHeight();
-    if (missing <= 0) return;
-    const float by = missing * kTopShare;
-    for (engine::Node* node : {static_cast<engine::Node*>(scoreText), static_cast<engine::Node*>(bestScoreText),
-                               normalImage, difficultImage, funnyImage, static_cast<engine::Node*>(backhomeBtn),
-                               static_cast<engine::Node*>(pauseBtn)}) {
-        moveDown(node, by);
+    if (missing < 0) {
+        fitTallScreen(-missing);
+        return;
     }
+    if (missing == 0) return;
+    const float by = missing * kTopShare;
+    for (engine::Node* node : topElements()) moveDown(node, by);
     engine::log("adjust finished.");
+}
+
+std::vector<engine::Node*> GameViewScene::topElements() const {
+    return {scoreText, bestScoreText, normalImage, difficultImage, funnyImage, backhomeBtn, pauseBtn};
+}
+
+// A screen taller than the design keeps the board at the middle, so the top elements would end
+// up under the board: they keep their distance from the top edge instead, and the background
+// grows to cover the extra height. Nothing is logged (the short-screen lines stay as they are).
+void GameViewScene::fitTallScreen(float extra) {
+    for (engine::Node* node : topElements()) moveDown(node, -extra);
+    if (!bgSprite || bgSprite->getContentSize().height <= 0) return;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const float cover = visible.height / bgSprite->getContentSize().height;
+    if (cover > bgSprite->getScaleY()) bgSprite->setScale(cover);
+    bgSprite->setPosition(visible.width / 2, visible.height / 2);
+    bgSprite->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
 }
 
 void GameViewScene::initCellPosition() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/runtime/Event.h"
@@ -142,9 +143,11 @@ public:
     GameViewScene() = default;
 
 private:
-    // The design height of the device class and the visible height at the visible width's
-    // scale; answers the missing height (0 when the screen is tall enough).
+    // The design height of the device class minus the visible height at the visible width's
+    // scale: positive on a short screen (logged), negative on a tall one, 0 when it fits.
     float missingHeight() const;
+    std::vector<engine::Node*> topElements() const;
+    void fitTallScreen(float extra);
     // Shows s in a score text as a decimal number.
     static void showNumber(engine::Text* text, int s);
 };

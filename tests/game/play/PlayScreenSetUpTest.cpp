@@ -62,6 +62,28 @@ TEST_F(PlayScreenSetUp, MovesTheBoardAndTheTopElementsDownOnAShortPhone) {
                                                      "adjust finished."}));
 }
 
+TEST_F(PlayScreenSetUp, KeepsTheTopElementsClearOfTheBoardOnATallPhone) {
+    startPlay({.frameWidth = 540, .frameHeight = 1170});  // 1080 x 2340 in design points
+    engine::RefPtr<engine::Node> layout(engine::LayoutLoader::createNode("gameScene"));
+    const std::vector<std::string> log = host().allLog();
+    engine::Node* root = play()->getChildren().front();
+
+    EXPECT_EQ(play()->visibleSize, engine::Size(1080, 2340));
+    EXPECT_FLOAT_EQ(board()->getPositionY(), 850);  // the middle of the screen, minus 320
+    const float boardTop = board()->getPositionY() + board()->getContentSize().height;
+    for (const char* name : kTopElements) {
+        engine::Node* shown = root->getChildByName(name);
+        ASSERT_NE(shown, nullptr) << name;
+        EXPECT_FLOAT_EQ(shown->getPositionY(), layout->getChildByName(name)->getPositionY() + 420) << name;
+        EXPECT_GT(shown->getBoundingBox().getMinY(), boardTop) << name;
+    }
+    // The background covers the whole height.
+    const engine::Rect background = play()->bgSprite->getBoundingBox();
+    EXPECT_LE(background.getMinY(), 0);
+    EXPECT_GE(background.getMaxY(), 2340);
+    for (const std::string& line : log) EXPECT_NE(line.rfind("resizeHeight", 0), 0u) << line;
+}
+
 struct FullScreen {
     float width;
     float height;
