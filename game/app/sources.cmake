@@ -4,5 +4,6 @@ list(APPEND GAME_SOURCES
   app/GameApplication.cpp
   app/GameCommon.cpp
   app/JNIUtils.cpp
+  app/LayerListeners.cpp
   app/PlatformUtils.cpp
 )

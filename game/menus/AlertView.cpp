@@ -3,11 +3,11 @@
 
 #include "app/GameCommon.h"
 #include "app/JNIUtils.h"
+#include "app/LayerListeners.h"
 #include "app/PlatformUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -15,8 +15,6 @@
 #include "engine/ui/Text.h"
 
 namespace {
-
-constexpr const char* kLanguageChanged = "languageHasChanged";
 
 engine::Node* layoutChild(engine::Node* root, const char* name) {
     engine::Node* node = root ? root->getChildByName(name) : nullptr;
@@ -91,19 +89,13 @@ bool AlertView::init() {
     }
 
     // Nothing under the dialog can be touched while it is shown.
-    auto* swallow = engine::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    swallow->onTouchMoved = [](engine::Touch*, engine::Event*) {};
-    swallow->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+    swallowAllTouches(this);
     return true;
 }
 
 void AlertView::onEnter() {
     engine::LayerColor::onEnter();
-    engine::NotificationCenter::getInstance().addObserver(this, kLanguageChanged,
-                                                          [this](engine::Ref* sender) { languageChangedCallback(sender); });
+    observeLanguageChange(this, [this](engine::Ref* sender) { languageChangedCallback(sender); });
 }
 
 void AlertView::onExit() {

@@ -5,6 +5,7 @@
 
 #include "app/GameCommon.h"
 #include "app/JNIUtils.h"
+#include "app/LayerListeners.h"
 #include "app/PlatformUtils.h"
 #include "engine/action/Timeline.h"
 #include "engine/audio/AudioEngine.h"
@@ -13,7 +14,6 @@
 #include "engine/io/UserDefault.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kLanguageChanged = "languageHasChanged";
 constexpr const char* kEffectsOffKey = "stopPlayEffect";
 
 engine::Node* layoutChild(engine::Node* root, const char* name) {
@@ -111,7 +110,7 @@ HelloWorld* HelloWorld::create() { return engine::createAutoreleased<HelloWorld>
 
 HelloWorld::~HelloWorld() {
     engine::NotificationCenter::getInstance().removeAllObservers(this);
-    removeKeyListener();
+    removeKeyListener(keyboardListener);
 }
 
 bool HelloWorld::init() {
@@ -181,19 +180,14 @@ bool HelloWorld::init() {
     }
     applyModeImages(selected);
 
-    keyboardListener = engine::EventListenerKeyboard::create();
-    keyboardListener->onKeyPressed = [this](engine::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
-    keyboardListener->onKeyReleased = [this](engine::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboardListener,
-                                                                                                 this);
+    keyboardListener = addKeyListener(this);
     return true;
 }
 
 void HelloWorld::onEnter() {
     engine::Layer::onEnter();
     adjustAndroidLayout();
-    engine::NotificationCenter::getInstance().addObserver(this, kLanguageChanged,
-                                                          [this](engine::Ref* sender) { languageChangedCallback(sender); });
+    observeLanguageChange(this, [this](engine::Ref* sender) { languageChangedCallback(sender); });
 }
 
 void HelloWorld::onExit() {
@@ -201,14 +195,7 @@ void HelloWorld::onExit() {
     engine::NotificationCenter::getInstance().removeAllObservers(this);
     // The pictures of the menu's themes need not stay in memory behind the next screen.
     engine::TextureCache::getInstance().removeUnusedTextures();
-    removeKeyListener();
-}
-
-void HelloWorld::removeKeyListener() {
-    if (!keyboardListener) return;
-    if (engine::Director* director = engine::Director::getInstanceIfExists())
-        director->getEventDispatcher()->removeEventListener(keyboardListener);
-    keyboardListener = nullptr;
+    removeKeyListener(keyboardListener);
 }
 
 engine::ClickCallback HelloWorld::onLocateClickCallback(const std::string& callbackName) {
@@ -327,7 +314,7 @@ void HelloWorld::menuPlayCallback(engine::Ref*) {
     if (playBtn) playBtn->setEnabled(false);
     GameCommon* common = GameCommon::getInstance();
     common->playClickEffect();
-    removeKeyListener();
+    removeKeyListener(keyboardListener);
     engine::Director::getInstance()->replaceScene(GameViewScene::createScene());
     switch (common->gameType()) {
         case 0: PlatformUtils::logEvent("Play Normal"); break;

@@ -120,5 +120,4 @@ private:
     // highlight while pressed. A type outside 0 to 2 leaves the buttons as they are.
     void applyModeImages(int selected);
     void chooseGameType(int type, engine::Ref* sender);
-    void removeKeyListener();
 };

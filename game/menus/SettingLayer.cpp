@@ -2,13 +2,13 @@
 #include "menus/SettingLayer.h"
 
 #include "app/GameCommon.h"
+#include "app/LayerListeners.h"
 #include "app/PlatformUtils.h"
 #include "engine/action/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kLanguageChanged = "languageHasChanged";
 constexpr const char* kChineseFont = "Thonburi";
 constexpr const char* kLatinFont = "BRLNSDB.TTF";
 
@@ -54,11 +53,7 @@ SettingLayer* SettingLayer::create() { return engine::createAutoreleased<Setting
 
 SettingLayer::~SettingLayer() {
     engine::NotificationCenter::getInstance().removeAllObservers(this);
-    if (keyboardListener) {
-        if (engine::Director* director = engine::Director::getInstanceIfExists())
-            director->getEventDispatcher()->removeEventListener(keyboardListener);
-        keyboardListener = nullptr;
-    }
+    removeKeyListener(keyboardListener);
 }
 
 bool SettingLayer::init() {
@@ -116,15 +111,9 @@ bool SettingLayer::init() {
     if (soundCheckBox) soundCheckBox->setSelected(effectsOff);
 
     // The layer covers the screen above the menu: nothing below it can be touched.
-    auto* swallow = engine::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    swallow->onTouchMoved = [](engine::Touch*, engine::Event*) {};
-    swallow->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+    swallowAllTouches(this);
 
-    engine::NotificationCenter::getInstance().addObserver(this, kLanguageChanged,
-                                                          [this](engine::Ref* sender) { languageChangedCallback(sender); });
+    observeLanguageChange(this, [this](engine::Ref* sender) { languageChangedCallback(sender); });
     return true;
 }
 
@@ -134,21 +123,13 @@ void SettingLayer::onEnter() {
         panel->runAction(engine::EaseBackOut::create(
             engine::MoveBy::create(kSlideTime, engine::Vec2(0, -panel->getContentSize().height))));
     }
-    keyboardListener = engine::EventListenerKeyboard::create();
-    keyboardListener->onKeyPressed = [this](engine::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
-    keyboardListener->onKeyReleased = [this](engine::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboardListener,
-                                                                                                 this);
+    keyboardListener = addKeyListener(this);
 }
 
 void SettingLayer::onExit() {
     engine::LayerColor::onExit();
     engine::NotificationCenter::getInstance().removeAllObservers(this);
-    if (keyboardListener) {
-        if (engine::Director* director = engine::Director::getInstanceIfExists())
-            director->getEventDispatcher()->removeEventListener(keyboardListener);
-        keyboardListener = nullptr;
-    }
+    removeKeyListener(keyboardListener);
 }
 
 engine::ClickCallback SettingLayer::onLocateClickCallback(const std::string& callbackName) {

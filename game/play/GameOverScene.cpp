@@ -5,13 +5,13 @@
 
 #include "app/GameCommon.h"
 #include "app/JNIUtils.h"
+#include "app/LayerListeners.h"
 #include "app/PlatformUtils.h"
 #include "engine/action/Action.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -26,7 +26,6 @@ constexpr const char* kScorePanelPicture = "img_score.png";
 constexpr const char* kRecordPanelPicture = "img_bestscore.png";
 constexpr const char* kReplayPicture = "btn_replay.png";
 constexpr const char* kReplayPressedPicture = "btn_replay_tap.png";
-constexpr const char* kLanguageChanged = "languageHasChanged";
 
 engine::Node* childOf(engine::Node* parent, const char* name) {
     engine::Node* node = parent ? parent->getChildByName(name) : nullptr;
@@ -110,35 +109,21 @@ bool GameOverScene::init() {
     if (shareBtn) shareBtn->addClickEventListener(onLocateClickCallback(shareBtn->getCallbackName()));
 
     // Nothing under the layer can be touched while it is shown.
-    auto* swallow = engine::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    swallow->onTouchMoved = [](engine::Touch*, engine::Event*) {};
-    swallow->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+    swallowAllTouches(this);
 
-    engine::NotificationCenter::getInstance().addObserver(this, kLanguageChanged,
-                                                          [this](engine::Ref* sender) { languageChangedCallback(sender); });
+    observeLanguageChange(this, [this](engine::Ref* sender) { languageChangedCallback(sender); });
     return true;
 }
 
 void GameOverScene::onEnter() {
     engine::LayerColor::onEnter();
-    keyboardListener = engine::EventListenerKeyboard::create();
-    keyboardListener->onKeyPressed = [this](engine::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
-    keyboardListener->onKeyReleased = [this](engine::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboardListener,
-                                                                                                 this);
+    keyboardListener = addKeyListener(this);
 }
 
 void GameOverScene::onExit() {
     engine::LayerColor::onExit();
     engine::NotificationCenter::getInstance().removeAllObservers(this);
-    if (keyboardListener) {
-        if (engine::Director* director = engine::Director::getInstanceIfExists())
-            director->getEventDispatcher()->removeEventListener(keyboardListener);
-        keyboardListener = nullptr;
-    }
+    removeKeyListener(keyboardListener);
 }
 
 engine::ClickCallback GameOverScene::onLocateClickCallback(const std::string& callbackName) {
@@ -168,10 +153,7 @@ void GameOverScene::onKeyReleased(engine::KeyCode code, engine::Event*) {
 }
 
 void GameOverScene::menuReplayCallback(engine::Ref*) {
-    if (keyboardListener) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(keyboardListener);
-        keyboardListener = nullptr;
-    }
+    removeKeyListener(keyboardListener);
     GameCommon::getInstance()->playClickEffect();
     if (replayCallback) replayCallback();
     runAction(engine::Sequence::create(engine::MoveTo::create(kSlideTime, engine::Vec2(0, -getContentSize().height)),
@@ -182,10 +164,7 @@ void GameOverScene::menuReplayCallback(engine::Ref*) {
 void GameOverScene::menuHomeCallback(engine::Ref*) {
     JNIUtils::logEvent("event_home");
     GameCommon::getInstance()->playClickEffect();
-    if (keyboardListener) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(keyboardListener);
-        keyboardListener = nullptr;
-    }
+    removeKeyListener(keyboardListener);
     engine::Director::getInstance()->replaceScene(HelloWorld::createScene());
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/GameCommon.h"
+#include "app/LayerListeners.h"
 #include "app/PlatformUtils.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
@@ -142,19 +143,11 @@ bool GameViewScene::init() {
 
 void GameViewScene::onEnter() {
     engine::Layer::onEnter();
-    keyboardListener = engine::EventListenerKeyboard::create();
-    keyboardListener->onKeyPressed = [this](engine::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
-    keyboardListener->onKeyReleased = [this](engine::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboardListener,
-                                                                                                 this);
+    keyboardListener = addKeyListener(this);
 }
 
 void GameViewScene::onExit() {
-    if (keyboardListener) {
-        if (engine::Director* director = engine::Director::getInstanceIfExists())
-            director->getEventDispatcher()->removeEventListener(keyboardListener);
-        keyboardListener = nullptr;
-    }
+    removeKeyListener(keyboardListener);
     engine::Layer::onExit();
 }
 
@@ -611,10 +604,7 @@ void GameViewScene::onKeyReleased(engine::KeyCode, engine::Event*) {
 }
 
 void GameViewScene::backHome() {
-    if (keyboardListener) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(keyboardListener);
-        keyboardListener = nullptr;
-    }
+    removeKeyListener(keyboardListener);
     // The play layer, its board, tray and open layers go with the old scene.
     engine::Director::getInstance()->replaceScene(HelloWorld::createScene());
 }

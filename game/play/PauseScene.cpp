@@ -2,13 +2,12 @@
 #include "play/PauseScene.h"
 
 #include "app/GameCommon.h"
+#include "app/LayerListeners.h"
 #include "app/PlatformUtils.h"
 #include "engine/action/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -18,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kLanguageChanged = "languageHasChanged";
 constexpr const char* kChineseFont = "Thonburi";
 constexpr const char* kLatinFont = "BRLNSDB.TTF";
 
@@ -42,7 +40,7 @@ PauseScene* PauseScene::create() { return engine::createAutoreleased<PauseScene>
 
 PauseScene::~PauseScene() {
     engine::NotificationCenter::getInstance().removeAllObservers(this);
-    removeKeyListener();
+    removeKeyListener(keyboardListener);
 }
 
 bool PauseScene::init() {
@@ -84,15 +82,9 @@ bool PauseScene::init() {
     if (musicCheckBox) musicCheckBox->setSelected(musicStopped);
 
     // Nothing of the play screen can be touched while the layer is shown.
-    auto* swallow = engine::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    swallow->onTouchMoved = [](engine::Touch*, engine::Event*) {};
-    swallow->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+    swallowAllTouches(this);
 
-    engine::NotificationCenter::getInstance().addObserver(this, kLanguageChanged,
-                                                          [this](engine::Ref* sender) { languageChangedCallback(sender); });
+    observeLanguageChange(this, [this](engine::Ref* sender) { languageChangedCallback(sender); });
     return true;
 }
 
@@ -102,24 +94,13 @@ void PauseScene::onEnter() {
         panel->runAction(engine::EaseBackOut::create(
             engine::MoveBy::create(kSlideTime, engine::Vec2(0, -panel->getContentSize().height))));
     }
-    keyboardListener = engine::EventListenerKeyboard::create();
-    keyboardListener->onKeyPressed = [this](engine::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
-    keyboardListener->onKeyReleased = [this](engine::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboardListener,
-                                                                                                 this);
+    keyboardListener = addKeyListener(this);
 }
 
 void PauseScene::onExit() {
     engine::LayerColor::onExit();
-    removeKeyListener();
+    removeKeyListener(keyboardListener);
     engine::NotificationCenter::getInstance().removeAllObservers(this);
-}
-
-void PauseScene::removeKeyListener() {
-    if (!keyboardListener) return;
-    if (engine::Director* director = engine::Director::getInstanceIfExists())
-        director->getEventDispatcher()->removeEventListener(keyboardListener);
-    keyboardListener = nullptr;
 }
 
 engine::ClickCallback PauseScene::onLocateClickCallback(const std::string& callbackName) {

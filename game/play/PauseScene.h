@@ -65,7 +65,4 @@ public:
     static constexpr const char* kLayoutName = "pauseLayer";
 
     PauseScene() = default;
-
-private:
-    void removeKeyListener();
 };
