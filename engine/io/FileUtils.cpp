@@ -80,11 +80,18 @@ FileUtils& FileUtils::getInstance() {
     return instance;
 }
 
-void FileUtils::setResourceRoot(const std::string& root) { root_ = root; }
+void FileUtils::setResourceRoot(const std::string& root) {
+    root_ = root;
+    found_.clear();
+}
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { paths_ = paths; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    paths_ = paths;
+    found_.clear();
+}
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    found_.clear();
     if (front)
         paths_.insert(paths_.begin(), path);
     else
@@ -107,14 +114,15 @@ std::string FileUtils::join(const std::string& folder, const std::string& name) 
 std::string FileUtils::fullPathForFilename(const std::string& fileName) const {
     if (fileName.empty()) return {};
     if (fileName.front() == '/') return isRegularFile(fileName) ? fileName : std::string();
+    if (const auto known = found_.find(fileName); known != found_.end()) return known->second;
     for (const std::string& folder : paths_) {
         // An absolute search folder stands on its own; any other is under the root.
         const std::string base = (!folder.empty() && folder.front() == '/') ? folder : join(root_, folder);
         const std::string candidate = join(base, fileName);
-        if (isRegularFile(candidate)) return candidate;
+        if (isRegularFile(candidate)) return found_[fileName] = candidate;
     }
     const std::string inRoot = join(root_, fileName);
-    if (isRegularFile(inRoot)) return inRoot;
+    if (isRegularFile(inRoot)) return found_[fileName] = inRoot;
     return {};
 }
 

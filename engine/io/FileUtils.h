@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -25,6 +26,9 @@ public:
 
     // The full path of the first existing file of that name along the search order (then
     // the root itself; an absolute path is answered as it is when it exists); empty when none.
+    // A name found under the resource tree is remembered until the root or the search order
+    // changes (the tree does not change while the game runs): every picture and sound is
+    // looked up by name, and walking the folders each time was most of the cost of a drop.
     std::string fullPathForFilename(const std::string& fileName) const;
     bool isFileExist(const std::string& fileName) const;
     // The whole file (resolved as above); false when it cannot be read.
@@ -46,6 +50,7 @@ public:
 private:
     std::string root_;
     std::vector<std::string> paths_;
+    mutable std::unordered_map<std::string, std::string> found_;  // relative name -> full path
     std::string writable_;
     mutable bool writableReady_ = false;
 };
