@@ -15,18 +15,33 @@ namespace engine {
 
 namespace {
 
-using DrawOrder = std::unordered_map<const Node*, std::size_t>;
+using Ranks = std::unordered_map<const Node*, std::size_t>;
+constexpr std::size_t kUnranked = static_cast<std::size_t>(-1);
 
-// Numbers every node of the tree in the order it is drawn: children with a negative z-order
-// before their parent, the others after it. Visibility is left out on purpose: a hidden
-// widget still owns its place and decides for itself (hitTest) whether to take a touch.
-void numberInDrawOrder(const Node* node, DrawOrder& order) {
-    const std::vector<Node*> children = node->getChildrenInDrawOrder();
+// Children kept in adding order are already in draw order when their z-orders never fall
+// (ties go by order of adding); most parents are like that, so no sorted copy is made.
+bool alreadyInDrawOrder(const std::vector<Node*>& children) {
+    for (std::size_t i = 1; i < children.size(); ++i)
+        if (children[i]->getLocalZOrder() < children[i - 1]->getLocalZOrder()) return false;
+    return true;
+}
+
+// Walks the tree in the order it is drawn (children with a negative z-order before their
+// parent, the others after it) and gives each node asked for in `ranks` its place. Visibility
+// is left out on purpose: a hidden widget still owns its place and decides for itself
+// (hitTest) whether to take a touch.
+void rankInDrawOrder(const Node* node, Ranks& ranks, std::size_t& next) {
+    std::vector<Node*> sorted;
+    const std::vector<Node*>* children = &node->getChildren();
+    if (!alreadyInDrawOrder(*children)) {
+        sorted = node->getChildrenInDrawOrder();
+        children = &sorted;
+    }
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order);
-    const std::size_t self = order.size();
-    order[node] = self;
-    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order);
+    for (; i < children->size() && (*children)[i]->getLocalZOrder() < 0; ++i) rankInDrawOrder((*children)[i], ranks, next);
+    if (const auto it = ranks.find(node); it != ranks.end()) it->second = next;
+    ++next;
+    for (; i < children->size(); ++i) rankInDrawOrder((*children)[i], ranks, next);
 }
 
 // A listener chosen for one dispatch. Both the listener and its node are held for the whole
@@ -117,14 +132,17 @@ std::vector<Candidate> orderedListeners(const std::vector<EventListener*>& liste
     std::vector<Candidate> out;
     const Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return out;
-    DrawOrder order;
-    numberInDrawOrder(scene, order);
+    // Only pointer comparison here: a listener whose node has gone is never dereferenced.
+    Ranks ranks;
+    for (EventListener* l : listeners)
+        if (l->getType() == type && l->isEnabled()) ranks.emplace(l->getAssociatedNode(), kUnranked);
+    std::size_t next = 0;
+    rankInDrawOrder(scene, ranks, next);
     std::vector<std::pair<std::size_t, EventListener*>> ranked;
     for (EventListener* l : listeners) {
         if (l->getType() != type || !l->isEnabled()) continue;
-        // Only pointer comparison here: a listener whose node has gone is never dereferenced.
-        auto it = order.find(l->getAssociatedNode());
-        if (it != order.end()) ranked.emplace_back(it->second, l);
+        const std::size_t rank = ranks[l->getAssociatedNode()];
+        if (rank != kUnranked) ranked.emplace_back(rank, l);
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     out.reserve(ranked.size());

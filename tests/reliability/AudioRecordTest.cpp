@@ -12,7 +12,14 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string call(int i) { return "play effect e" + std::to_string(i) + ".wav"; }
+// Appended piece by piece: "literal" + std::string trips a false -Wrestrict in GCC 12 at -O3.
+std::string effect(int i) {
+    std::string name = "e";
+    name += std::to_string(i);
+    name += ".wav";
+    return name;
+}
+std::string call(int i) { return std::string("play effect ") += effect(i); }
 
 class AudioRecord : public ::testing::Test {
 protected:
@@ -20,7 +27,7 @@ protected:
     engine::HeadlessHost host_;
     engine::AudioEngine& audio() { return engine::AudioEngine::getInstance(); }
     void play(int from, int to) {
-        for (int i = from; i < to; ++i) audio().playEffect("e" + std::to_string(i) + ".wav");
+        for (int i = from; i < to; ++i) audio().playEffect(effect(i));
     }
 };
 
