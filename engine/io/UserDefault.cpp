@@ -139,6 +139,37 @@ void UserDefault::reset() { instanceSlot().reset(); }
 
 UserDefault::UserDefault(std::string path) : path_(std::move(path)) {}
 
+UserDefault::~UserDefault() {
+    if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+int UserDefault::folderForSync() {
+    const std::string folder = folderOf(path_);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return -1;
+    const auto device = static_cast<unsigned long long>(st.st_dev);
+    const auto inode = static_cast<unsigned long long>(st.st_ino);
+    if (folderFd_ >= 0 && device == folderDevice_ && inode == folderInode_) return folderFd_;
+    if (folderFd_ >= 0) {
+        ::close(folderFd_);
+        folderFd_ = -1;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Identify the folder by what was opened, not by the earlier look-up, which may be stale.
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        const int savedErrno = errno;
+        ::close(fd);
+        errno = savedErrno;
+        return -1;
+    }
+    folderFd_ = fd;
+    folderDevice_ = static_cast<unsigned long long>(opened.st_dev);
+    folderInode_ = static_cast<unsigned long long>(opened.st_ino);
+    return folderFd_;
+}
+
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
@@ -343,16 +374,17 @@ bool UserDefault::flush() {
     }
     // The rename is only durable once the folder's entry is on disk too. File systems that
     // cannot sync a folder answer EINVAL; there the rename is as durable as it gets.
-    const std::string folder = folderOf(path_);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = folderForSync();
     if (dir < 0) {
         log("store: cannot write %s (open folder: %s)", path_.c_str(), std::strerror(errno));
         return false;
     }
     const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
     const int syncErrno = errno;
-    ::close(dir);
     if (!synced) {
+        // A failed folder is not trusted again: the next flush opens it afresh.
+        ::close(folderFd_);
+        folderFd_ = -1;
         log("store: cannot write %s (fsync folder: %s)", path_.c_str(), std::strerror(syncErrno));
         return false;
     }

@@ -16,6 +16,9 @@ class UserDefault {
 public:
     // The store of the current writable folder, opened on first use.
     static UserDefault& getInstance();
+    ~UserDefault();
+    UserDefault(const UserDefault&) = delete;
+    UserDefault& operator=(const UserDefault&) = delete;
     // Forgets the open store (the next getInstance() opens the file again). Tests and hosts
     // call it after changing the writable folder.
     static void reset();
@@ -48,8 +51,15 @@ private:
     explicit UserDefault(std::string path);
     // Reads the file at path_: missing gives an empty store silently; damaged is kept aside.
     void load();
+    // The folder of path_, opened for syncing its entries; -1 (with errno) when it cannot be.
+    int folderForSync();
     std::string path_;
     std::map<std::string, Value> values_;
+    // The folder stays open between flushes, kept only while its path still names the same
+    // folder (device and inode checked on every flush), so a replaced folder is opened anew.
+    int folderFd_ = -1;
+    unsigned long long folderDevice_ = 0;
+    unsigned long long folderInode_ = 0;
 };
 
 }  // namespace engine

@@ -176,12 +176,35 @@ TEST_F(UserDefaultTest, AFailedFlushAnswersFalseWithOneLogLineAndKeepsTheOldFile
 }
 
 TEST_F(UserDefaultTest, AFlushIntoAVanishedFolderFails) {
+    // Also after an earlier flush, when the store already holds the folder open.
+    for (const bool flushedBefore : {false, true}) {
+        SCOPED_TRACE(flushedBefore ? "after a flush" : "first flush");
+        std::filesystem::create_directories(folder_.path());
+        UserDefault& store = reopen();
+        if (flushedBefore) {
+            ASSERT_TRUE(store.flush());
+        }
+        std::filesystem::remove_all(folder_.path());
+        store.setIntegerForKey("UserScore", 5);
+        iotest::LogCapture log;
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+}
+
+TEST_F(UserDefaultTest, AFlushAfterTheFolderWasReplacedWritesIntoTheNewFolder) {
     UserDefault& store = reopen();
-    std::filesystem::remove_all(folder_.path());
-    store.setIntegerForKey("UserScore", 5);
-    iotest::LogCapture log;
-    EXPECT_FALSE(store.flush());
-    EXPECT_EQ(log.lines().size(), 1u);
+    store.setIntegerForKey("UserScore", 1);
+    ASSERT_TRUE(store.flush());
+    const std::string old = folder_.path() + ".old";
+    std::filesystem::rename(folder_.path(), old);
+    std::filesystem::create_directories(folder_.path());
+    store.setIntegerForKey("UserScore", 2);
+    EXPECT_TRUE(store.flush());
+    Values onDisk;
+    EXPECT_TRUE(UserDefault::parse(iotest::readFile(storePath()), onDisk));
+    EXPECT_EQ(onDisk, (Values{{"UserScore", 2}}));
+    std::filesystem::remove_all(old);
 }
 
 struct CorruptCase {
