@@ -30,7 +30,10 @@ bool alreadyInDrawOrder(const std::vector<Node*>& children) {
 // parent, the others after it) and gives each node asked for in `ranks` its place. Visibility
 // is left out on purpose: a hidden widget still owns its place and decides for itself
 // (hitTest) whether to take a touch.
-void rankInDrawOrder(const Node* node, Ranks& ranks, std::size_t& next) {
+// `unranked` counts the nodes still waiting for a place; once it reaches zero the rest of the
+// tree cannot change the order of those already placed, so the walk stops.
+void rankInDrawOrder(const Node* node, Ranks& ranks, std::size_t& next, std::size_t& unranked) {
+    if (unranked == 0) return;
     std::vector<Node*> sorted;
     const std::vector<Node*>* children = &node->getChildren();
     if (!alreadyInDrawOrder(*children)) {
@@ -38,10 +41,14 @@ void rankInDrawOrder(const Node* node, Ranks& ranks, std::size_t& next) {
         children = &sorted;
     }
     std::size_t i = 0;
-    for (; i < children->size() && (*children)[i]->getLocalZOrder() < 0; ++i) rankInDrawOrder((*children)[i], ranks, next);
-    if (const auto it = ranks.find(node); it != ranks.end()) it->second = next;
+    for (; i < children->size() && (*children)[i]->getLocalZOrder() < 0; ++i)
+        rankInDrawOrder((*children)[i], ranks, next, unranked);
+    if (const auto it = ranks.find(node); it != ranks.end() && it->second == kUnranked) {
+        it->second = next;
+        --unranked;
+    }
     ++next;
-    for (; i < children->size(); ++i) rankInDrawOrder((*children)[i], ranks, next);
+    for (; i < children->size(); ++i) rankInDrawOrder((*children)[i], ranks, next, unranked);
 }
 
 // A listener chosen for one dispatch. Both the listener and its node are held for the whole
@@ -137,7 +144,8 @@ std::vector<Candidate> orderedListeners(const std::vector<EventListener*>& liste
     for (EventListener* l : listeners)
         if (l->getType() == type && l->isEnabled()) ranks.emplace(l->getAssociatedNode(), kUnranked);
     std::size_t next = 0;
-    rankInDrawOrder(scene, ranks, next);
+    std::size_t unranked = ranks.size();
+    rankInDrawOrder(scene, ranks, next, unranked);
     std::vector<std::pair<std::size_t, EventListener*>> ranked;
     for (EventListener* l : listeners) {
         if (l->getType() != type || !l->isEnabled()) continue;
