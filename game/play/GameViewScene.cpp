@@ -267,6 +267,24 @@ void GameViewScene::fitTallScreen(float extra) {
     bgSprite->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
 }
 
+bool GameViewScene::touchesToPlace(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) const {
+    if (!squareSourceBar || !contentView) return false;
+    const auto& squares = squareSourceBar->squares;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= squares.size()) return false;
+    const Square* piece = squares[static_cast<std::size_t>(slot)].get();
+    const engine::Rect box = piece->getBoundingBox();
+    down = engine::Vec2(box.getMidX(), box.getMidY() + squareSourceBar->getPositionY());
+    // The drop divides the corner's board position by the 88-point cell; a corner 10 points
+    // inside the cell is clear of the rounding threshold, so float noise cannot tip it over. The held piece's right edge is at the finger, its lower edge
+    // kLiftHeight above it.
+    constexpr float kCornerInset = 10;
+    const engine::Vec2 cornerOnBoard(static_cast<float>(col) * kMapCellSize + kCornerInset,
+                                     static_cast<float>(row) * kMapCellSize + kCornerInset);
+    const engine::Vec2 corner = convertToNodeSpace(contentView->convertToWorldSpace(cornerOnBoard));
+    up = convertToWorldSpace(engine::Vec2(corner.x + piece->getContentSize().width, corner.y - kLiftHeight));
+    return true;
+}
+
 void GameViewScene::initCellPosition() {
     if (!contentView) return;
     const engine::Vec2 origin = contentView->getPosition();

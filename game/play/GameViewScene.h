@@ -61,6 +61,12 @@ public:
     void initCellPosition();
     // Edges count as inside.
     bool isPointInView(const engine::Vec2& point, const engine::Rect& rect) const;
+    // Where a player touches down and lets go (world coordinates) to drop the tray piece in `slot`
+    // with its corner on board cell (row, col): the pick-up point is the piece's resting box in
+    // the tray (shifted by the tray's height, not its slide), the release puts the held piece's
+    // corner a little inside that cell. False when the board, tray or slot is missing. The bot,
+    // the monkey and the reliability tests drag with it.
+    bool touchesToPlace(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) const;
 
     // ---- drag and drop ----------------------------------------------------------------------
     // Places the held piece with its anchor on (row, col) or puts it back.

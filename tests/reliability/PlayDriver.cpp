@@ -26,9 +26,6 @@ constexpr int kScreenFrames = 60;
 constexpr int kCountUpFrames = 2000;
 // The game-over layer slides up for 0.2 s; its buttons are tapped once it rests.
 constexpr double kGameOverSettle = 0.25;
-// Where inside a board cell the piece's corner is put: clear of the mapping's rounding
-// threshold, so float noise cannot tip it into the next cell.
-constexpr float kCornerInset = 10;
 // The menu layer's tag inside its scene.
 constexpr int kMenuLayerTag = 1000;
 
@@ -103,21 +100,7 @@ bool PlayDriver::startFromMenu(int gameType) {
 
 bool PlayDriver::dragTouches(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) const {
     GameViewScene* play = playLayer();
-    if (!play || !play->squareSourceBar || !play->contentView) return false;
-    const auto& squares = play->squareSourceBar->squares;
-    if (slot < 0 || static_cast<std::size_t>(slot) >= squares.size()) return false;
-    const Square* piece = squares[static_cast<std::size_t>(slot)].get();
-    // A piece is taken at its resting box in the tray, shifted by the tray's height on screen.
-    const engine::Rect box = piece->getBoundingBox();
-    down = engine::Vec2(box.getMidX(), box.getMidY() + play->squareSourceBar->getPositionY());
-    // On release the held piece's corner, in board space, is divided by the 88-point cell; the
-    // piece is held with its right edge at the finger and its lower edge above it.
-    const engine::Vec2 cornerOnBoard(static_cast<float>(col) * GameViewScene::kMapCellSize + kCornerInset,
-                                     static_cast<float>(row) * GameViewScene::kMapCellSize + kCornerInset);
-    const engine::Vec2 corner = play->convertToNodeSpace(play->contentView->convertToWorldSpace(cornerOnBoard));
-    up = play->convertToWorldSpace(
-        engine::Vec2(corner.x + piece->getContentSize().width, corner.y - GameViewScene::kLiftHeight));
-    return true;
+    return play && play->touchesToPlace(slot, row, col, down, up);
 }
 
 bool PlayDriver::playToEnd(GameResult& result, int maxDrops) {

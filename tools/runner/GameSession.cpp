@@ -24,10 +24,6 @@
 namespace runner {
 namespace {
 
-// Where inside a board cell the piece's corner is put: clear of the rounding threshold of the
-// mapping, so that float noise cannot tip it into the next cell.
-constexpr float kCornerInset = 10;
-
 // Where a run's own store goes: a memory-backed folder when the machine has one. Every score the
 // game stores is flushed durably (written, synced, renamed), and a bot or monkey run makes
 // thousands of them: on a disk that is most of a run's time and wear, and a scratch store has
@@ -201,22 +197,7 @@ bool GameSession::press(const std::string& name) {
 
 bool GameSession::placeTouches(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) const {
     GameViewScene* play = playLayer();
-    if (!play || !play->squareSourceBar || !play->contentView) return false;
-    const auto& squares = play->squareSourceBar->squares;
-    if (slot < 0 || static_cast<std::size_t>(slot) >= squares.size()) return false;
-    const Square* piece = squares[static_cast<std::size_t>(slot)].get();
-    // The play screen tests a touch against the piece's box in the tray, shifted by the tray's
-    // height on the screen but not by its slide from the right.
-    const engine::Rect box = piece->getBoundingBox();
-    down = engine::Vec2(box.getMidX(), box.getMidY() + play->squareSourceBar->getPositionY());
-    // On release the piece's corner (in board space) is divided by the 88-point cell size.
-    const engine::Vec2 cornerOnBoard(static_cast<float>(col) * GameViewScene::kMapCellSize + kCornerInset,
-                                     static_cast<float>(row) * GameViewScene::kMapCellSize + kCornerInset);
-    const engine::Vec2 corner = play->convertToNodeSpace(play->contentView->convertToWorldSpace(cornerOnBoard));
-    // A held piece is drawn at twice its size, centred on the finger, its lower edge above it.
-    up = engine::Vec2(corner.x + piece->getContentSize().width, corner.y - GameViewScene::kLiftHeight);
-    up = play->convertToWorldSpace(up);
-    return true;
+    return play && play->touchesToPlace(slot, row, col, down, up);
 }
 
 bool GameSession::place(int slot, int row, int col) {
