@@ -206,33 +206,28 @@ void ContentView::removeFullRowOrCol() {
 }
 
 void ContentView::removeSquareWithRows(float /*elapsed*/) {
-    if (rowSweepLeft >= 0) {
-        for (int r : removeRows) {
-            if (Cell* cell = getCellAtRowAndCol(r, rowSweepLeft)) cell->setClipImage(kEmptyImage);
-        }
-        --rowSweepLeft;
-    }
-    ++rowSweepRight;
-    if (rowSweepRight < kSize) {
-        for (int r : removeRows) {
-            if (Cell* cell = getCellAtRowAndCol(r, rowSweepRight)) cell->setClipImage(kEmptyImage);
-        }
-    }
+    sweepStep(removeRows, rowSweepLeft, rowSweepRight, true);
 }
 
 void ContentView::removeSquareWithCols(float /*elapsed*/) {
-    if (colSweepDown >= 0) {
-        for (int c : removeCols) {
-            if (Cell* cell = getCellAtRowAndCol(colSweepDown, c)) cell->setClipImage(kEmptyImage);
+    sweepStep(removeCols, colSweepDown, colSweepUp, false);
+}
+
+// One step of a sweep: the cell at `back` in every line (then one further back) and the next
+// cell at `ahead` (one further on, while on the board) turn grey.
+void ContentView::sweepStep(const std::vector<int>& lines, std::int32_t& back, std::int32_t& ahead, bool rows) {
+    const auto grey = [&](int along) {
+        for (int line : lines) {
+            if (Cell* cell = rows ? getCellAtRowAndCol(line, along) : getCellAtRowAndCol(along, line))
+                cell->setClipImage(kEmptyImage);
         }
-        --colSweepDown;
+    };
+    if (back >= 0) {
+        grey(back);
+        --back;
     }
-    ++colSweepUp;
-    if (colSweepUp < kSize) {
-        for (int c : removeCols) {
-            if (Cell* cell = getCellAtRowAndCol(colSweepUp, c)) cell->setClipImage(kEmptyImage);
-        }
-    }
+    ++ahead;
+    if (ahead < kSize) grey(ahead);
 }
 
 void ContentView::finishRunningSweeps() {

@@ -118,4 +118,5 @@ public:
 private:
     bool fitsAt(const SquareShape& shape, int row, int col) const;
     void fireEraser(int row, int col, int kind);
+    void sweepStep(const std::vector<int>& lines, std::int32_t& back, std::int32_t& ahead, bool rows);
 };
