@@ -1,6 +1,7 @@
 // The director: the running scene, the frame, and the engine services it owns.
 #include "engine/runtime/Director.h"
 
+#include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
@@ -23,6 +24,10 @@ Director* Director::getInstance() {
 }
 
 Director* Director::getInstanceIfExists() { return gDirector; }
+
+NodeServices& NodeServices::get() { return *Director::getInstance(); }
+
+NodeServices* NodeServices::getIfRunning() { return Director::getInstanceIfExists(); }
 
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
@@ -153,6 +158,47 @@ void Director::drawScene() {
     renderer_->setDesignViewport(getVisibleSize());
     renderer_->render(list, clear_);
     renderer_->present();
+}
+
+// ---- services to nodes --------------------------------------------------------------------
+
+void Director::addAction(Action* action, Node* target) { actions_->addAction(action, target); }
+
+void Director::removeActionOf(Action* action, const Node* target) {
+    if (action->getTarget() == target) actions_->removeAction(action);
+}
+
+void Director::removeAllActionsFromTarget(Node* target) { actions_->removeAllActionsFromTarget(target); }
+
+void Director::removeActionByTag(int tag, Node* target) { actions_->removeActionByTag(tag, target); }
+
+std::size_t Director::getNumberOfRunningActionsInTarget(const Node* target) const {
+    return actions_->getNumberOfRunningActionsInTarget(target);
+}
+
+void Director::schedule(TimerCallback callback, const void* target, const std::string& key, float interval,
+                        unsigned repeat, float delay) {
+    scheduler_->schedule(std::move(callback), target, key, interval, repeat, delay);
+}
+
+void Director::unschedule(const std::string& key, const void* target) { scheduler_->unschedule(key, target); }
+
+void Director::unscheduleAllForTarget(const void* target) { scheduler_->unscheduleAllForTarget(target); }
+
+bool Director::isScheduled(const std::string& key, const void* target) const {
+    return scheduler_->isScheduled(key, target);
+}
+
+void Director::scheduleUpdate(TimerCallback callback, const void* target) {
+    scheduler_->scheduleUpdate(std::move(callback), target);
+}
+
+void Director::unscheduleUpdate(const void* target) { scheduler_->unscheduleUpdate(target); }
+
+void Director::forgetTarget(Node* target) {
+    scheduler_->unscheduleAllForTarget(target);
+    actions_->removeAllActionsFromTarget(target);
+    dispatcher_->removeEventListenersForTarget(target);
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/NodeServices.h"
 
 namespace engine {
 
@@ -21,7 +22,8 @@ class Renderer;
 class Scene;
 class Scheduler;
 
-class Director {
+// The director is the nodes' provider of services: it answers NodeServices::get().
+class Director final : public NodeServices {
 public:
     static Director* getInstance();
     // The director when one exists, else null; never makes one (for destructors that run
@@ -31,7 +33,7 @@ public:
     GLView* getOpenGLView() const { return view_.get(); }
     void setOpenGLView(GLView* view);
     // The visible design size and origin (from the view; 0 x 0 without one).
-    Size getVisibleSize() const;
+    Size getVisibleSize() const override;
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const { return getVisibleSize(); }
 
@@ -73,6 +75,22 @@ public:
     // Tears everything down: scenes, listeners, timers, actions, view, pools. Hosts call it
     // when they stop; the next getInstance() is a fresh director.
     static void destroyInstance();
+
+    // What nodes ask of the engine, handed to the scheduler, the action manager and the event
+    // dispatcher.
+    void addAction(Action* action, Node* target) override;
+    void removeActionOf(Action* action, const Node* target) override;
+    void removeAllActionsFromTarget(Node* target) override;
+    void removeActionByTag(int tag, Node* target) override;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const override;
+    void schedule(TimerCallback callback, const void* target, const std::string& key, float interval,
+                  unsigned repeat, float delay) override;
+    void unschedule(const std::string& key, const void* target) override;
+    void unscheduleAllForTarget(const void* target) override;
+    bool isScheduled(const std::string& key, const void* target) const override;
+    void scheduleUpdate(TimerCallback callback, const void* target) override;
+    void unscheduleUpdate(const void* target) override;
+    void forgetTarget(Node* target) override;
 
 private:
     Director();

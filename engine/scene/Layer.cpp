@@ -1,7 +1,7 @@
 // The plain layer: the visible design area, placed by its bottom-left corner.
 #include "engine/scene/Layer.h"
 
-#include "engine/runtime/Director.h"
+#include "engine/scene/NodeServices.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ bool Layer::init() {
     if (!Node::init()) return false;
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(NodeServices::get().getVisibleSize());
     return true;
 }
 

@@ -2,7 +2,7 @@
 #include "engine/scene/LayerColor.h"
 
 #include "engine/render/DrawList.h"
-#include "engine/runtime/Director.h"
+#include "engine/scene/NodeServices.h"
 
 namespace engine {
 
@@ -31,7 +31,7 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
 bool LayerColor::init() { return initWithColor(Color4B(0, 0, 0, 0)); }
 
 bool LayerColor::initWithColor(const Color4B& color) {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = NodeServices::get().getVisibleSize();
     return initWithColor(color, visible.width, visible.height);
 }
 

@@ -3,13 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/action/Action.h"
-#include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
-#include "engine/runtime/Scheduler.h"
+#include "engine/scene/NodeServices.h"
 
 namespace engine {
 namespace {
@@ -38,11 +34,7 @@ Node::~Node() {
     children_.clear();
     // A node can die with timers still keyed to it (removed without clean-up); none of them
     // may outlive it.
-    if (Director* director = Director::getInstanceIfExists()) {
-        if (Scheduler* scheduler = director->getScheduler()) scheduler->unscheduleAllForTarget(this);
-        if (ActionManager* actions = director->getActionManager()) actions->removeAllActionsFromTarget(this);
-        if (EventDispatcher* dispatcher = director->getEventDispatcher()) dispatcher->removeEventListenersForTarget(this);
-    }
+    if (NodeServices* services = NodeServices::getIfRunning()) services->forgetTarget(this);
 }
 
 Node* Node::create() {
@@ -253,34 +245,32 @@ Action* Node::runAction(Action* action) {
         log("Node: runAction with no action");
         return nullptr;
     }
-    Director::getInstance()->getActionManager()->addAction(action, this);
+    NodeServices::get().addAction(action, this);
     return action;
 }
 
 void Node::stopAllActions() {
-    if (Director* d = Director::getInstanceIfExists()) d->getActionManager()->removeAllActionsFromTarget(this);
+    if (NodeServices* s = NodeServices::getIfRunning()) s->removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) {
     if (!action) return;
-    if (Director* d = Director::getInstanceIfExists()) {
-        if (action->getTarget() == this) d->getActionManager()->removeAction(action);
-    }
+    if (NodeServices* s = NodeServices::getIfRunning()) s->removeActionOf(action, this);
 }
 
 void Node::stopActionByTag(int tag) {
-    if (Director* d = Director::getInstanceIfExists()) d->getActionManager()->removeActionByTag(tag, this);
+    if (NodeServices* s = NodeServices::getIfRunning()) s->removeActionByTag(tag, this);
 }
 
 std::size_t Node::getNumberOfRunningActions() const {
-    Director* d = Director::getInstanceIfExists();
-    return d ? d->getActionManager()->getNumberOfRunningActionsInTarget(this) : 0;
+    const NodeServices* s = NodeServices::getIfRunning();
+    return s ? s->getNumberOfRunningActionsInTarget(this) : 0;
 }
 
 // ---- timers -----------------------------------------------------------------------------
 
 void Node::schedule(TimerCallback callback, const std::string& key, float interval, unsigned repeat, float delay) {
-    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, key, interval, repeat, delay);
+    NodeServices::get().schedule(std::move(callback), this, key, interval, repeat, delay);
 }
 
 void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& key) {
@@ -288,24 +278,24 @@ void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& 
 }
 
 void Node::unschedule(const std::string& key) {
-    if (Director* d = Director::getInstanceIfExists()) d->getScheduler()->unschedule(key, this);
+    if (NodeServices* s = NodeServices::getIfRunning()) s->unschedule(key, this);
 }
 
 void Node::unscheduleAllCallbacks() {
-    if (Director* d = Director::getInstanceIfExists()) d->getScheduler()->unscheduleAllForTarget(this);
+    if (NodeServices* s = NodeServices::getIfRunning()) s->unscheduleAllForTarget(this);
 }
 
 bool Node::isScheduled(const std::string& key) const {
-    Director* d = Director::getInstanceIfExists();
-    return d && d->getScheduler()->isScheduled(key, this);
+    const NodeServices* s = NodeServices::getIfRunning();
+    return s && s->isScheduled(key, this);
 }
 
 void Node::scheduleUpdate() {
-    Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this);
+    NodeServices::get().scheduleUpdate([this](float dt) { update(dt); }, this);
 }
 
 void Node::unscheduleUpdate() {
-    if (Director* d = Director::getInstanceIfExists()) d->getScheduler()->unscheduleUpdate(this);
+    if (NodeServices* s = NodeServices::getIfRunning()) s->unscheduleUpdate(this);
 }
 
 void Node::update(float) {}

@@ -1,7 +1,7 @@
 // The scene: a root node as large as the visible design area.
 #include "engine/scene/Scene.h"
 
-#include "engine/runtime/Director.h"
+#include "engine/scene/NodeServices.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ bool Scene::init() {
     if (!Node::init()) return false;
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(NodeServices::get().getVisibleSize());
     return true;
 }
 
