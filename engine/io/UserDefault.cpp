@@ -278,70 +278,112 @@ bool UserDefault::parse(const std::string& text, std::map<std::string, Value>& o
     return true;
 }
 
-void UserDefault::load() {
-    values_.clear();
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        // No file is a fresh install; anything else is worth a line but still gives defaults.
-        if (errno != ENOENT) log("store: cannot open %s (%s); using defaults", path_.c_str(), std::strerror(errno));
-        return;
-    }
-    std::string text;
-    std::string reason;
-    bool readable = true;
+namespace {
+
+// What stands at a path that is not a regular file, for the log line.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+enum class Found { Nothing, Bytes, Unreadable };
+
+// Reads at most limit + 1 bytes of the regular file at path. Nothing else is opened: a FIFO or a
+// device would block or answer forever, and its contents are no store anyway.
+Found readStoreBytes(const std::string& path, std::size_t limit, std::string& bytes, std::string& reason) {
     struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Found::Nothing;
+        reason = std::strerror(errno);
+        return Found::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = kindOf(st.st_mode);
+        return Found::Unreadable;
+    }
+    // Non-blocking, so a FIFO swapped in since the look-up cannot hang the launch.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return Found::Nothing;
+        reason = std::strerror(errno);
+        return Found::Unreadable;
+    }
+    Found found = Found::Bytes;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        readable = false;
-        reason = "not a regular file";
-    } else if (static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) {
-        reason = "larger than 1 MiB";
-    } else {
-        char buffer[16384];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                readable = false;
-                reason = std::string("read failed: ") + std::strerror(errno);
-                break;
-            }
-            if (n == 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-            // The file may have grown since fstat; stop reading what cannot be a store.
-            if (text.size() > kMaxFileSize) {
-                reason = "larger than 1 MiB";
-                break;
-            }
+        reason = kindOf(st.st_mode);
+        found = Found::Unreadable;
+    }
+    char buffer[16384];
+    while (found == Found::Bytes && bytes.size() <= limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::string("read failed: ") + std::strerror(errno);
+            found = Found::Unreadable;
+        } else if (n == 0) {
+            break;
+        } else {
+            bytes.append(buffer, static_cast<std::size_t>(n));
         }
     }
     ::close(fd);
-    if (!readable) {
-        log("store: cannot read %s (%s); using defaults", path_.c_str(), reason.c_str());
-        return;
-    }
-    if (reason.empty() && parse(text, values_, &reason)) return;
-    values_.clear();
+    return found;
+}
 
-    // Keep the damaged file for inspection under the first free "<file>.corrupt-<n>" so the
-    // next flush does not overwrite the only copy of the player's data.
+}  // namespace
+
+void UserDefault::load() {
+    values_.clear();
+    std::string bytes;
+    std::string reason;
+    switch (readStoreBytes(path_, kMaxFileSize, bytes, reason)) {
+        case Found::Nothing: return;  // a fresh install
+        case Found::Unreadable: keepAside("unreadable", "cannot be read", reason); return;
+        case Found::Bytes: break;
+    }
+    if (parse(bytes, values_, &reason)) return;
+    values_.clear();
+    keepAside("corrupt", "is corrupt", reason);
+}
+
+void UserDefault::keepAside(const char* suffix, const char* what, const std::string& reason) {
+    // The first free "<file>.<suffix>-<n>", so the next flush cannot overwrite the only copy of
+    // the player's data and earlier kept files stay.
     std::string aside;
     for (unsigned n = 1; n < 100000; ++n) {
-        std::string candidate = path_ + ".corrupt-" + std::to_string(n);
+        std::string candidate = path_ + "." + suffix + "-" + std::to_string(n);
         if (!pathExists(candidate)) {
             aside = std::move(candidate);
             break;
         }
     }
     if (aside.empty() || ::rename(path_.c_str(), aside.c_str()) != 0) {
-        log("store: %s is corrupt (%s) and could not be kept aside (%s); using defaults", path_.c_str(),
-            reason.c_str(), aside.empty() ? "no free name" : std::strerror(errno));
+        // Left where it is, the file must not be written over: this run keeps its values in
+        // memory only, and its flushes fail without a line of their own.
+        writable_ = false;
+        flushFailureLogged_ = true;
+        log("store: %s %s (%s) and cannot be moved aside (%s); using defaults in memory, writing nothing there",
+            path_.c_str(), what, reason.c_str(), aside.empty() ? "no free name" : std::strerror(errno));
         return;
     }
-    log("store: %s is corrupt (%s); kept as %s; using defaults", path_.c_str(), reason.c_str(), aside.c_str());
+    log("store: %s %s (%s); kept as %s; using defaults", path_.c_str(), what, reason.c_str(), aside.c_str());
+}
+
+bool UserDefault::flushFailed(const std::string& why) {
+    // One line for a run of failures: a game flushes on every score, and a full disk would
+    // otherwise fill the log with the same line.
+    if (!flushFailureLogged_) log("store: cannot write %s (%s)", path_.c_str(), why.c_str());
+    flushFailureLogged_ = true;
+    return false;
 }
 
 bool UserDefault::flush() {
+    if (!writable_) return false;
     const std::string text = serialize(values_);
+    if (text.size() > kMaxFileSize) return flushFailed("the store would be larger than 1 MiB");
     const std::string temp = path_ + ".tmp";
     const char* step = "open";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -368,26 +410,23 @@ bool UserDefault::flush() {
         ok = ::rename(temp.c_str(), path_.c_str()) == 0;
     }
     if (!ok) {
-        log("store: cannot write %s (%s: %s)", path_.c_str(), step, std::strerror(errno));
+        const std::string why = std::string(step) + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
-        return false;
+        return flushFailed(why);
     }
     // The rename is only durable once the folder's entry is on disk too. File systems that
     // cannot sync a folder answer EINVAL; there the rename is as durable as it gets.
     const int dir = folderForSync();
-    if (dir < 0) {
-        log("store: cannot write %s (open folder: %s)", path_.c_str(), std::strerror(errno));
-        return false;
-    }
+    if (dir < 0) return flushFailed(std::string("open folder: ") + std::strerror(errno));
     const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
     const int syncErrno = errno;
     if (!synced) {
         // A failed folder is not trusted again: the next flush opens it afresh.
         ::close(folderFd_);
         folderFd_ = -1;
-        log("store: cannot write %s (fsync folder: %s)", path_.c_str(), std::strerror(syncErrno));
-        return false;
+        return flushFailed(std::string("fsync folder: ") + std::strerror(syncErrno));
     }
+    flushFailureLogged_ = false;
     return true;
 }
 

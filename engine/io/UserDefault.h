@@ -1,8 +1,9 @@
 // The persistent key-value store of integers and booleans, kept in one file in the writable
 // folder. Writes change memory; flush() makes every write so far durable (temporary file,
 // fsync, rename), so a crash leaves either the old or the new file, never a half-written one.
-// A missing file is a fresh install. A corrupt or truncated file gives the defaults, is kept
-// aside under another name and is reported in one log line. The file format is described in
+// A missing file is a fresh install. A corrupt, truncated or unreadable file (or anything at the
+// path that is not a regular file) gives the defaults, is kept aside under another name and is
+// reported in one log line; one that cannot be moved is never written over. The file format is described in
 // docs/formats.md.
 #pragma once
 
@@ -49,8 +50,14 @@ public:
 
 private:
     explicit UserDefault(std::string path);
-    // Reads the file at path_: missing gives an empty store silently; damaged is kept aside.
+    // Reads the file at path_: missing gives an empty store silently; one that cannot be read
+    // or is damaged is kept aside.
     void load();
+    // Renames the file at path_ to the first free "<path>.<suffix>-<n>" with one log line;
+    // where that fails, nothing is written to path_ in this run.
+    void keepAside(const char* suffix, const char* what, const std::string& reason);
+    // Logs the first failure of a run of failed flushes; answers false.
+    bool flushFailed(const std::string& why);
     // The folder of path_, opened for syncing its entries; -1 (with errno) when it cannot be.
     int folderForSync();
     std::string path_;
@@ -60,6 +67,9 @@ private:
     int folderFd_ = -1;
     unsigned long long folderDevice_ = 0;
     unsigned long long folderInode_ = 0;
+    // False when a file that could not be read or moved aside still stands at path_.
+    bool writable_ = true;
+    bool flushFailureLogged_ = false;
 };
 
 }  // namespace engine

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 #include "IoTestSupport.h"
 #include "engine/io/FileUtils.h"
+#include "tests/support/AsNobody.h"
 
 using engine::FileUtils;
 using engine::UserDefault;
@@ -265,6 +272,187 @@ TEST_F(UserDefaultTest, StartsAfreshAfterADamagedFile) {
     ASSERT_TRUE(store.flush());
     iotest::LogCapture log;
     EXPECT_EQ(reopen().getIntegerForKey("UserScore"), 77);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// ---- what else may stand at the store's path ------------------------------------------------
+
+// The log lines, then what the store holds, then the answer and the lines of one flush: what a
+// child process reports back about opening the store and writing to it.
+std::string openAndFlushReport() {
+    iotest::LogCapture log;
+    UserDefault::reset();
+    UserDefault& store = UserDefault::getInstance();
+    std::string report;
+    for (const std::string& line : log.lines()) report += line + "\n";
+    report += "UserScore " + std::to_string(store.getIntegerForKey("UserScore", -1)) + "\n";
+    log.clear();
+    store.setIntegerForKey("BestScore", 321);
+    report += store.flush() ? "flush ok\n" : "flush failed\n";
+    store.setIntegerForKey("BestScore", 322);
+    report += store.flush() ? "flush ok\n" : "flush failed\n";
+    for (const std::string& line : log.lines()) report += line + "\n";
+    UserDefault::reset();
+    return report;
+}
+
+struct StrangeNode {
+    const char* what;
+    void (*make)(const std::string& path);
+    bool (*isOne)(const struct stat& st);
+    const char* reason;
+};
+
+void makeFolderWithAFile(const std::string& path) { iotest::writeFile(path + "/inside", "kept"); }
+void makeFifo(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << std::strerror(errno); }
+void makeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    ::close(fd);  // the socket's node stays in the folder
+}
+
+TEST_F(UserDefaultTest, ANodeThatIsNoFileIsKeptAsideUnopenedAndTheStoreStartsOnDefaults) {
+    const StrangeNode nodes[] = {
+        {"a directory", makeFolderWithAFile, [](const struct stat& st) { return S_ISDIR(st.st_mode); }, "a directory"},
+        {"a FIFO nobody writes to", makeFifo, [](const struct stat& st) { return S_ISFIFO(st.st_mode); }, "a FIFO"},
+        {"a socket", makeSocket, [](const struct stat& st) { return S_ISSOCK(st.st_mode); }, "a socket"},
+    };
+    for (const StrangeNode& node : nodes) {
+        SCOPED_TRACE(node.what);
+        std::filesystem::remove_all(folder_.path());
+        std::filesystem::create_directories(folder_.path());
+        node.make(storePath());
+        const std::string aside = storePath() + ".unreadable-1";
+        EXPECT_EQ(openAndFlushReport(), "store: " + storePath() + " cannot be read (" + node.reason + "); kept as " +
+                                            aside + "; using defaults\nUserScore -1\nflush ok\nflush ok\n");
+        struct stat st {};
+        ASSERT_EQ(::lstat(aside.c_str(), &st), 0);
+        EXPECT_TRUE(node.isOne(st));
+        EXPECT_EQ(reopen().getIntegerForKey("BestScore"), 322);
+    }
+}
+
+TEST_F(UserDefaultTest, AFolderKeptAsideKeepsWhatItHeld) {
+    makeFolderWithAFile(storePath());
+    reopen();
+    EXPECT_EQ(iotest::readFile(storePath() + ".unreadable-1/inside"), "kept");
+}
+
+TEST_F(UserDefaultTest, AStoreTheUserCannotReadIsKeptAsideWholeAndNeverWrittenOver) {
+    const std::string earlier = UserDefault::serialize({{"UserScore", 5}, {"BestScore", 900}});
+    iotest::writeFile(storePath(), earlier);
+    ASSERT_EQ(::chmod(storePath().c_str(), 0), 0);
+    ASSERT_TRUE(bptest::giveToChildUser(folder_.path()));
+    const std::string aside = storePath() + ".unreadable-1";
+    EXPECT_EQ(bptest::runAsNobody(openAndFlushReport),
+              "store: " + storePath() + " cannot be read (Permission denied); kept as " + aside +
+                  "; using defaults\nUserScore -1\nflush ok\nflush ok\n");
+    EXPECT_EQ(iotest::readFile(aside), earlier);
+    struct stat st {};
+    ASSERT_EQ(::stat(aside.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0u);
+    EXPECT_EQ(reopen().getIntegerForKey("BestScore"), 322);
+}
+
+TEST_F(UserDefaultTest, AStoreThatCannotBeMovedAsideStaysAsItWasAndTheRunKeepsItsValuesInMemory) {
+    struct Case {
+        const char* what;
+        std::string content;
+        mode_t mode;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"unreadable", UserDefault::serialize({{"BestScore", 900}}), 0, "cannot be read (Permission denied)"},
+        {"corrupt", "a damaged store", 0644, "is corrupt (no store header)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
+        std::filesystem::remove_all(folder_.path());
+        iotest::writeFile(storePath(), c.content);
+        ASSERT_EQ(::chmod(storePath().c_str(), c.mode), 0);
+        ASSERT_EQ(::chmod(folder_.path().c_str(), 0555), 0);  // nobody may rename in it
+        EXPECT_EQ(bptest::runAsNobody(openAndFlushReport),
+                  "store: " + storePath() + " " + c.problem +
+                      " and cannot be moved aside (Permission denied); using defaults in memory, writing nothing "
+                      "there\nUserScore -1\nflush failed\nflush failed\n");
+        ASSERT_EQ(::chmod(storePath().c_str(), 0644), 0);
+        EXPECT_EQ(iotest::readFile(storePath()), c.content);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1) << "nothing beside it";
+    }
+    ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
+}
+
+TEST_F(UserDefaultTest, AStoreInAReadOnlyFolderIsReadAndLeftAsItWas) {
+    const std::string earlier = UserDefault::serialize({{"UserScore", 5}, {"BestScore", 900}});
+    iotest::writeFile(storePath(), earlier);
+    ASSERT_EQ(::chmod(storePath().c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(folder_.path().c_str(), 0555), 0);
+    const std::string report = bptest::runAsNobody(openAndFlushReport);
+    ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
+    const std::string start = "UserScore 5\nflush failed\nflush failed\nstore: cannot write " + storePath() + " (";
+    EXPECT_EQ(report.substr(0, start.size()), start) << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4) << report;
+    EXPECT_EQ(iotest::readFile(storePath()), earlier);
+}
+
+TEST_F(UserDefaultTest, FailedFlushesLogOneLineUntilAFlushSucceedsAgain) {
+    UserDefault& store = reopen();
+    const std::string blocker = storePath() + ".tmp/inside";
+    std::filesystem::create_directories(blocker);
+    iotest::LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        store.setIntegerForKey("UserScore", i);
+        EXPECT_FALSE(store.flush());
+    }
+    EXPECT_EQ(log.lines().size(), 1u);
+    std::filesystem::remove_all(storePath() + ".tmp");
+    EXPECT_TRUE(store.flush());
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(log.lines().size(), 1u);
+    // Failing again after a success is news again: the folder is gone and a file stands in its place.
+    const std::string moved = folder_.path() + ".moved";
+    std::filesystem::rename(folder_.path(), moved);
+    iotest::writeFile(folder_.path(), "not a folder");
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.flush());
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[1].rfind("store: cannot write " + storePath() + " (", 0), 0u) << log.lines()[1];
+    std::filesystem::remove(folder_.path());
+    std::filesystem::rename(moved, folder_.path());
+}
+
+// Keys of 1000 bytes each: `count` of them make a store of about count kB.
+void fillWithLongKeys(UserDefault& store, int count) {
+    for (int i = 0; i < count; ++i) store.setIntegerForKey(std::to_string(i) + std::string(1000, 'k'), i);
+}
+
+TEST_F(UserDefaultTest, TheStoreWritesNothingItWouldRefuseToReadBack) {
+    UserDefault& store = reopen();
+    store.setIntegerForKey("UserScore", 7);
+    ASSERT_TRUE(store.flush());
+    const std::string before = iotest::readFile(storePath());
+    fillWithLongKeys(store, 1100);  // about 1.1 MB
+    iotest::LogCapture log;
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"store: cannot write " + storePath() +
+                                                     " (the store would be larger than 1 MiB)"}));
+    EXPECT_EQ(iotest::readFile(storePath()), before);
+    EXPECT_EQ(reopen().getIntegerForKey("UserScore"), 7);
+}
+
+TEST_F(UserDefaultTest, AStoreJustUnderTheLimitIsWrittenAndReadBack) {
+    UserDefault& store = reopen();
+    fillWithLongKeys(store, 400);  // about 400 kB
+    ASSERT_TRUE(store.flush());
+    iotest::LogCapture log;
+    EXPECT_EQ(reopen().values().size(), 400u);
     EXPECT_TRUE(log.lines().empty());
 }
 
