@@ -1,5 +1,3 @@
 # Benchmarks of the puzzle core: the fit search and the game-over test (bench_core).
-if(TARGET game)
-  add_executable(bench_core ${CMAKE_CURRENT_SOURCE_DIR}/core/CoreBench.cpp)
-  target_link_libraries(bench_core PRIVATE game benchmark::benchmark)
-endif()
+add_executable(bench_core ${CMAKE_CURRENT_SOURCE_DIR}/core/CoreBench.cpp)
+target_link_libraries(bench_core PRIVATE game benchmark::benchmark)

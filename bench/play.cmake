@@ -1,9 +1,5 @@
 # Benchmarks of the play screen: one whole drop through the real play screen on the headless host
 # (bench_play).
-if(TARGET game)
-  add_executable(bench_play ${CMAKE_CURRENT_SOURCE_DIR}/play/DropBench.cpp)
-  target_link_libraries(bench_play PRIVATE game engine benchmark::benchmark)
-  if(TARGET assets)
-    add_dependencies(bench_play assets)
-  endif()
-endif()
+add_executable(bench_play ${CMAKE_CURRENT_SOURCE_DIR}/play/DropBench.cpp)
+target_link_libraries(bench_play PRIVATE game engine benchmark::benchmark)
+add_dependencies(bench_play assets)

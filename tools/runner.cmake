@@ -19,6 +19,4 @@ target_link_libraries(blockpuzzle-run PRIVATE runner_core)
 set_target_properties(blockpuzzle-run PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # The runner finds the resource tree and the Java side of its own build tree.
 add_dependencies(blockpuzzle-run blockpuzzle-java)
-if(TARGET assets)
-  add_dependencies(blockpuzzle-run assets)
-endif()
+add_dependencies(blockpuzzle-run assets)

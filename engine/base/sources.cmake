@@ -5,4 +5,5 @@ list(APPEND ENGINE_SOURCES
   base/Log.cpp
   base/Random.cpp
   base/Ref.cpp
+  base/Utf8.cpp
 )

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/io/FileUtils.h"
 
 namespace engine {
@@ -187,39 +188,6 @@ TTF_Font* openFace(const FontFile& font, int size) {
 
 bool readable(const FontFile& font) { return openFace(font, 16) != nullptr; }
 
-// Decodes UTF-8 leniently: a broken sequence counts as one replacement character.
-std::vector<char32_t> codepoints(const std::string& utf8) {
-    std::vector<char32_t> out;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= utf8.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
-}
-
 bool isChinese(char32_t cp) {
     return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
            (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FA1F);
@@ -227,7 +195,7 @@ bool isChinese(char32_t cp) {
 
 std::vector<char32_t> chineseIn(const std::string& utf8) {
     std::vector<char32_t> out;
-    for (char32_t cp : codepoints(utf8)) {
+    for (char32_t cp : utf8ToCodePoints(utf8)) {
         if (isChinese(cp)) out.push_back(cp);
     }
     return out;
@@ -374,7 +342,7 @@ Size FontCache::measure(const std::string& utf8, const std::string& fontName, fl
     if (!face) {
         // With no font at all the placeholder still needs a size that grows with the text.
         const float size = static_cast<float>(pixelSize(fontSize));
-        return Size(size * 0.6f * static_cast<float>(codepoints(utf8).size()), size);
+        return Size(size * 0.6f * static_cast<float>(utf8ToCodePoints(utf8).size()), size);
     }
     const Layout layout = layoutText(face, utf8);
     return Size(static_cast<float>(layout.width), static_cast<float>(layout.height));

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 #ifndef BP_JAVA_CLASS_NAME
 #define BP_JAVA_CLASS_NAME "org/blockpuzzle/AppActivity"
@@ -99,8 +100,6 @@ private:
 void logThrown(const char* method) {
     engine::log("JNIUtils: %s threw a Java exception; it was cleared", method);
 }
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
@@ -201,7 +200,7 @@ void JNIUtils::logEvent(const std::string& eventName) {
 }
 
 jstring JNIUtils::toJavaString(JNIEnv* env, const std::string& utf8) {
-    std::u16string text = utf8ToUtf16(utf8);
+    std::u16string text = engine::utf8ToUtf16(utf8);
     if (text.size() > static_cast<std::size_t>(INT_MAX)) {
         engine::log("JNIUtils: a text of %zu UTF-16 units is too long for the Java side", text.size());
         return nullptr;
@@ -221,87 +220,5 @@ std::string JNIUtils::toStdString(JNIEnv* env, jstring text) {
     std::u16string units(static_cast<std::size_t>(length), u'\0');
     if (length > 0) env->GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(units.data()));
     if (clearException(env)) return {};
-    return utf16ToUtf8(units);
-}
-
-std::u16string JNIUtils::utf8ToUtf16(const std::string& utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8.size();
-    std::size_t i = 0;
-    auto put = [&out](char32_t c) {
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-    };
-    while (i < n) {
-        unsigned char b = s[i];
-        if (b < 0x80) {
-            put(b);
-            ++i;
-            continue;
-        }
-        std::size_t extra = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1, c = b & 0x1F, min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2, c = b & 0x0F, min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3, c = b & 0x07, min = 0x10000;
-        } else {
-            put(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = 1;
-        for (; j <= extra && i + j < n && (s[i + j] & 0xC0) == 0x80; ++j) c = (c << 6) | (s[i + j] & 0x3F);
-        if (j <= extra || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            // An ill-formed sequence: one replacement for the lead byte and the continuation
-            // bytes that followed it.
-            put(kReplacement);
-            i += j;
-            continue;
-        }
-        put(c);
-        i += extra + 1;
-    }
-    return out;
-}
-
-std::string JNIUtils::utf16ToUtf8(const std::u16string& utf16) {
-    std::string out;
-    out.reserve(utf16.size());
-    const std::size_t n = utf16.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        char32_t c = utf16[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;  // a lone surrogate
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
+    return engine::utf16ToUtf8(units);
 }

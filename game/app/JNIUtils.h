@@ -43,6 +43,4 @@ public:
     // exception is cleared); toStdString answers "" for null.
     static jstring toJavaString(JNIEnv* env, const std::string& utf8);
     static std::string toStdString(JNIEnv* env, jstring text);
-    static std::u16string utf8ToUtf16(const std::string& utf8);
-    static std::string utf16ToUtf8(const std::u16string& utf16);
 };

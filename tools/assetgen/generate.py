@@ -6,6 +6,7 @@ import argparse
 import json
 import multiprocessing
 import os
+import plistlib
 import shutil
 import sys
 import time
@@ -149,16 +150,19 @@ def run_sound(job):
 
 # ---- small text files -------------------------------------------------------------------------
 
-def plist_value(v):
-    if isinstance(v, bool):
-        return f"<integer>{int(v)}</integer>"
-    if isinstance(v, int):
-        return f"<integer>{v}</integer>"
-    if isinstance(v, float):
-        return f"<real>{v:g}</real>"
-    if isinstance(v, str):
-        return f"<string>{v}</string>"
-    return "<array>" + "".join(f"<real>{float(x):g}</real>" for x in v) + "</array>"
+def plist_fields(fields):
+    """The description's fields as the property list holds them: numbers are reals unless they
+    are counts by nature, colours and vectors arrays of reals."""
+    out = {}
+    for k, v in fields.items():
+        if k == "maxParticles" or isinstance(v, bool):
+            v = int(v)
+        elif isinstance(v, (int, float)):
+            v = float(v)
+        elif isinstance(v, list):
+            v = [float(x) for x in v]
+        out[k] = v
+    return out
 
 
 def write_particles(assets, out):
@@ -167,19 +171,10 @@ def write_particles(assets, out):
     for name, fields in descs.items():
         if name.startswith("_"):
             continue
-        lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<plist version="1.0">', "<dict>"]
-        for k, v in fields.items():
-            # Sizes, counts and the like stay reals unless they are counts by nature.
-            if k == "maxParticles":
-                v = int(v)
-            elif isinstance(v, int) and not isinstance(v, bool):
-                v = float(v)
-            lines.append(f"  <key>{k}</key>{plist_value(v)}")
-        lines += ["</dict>", "</plist>", ""]
         path = os.path.join(out, SHARED_GAME, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write("\n".join(lines))
+        with open(path, "wb") as f:
+            plistlib.dump(plist_fields(fields), f, fmt=plistlib.FMT_XML, sort_keys=False)
         written.append((name, fields))
     return written
 

@@ -4,4 +4,5 @@ list(APPEND ENGINE_TEST_SOURCES
   base/LogTest.cpp
   base/RandomTest.cpp
   base/RefTest.cpp
+  base/Utf8Test.cpp
 )

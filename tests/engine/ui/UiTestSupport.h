@@ -16,10 +16,6 @@
 
 namespace uitest {
 
-// Writes an RGBA PNG of one colour (uncompressed deflate blocks: small and dependency free).
-void writePng(const std::string& path, int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-              std::uint8_t a = 255);
-
 class UiFixture : public ::testing::Test {
 protected:
     void SetUp() override;
