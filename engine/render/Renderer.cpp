@@ -1,7 +1,8 @@
-// The renderers behind engine::Renderer: a window draws the frame with our own rasteriser
-// (SoftwareRenderer) at the window's pixel size and uploads it once per frame; SDL's textured
-// geometry, batched by texture, is kept for comparison on an off-screen surface through SDL's
-// software renderer; off-screen targets otherwise use our own rasteriser.
+// The renderers behind engine::Renderer: a window draws on the graphics card (GpuRenderer) when
+// SDL has an accelerated renderer, else with our own rasteriser (SoftwareRenderer) at the
+// design area's pixel size, uploaded once per frame; SDL's textured geometry, batched by
+// texture, is kept for comparison on an off-screen surface through SDL's software renderer;
+// off-screen targets otherwise use our own rasteriser.
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -11,41 +12,24 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/render/GpuRenderer.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/render/UploadHolder.h"
 
 namespace engine {
 
 namespace {
 
-class SdlRenderer;
-
-// Every live renderer, so that the one destroy hook a Texture offers reaches them all (a window,
-// the headless screenshot target and render-to-texture targets can live at the same time).
-std::vector<SdlRenderer*>& liveRenderers() {
-    static std::vector<SdlRenderer*> renderers;
-    return renderers;
-}
-
-void dropUploadEverywhere(std::uint64_t id);
-
-class SdlRenderer : public Renderer {
+class SdlRenderer : public Renderer, private UploadHolder {
 public:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
         : renderer_(renderer), surface_(surface), window_(window) {
-        static const bool hooked = [] {
-            Texture::setDestroyHook(&dropUploadEverywhere);
-            return true;
-        }();
-        (void)hooked;
-        liveRenderers().push_back(this);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         design_ = Size(static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight()));
     }
 
     ~SdlRenderer() override {
-        auto& all = liveRenderers();
-        all.erase(std::remove(all.begin(), all.end(), this), all.end());
         for (auto& [id, texture] : uploads_) {
             if (texture) SDL_DestroyTexture(texture);
         }
@@ -54,7 +38,7 @@ public:
         if (surface_) SDL_FreeSurface(surface_);
     }
 
-    void dropUpload(std::uint64_t id) {
+    void dropUpload(std::uint64_t id) override {
         auto it = uploads_.find(id);
         if (it == uploads_.end()) return;
         if (it->second) SDL_DestroyTexture(it->second);
@@ -179,15 +163,11 @@ private:
     std::vector<int> indices_;
 };
 
-void dropUploadEverywhere(std::uint64_t id) {
-    for (SdlRenderer* renderer : liveRenderers()) renderer->dropUpload(id);
-}
-
-// A window: each frame is rasterised by our span filler into a buffer of the window's pixel size
-// (a high-DPI window has more pixels than points, and they are all drawn), then uploaded to one
-// streaming texture and copied 1:1 onto the window. SDL's own geometry path costs 10 to 25 ms a
-// busy frame when there is no GPU (its software renderer, or GL on a software rasteriser); this
-// costs a few, with or without a GPU, and the window shows exactly what off-screen targets show.
+// A window without an accelerated renderer: each frame is rasterised by our span filler into a
+// buffer of the design area's pixel size (a high-DPI window has more pixels than points, and they
+// are all drawn), uploaded to one streaming texture and copied 1:1 into the middle of the window,
+// the bars around it filled with the background's colour. SDL's own geometry costs 10 to 25 ms a
+// busy frame without a GPU; this costs a few, and shows exactly what off-screen targets show.
 class WindowRenderer : public Renderer {
 public:
     WindowRenderer(SDL_Renderer* renderer, SDL_Window* window) : renderer_(renderer), window_(window) {}
@@ -204,13 +184,26 @@ public:
     }
 
     void render(const DrawList& list, const Color4B& clearColor) override {
-        if (fitToOutput()) frame_->render(list, clearColor);
+        const auto [w, h] = outputSize();
+        drew_ = memo_.changed(list, design_, w, h, clearColor);
+        if (!drew_) return;
+        content_ = fitDesignInto(design_.width > 0 ? design_ : Size(static_cast<float>(w), static_cast<float>(h)), w, h);
+        bars_ = letterboxColour(list, design_, clearColor);
+        if (fitFrame()) {
+            frame_->render(list, clearColor);
+        } else {
+            memo_.forget();
+        }
     }
 
     void present() override {
+        if (!drew_) return;
+        SDL_SetRenderDrawColor(renderer_, bars_.r, bars_.g, bars_.b, 255);
+        SDL_RenderClear(renderer_);
         if (frame_ && texture_) {
             SDL_UpdateTexture(texture_, nullptr, frame_->pixels().data(), frame_->pixelWidth() * 4);
-            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            const SDL_Rect area{content_.x, content_.y, content_.w, content_.h};
+            SDL_RenderCopy(renderer_, texture_, nullptr, &area);
         }
         SDL_RenderPresent(renderer_);
     }
@@ -234,6 +227,9 @@ public:
 
     int pixelWidth() const override { return outputSize().first; }
     int pixelHeight() const override { return outputSize().second; }
+    PixelRect contentRect() const override { return content_; }
+    bool drewLastFrame() const override { return drew_; }
+    void invalidate() override { memo_.forget(); }
 
 private:
     std::pair<int, int> outputSize() const {
@@ -242,10 +238,10 @@ private:
         return {w, h};
     }
 
-    // The frame buffer and the texture follow the window's pixel size (it changes when the window
-    // moves to a display of another density). False, with one log line per size, when they cannot.
-    bool fitToOutput() {
-        const auto [w, h] = outputSize();
+    // The frame buffer and the texture follow the design area's pixel size (it changes with the
+    // window's size and density). False, with one log line per size, when they cannot.
+    bool fitFrame() {
+        const int w = content_.w, h = content_.h;
         if (frame_ && texture_ && frame_->pixelWidth() == w && frame_->pixelHeight() == h) return true;
         if (failedSize_ == std::make_pair(w, h)) return false;
         if (texture_) SDL_DestroyTexture(texture_);
@@ -276,8 +272,18 @@ private:
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<SoftwareRenderer> frame_;
     Size design_;
+    PixelRect content_;
+    Color4B bars_ = Color4B::BLACK;
+    FrameMemo memo_;
+    bool drew_ = false;
     std::pair<int, int> failedSize_{-1, -1};
 };
+
+// An accelerated renderer is one that is not SDL's software renderer.
+bool accelerated(SDL_Renderer* renderer, SDL_RendererInfo& info) {
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
+           std::string(info.name) != "software";
+}
 
 }  // namespace
 
@@ -309,19 +315,55 @@ std::unique_ptr<Renderer> Renderer::createOffscreenThroughSdl(int widthPixels, i
     return std::make_unique<SdlRenderer>(renderer, surface, nullptr);
 }
 
-std::unique_ptr<Renderer> Renderer::createForWindow(void* sdlWindow) {
+std::unique_ptr<Renderer> Renderer::createForWindow(void* sdlWindow, WindowDrawing drawing) {
     auto* window = static_cast<SDL_Window*>(sdlWindow);
     if (!window) {
         log("renderer: no window");
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (drawing == WindowDrawing::Best) {
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
+            SDL_RendererInfo info{};
+            if (accelerated(renderer, info)) {
+                log("renderer: the window draws on the graphics card through SDL's %s renderer", info.name);
+                return std::make_unique<GpuRenderer>(renderer, window, false);
+            }
+            SDL_DestroyRenderer(renderer);
+        }
+    }
+    // Our rasteriser only needs a way to show its frame; any renderer will do.
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         log("renderer: cannot make a renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
+    log("renderer: the window draws with our software rasteriser (%s)",
+        drawing == WindowDrawing::Software ? "asked for" : "no accelerated renderer");
     return std::make_unique<WindowRenderer>(renderer, window);
+}
+
+std::unique_ptr<Renderer> Renderer::createOffscreenOnGpu(int widthPixels, int heightPixels) {
+    if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > 16384 || heightPixels > 16384) {
+        log("renderer: cannot make a %dx%d surface", widthPixels, heightPixels);
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow("offscreen", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    if (!window) {
+        log("renderer: no hidden window for drawing on the graphics card: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    SDL_RendererInfo info{};
+    if (!renderer || !accelerated(renderer, info)) {
+        log("renderer: no accelerated renderer to draw off screen with");
+        if (renderer) SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    auto gpu = std::make_unique<GpuRenderer>(renderer, window, true, widthPixels, heightPixels);
+    if (!gpu->ready()) return nullptr;
+    return gpu;
 }
 
 }  // namespace engine

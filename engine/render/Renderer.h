@@ -1,9 +1,10 @@
-// Turns a DrawList into pixels. Every target is drawn by our own rasteriser, which needs no
-// display and is several times faster than SDL's software geometry: an off-screen 32-bit RGBA
-// target (headless, tests, render to texture) directly, a window into a frame of its pixel size
-// that is uploaded once per frame to one streaming texture and shown 1:1 (so a high-DPI window
-// is drawn at its full density). SDL's textured geometry survives only as an off-screen path for
-// comparison. Design coordinates (origin bottom left) are mapped onto the whole target.
+// Turns a DrawList into pixels. Off-screen targets (headless, tests, `shot`, render to texture)
+// are drawn by our own rasteriser into a 32-bit RGBA buffer. A window is drawn on the graphics
+// card when SDL has an accelerated renderer for it (atlases, batches, linear filtering), else by
+// our rasteriser into a frame that is uploaded once per frame; either way the design area keeps
+// its shape and is centred, the rest letterboxed in the background's colour, and an unchanged
+// frame is not drawn again. SDL's software geometry survives as an off-screen path for
+// comparison. Design coordinates (origin bottom left) map onto the design area of the target.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,21 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/WindowFrame.h"
 
 namespace engine {
+
+// What drawing one frame took on the graphics side.
+struct FrameStats {
+    int quads = 0;
+    int drawCalls = 0;        // geometry calls handed to the graphics driver
+    int textureSwitches = 0;  // times a call used another texture than the one before
+    int uploads = 0;          // pictures copied to the graphics side during the frame
+};
+
+// How a window is drawn: on the graphics card when an accelerated renderer exists (else our
+// rasteriser, with one log line saying so), or always with our rasteriser.
+enum class WindowDrawing { Best, Software };
 
 class Renderer {
 public:
@@ -25,7 +39,12 @@ public:
     static std::unique_ptr<Renderer> createOffscreenThroughSdl(int widthPixels, int heightPixels);
     // sdlWindow is an SDL_Window*; kept opaque so that no SDL header leaks out. pixelWidth and
     // pixelHeight answer the window's drawable size in pixels; readPixels answers the last frame.
-    static std::unique_ptr<Renderer> createForWindow(void* sdlWindow);
+    // The log says which way the window is drawn.
+    static std::unique_ptr<Renderer> createForWindow(void* sdlWindow, WindowDrawing drawing = WindowDrawing::Best);
+    // Off screen on the graphics card: a hidden window's accelerated renderer drawing into a
+    // texture of that size (SDL's video must be started). Null, with one log line, when there is
+    // no accelerated renderer.
+    static std::unique_ptr<Renderer> createOffscreenOnGpu(int widthPixels, int heightPixels);
     virtual ~Renderer() = default;
 
     // The design-space rectangle that fills the target (origin bottom left).
@@ -40,6 +59,15 @@ public:
     virtual bool savePng(const std::string& path) = 0;
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
+    // Where the design area was drawn in the target; windows letterbox the rest.
+    virtual PixelRect contentRect() const { return PixelRect{0, 0, pixelWidth(), pixelHeight()}; }
+    // False when the last render found the frame unchanged and drew nothing (windows only).
+    virtual bool drewLastFrame() const { return true; }
+    // The next render draws even an unchanged frame (after an expose, before a screenshot).
+    virtual void invalidate() {}
+    virtual FrameStats lastFrameStats() const { return {}; }
+    // "graphics card" or "software rasteriser".
+    virtual const char* pathName() const { return "software rasteriser"; }
 };
 
 }  // namespace engine

@@ -4,7 +4,11 @@ list(APPEND ENGINE_SOURCES
   render/Texture.cpp
   render/TextureCache.cpp
   render/FontCache.cpp
+  render/AtlasPacker.cpp
+  render/UploadHolder.cpp
+  render/WindowFrame.cpp
   render/SoftwareRenderer.cpp
+  render/GpuRenderer.cpp
   render/Renderer.cpp
   render/RenderTexture.cpp
 )

@@ -8,6 +8,7 @@ list(APPEND ENGINE_TEST_SOURCES
   render/FontCacheTest.cpp
   render/DesktopHostTest.cpp
   render/WindowRendererTest.cpp
+  render/WindowFrameTest.cpp
 )
 set_source_files_properties(render/TextureTest.cpp PROPERTIES
   COMPILE_DEFINITIONS BP_RENDER_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/render/fixtures")

@@ -1,0 +1,334 @@
+// The graphics card's drawing path: atlas pages, premultiplied uploads, batched geometry.
+#include "engine/render/GpuRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/base/Log.h"
+#include "engine/render/PngFile.h"
+
+namespace engine {
+
+namespace {
+
+static_assert(sizeof(SDL_Vertex) == 20 && offsetof(SDL_Vertex, color) == 8 && offsetof(SDL_Vertex, tex_coord) == 12,
+              "the renderer's vertex must be laid out as SDL's");
+
+// Transparent edges are filtered with their neighbours: each picture on a page is framed by a
+// copy of its own border, so that no neighbour bleeds in.
+constexpr int kPadding = 2;
+constexpr int kWhiteSize = 4;
+// Pages of a kind beyond this many are reused: the one with the fewest pictures in use is
+// emptied (its pictures upload again when next drawn).
+constexpr std::size_t kMaxPagesPerKind = 3;
+
+// Premultiplied "over": the colour has been multiplied by its alpha before it is blended.
+SDL_BlendMode premultipliedOver() {
+    static const SDL_BlendMode mode =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    return mode;
+}
+
+inline std::uint8_t times(std::uint32_t c, std::uint32_t a) { return static_cast<std::uint8_t>((c * a + 127) / 255); }
+
+}  // namespace
+
+GpuRenderer::GpuRenderer(SDL_Renderer* renderer, SDL_Window* window, bool ownsWindow, int targetWidth,
+                         int targetHeight)
+    : renderer_(renderer), window_(window), ownsWindow_(ownsWindow), targetWidth_(targetWidth),
+      targetHeight_(targetHeight) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
+        pageSize_ = std::min({pageSize_, info.max_texture_width, info.max_texture_height});
+        largestAtlased_ = std::min(largestAtlased_, pageSize_ / 2);
+    }
+    if (targetWidth_ > 0 && targetHeight_ > 0) {
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, targetWidth_,
+                                    targetHeight_);
+        if (!target_ || SDL_SetRenderTarget(renderer_, target_) != 0) {
+            log("renderer: cannot draw into a %dx%d texture on the graphics card: %s", targetWidth_, targetHeight_,
+                SDL_GetError());
+        }
+    }
+    design_ = Size(static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight()));
+}
+
+GpuRenderer::~GpuRenderer() {
+    for (auto& [id, placement] : placements_) {
+        if (placement.page < 0 && placement.texture) SDL_DestroyTexture(placement.texture);
+    }
+    for (Page& page : pages_) SDL_DestroyTexture(page.texture);
+    if (target_) SDL_DestroyTexture(target_);
+    SDL_DestroyRenderer(renderer_);
+    if (ownsWindow_ && window_) SDL_DestroyWindow(window_);
+}
+
+void GpuRenderer::setDesignViewport(const Size& designSize) {
+    if (designSize.width > 0 && designSize.height > 0) design_ = designSize;
+}
+
+int GpuRenderer::pixelWidth() const {
+    if (targetWidth_ > 0) return targetWidth_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int GpuRenderer::pixelHeight() const {
+    if (targetHeight_ > 0) return targetHeight_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
+    const int outW = pixelWidth(), outH = pixelHeight();
+    drew_ = memo_.changed(list, design_, outW, outH, clearColor);
+    if (!drew_) return;
+    stats_ = FrameStats{};
+    stats_.quads = static_cast<int>(list.quads().size());
+    content_ = fitDesignInto(design_, outW, outH);
+
+    const Color4B bars = letterboxColour(list, design_, clearColor);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect content{content_.x, content_.y, content_.w, content_.h};
+    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderFillRect(renderer_, &content);
+
+    const float sx = static_cast<float>(content_.w) / design_.width;
+    const float sy = static_cast<float>(content_.h) / design_.height;
+    const float left = static_cast<float>(content_.x);
+    const float bottom = static_cast<float>(content_.y + content_.h);
+    batchTexture_ = nullptr;
+    batchPage_ = -1;
+    SDL_Texture* lastDrawn = nullptr;
+    for (const Quad& q : list.quads()) {
+        if (q.color.a == 0) continue;
+        Placement place;
+        if (q.texture) {
+            if (q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0) continue;
+            const Placement* found = placementFor(*q.texture);
+            if (!found) continue;
+            place = *found;
+        } else {
+            // A solid quad keeps the batch going on the page in use, or starts on the first page.
+            if (batchPage_ < 0 && pages_.empty() && newPage(false) < 0) continue;
+            place = whitePatch(batchPage_ >= 0 ? batchPage_ : 0);
+        }
+        if (place.texture != batchTexture_) {
+            flush();
+            if (lastDrawn && place.texture != lastDrawn) ++stats_.textureSwitches;
+            lastDrawn = place.texture;
+            batchTexture_ = place.texture;
+            batchPage_ = place.page;
+        }
+        const std::uint8_t a = q.color.a;
+        const std::uint8_t r = times(q.color.r, a), g = times(q.color.g, a), b = times(q.color.b, a);
+        const float us[4] = {q.u0, q.u1, q.u1, q.u0};
+        const float vs[4] = {q.v1, q.v1, q.v0, q.v0};
+        const int base = static_cast<int>(vertices_.size());
+        for (int k = 0; k < 4; ++k) {
+            vertices_.push_back(Vertex{left + q.corners[k].x * sx, bottom - q.corners[k].y * sy, r, g, b, a,
+                                       place.u + us[k] * place.du, place.v + vs[k] * place.dv});
+        }
+        for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    }
+    flush();
+}
+
+void GpuRenderer::flush() {
+    if (indices_.empty()) return;
+    SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+                       static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
+    ++stats_.drawCalls;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void GpuRenderer::present() {
+    if (drew_ && !target_) SDL_RenderPresent(renderer_);
+}
+
+bool GpuRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    width = content_.w;
+    height = content_.h;
+    if (width <= 0 || height <= 0) {
+        width = height = 0;
+        rgba.clear();
+        log("renderer: nothing drawn yet");
+        return false;
+    }
+    rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    const SDL_Rect area{content_.x, content_.y, width, height};
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+        log("renderer: cannot read pixels: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool GpuRenderer::savePng(const std::string& path) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readPixels(rgba, w, h)) return false;
+    return writePngFile(path, rgba.data(), w, h, "renderer");
+}
+
+void GpuRenderer::dropUpload(std::uint64_t id) {
+    auto it = placements_.find(id);
+    if (it == placements_.end()) return;
+    const Placement placement = it->second;
+    placements_.erase(it);
+    if (placement.page < 0) {
+        if (placement.texture) SDL_DestroyTexture(placement.texture);
+        return;
+    }
+    Page& page = pages_[static_cast<std::size_t>(placement.page)];
+    if (--page.live == 0) resetPage(placement.page);
+}
+
+const GpuRenderer::Placement* GpuRenderer::placementFor(const Texture& texture) {
+    auto it = placements_.find(texture.getId());
+    if (it != placements_.end()) return it->second.texture ? &it->second : nullptr;
+    Placement placement;
+    const int w = texture.getWidth(), h = texture.getHeight();
+    if (w > largestAtlased_ || h > largestAtlased_ || !placeOnPage(texture, placement)) {
+        SDL_Texture* own = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (own) {
+            scratch_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+            const std::uint8_t* src = texture.getPixels().data();
+            for (std::size_t i = 0; i < scratch_.size(); i += 4) {
+                const std::uint32_t a = src[i + 3];
+                scratch_[i] = times(src[i], a);
+                scratch_[i + 1] = times(src[i + 1], a);
+                scratch_[i + 2] = times(src[i + 2], a);
+                scratch_[i + 3] = static_cast<std::uint8_t>(a);
+            }
+            SDL_UpdateTexture(own, nullptr, scratch_.data(), w * 4);
+            SDL_SetTextureBlendMode(own, premultipliedOver());
+            SDL_SetTextureScaleMode(own, SDL_ScaleModeLinear);
+            ++stats_.uploads;
+        } else {
+            // Remembered as missing so that it is reported once, not every frame.
+            log("renderer: cannot upload texture %s (%dx%d): %s",
+                texture.getPath().empty() ? "<memory>" : texture.getPath().c_str(), w, h, SDL_GetError());
+        }
+        placement = Placement{own, -1, 0, 0, 1, 1};
+    }
+    auto [slot, added] = placements_.emplace(texture.getId(), placement);
+    (void)added;
+    return slot->second.texture ? &slot->second : nullptr;
+}
+
+bool GpuRenderer::placeOnPage(const Texture& texture, Placement& placement) {
+    const bool inMemory = texture.getPath().empty();
+    const int paddedW = texture.getWidth() + 2 * kPadding, paddedH = texture.getHeight() + 2 * kPadding;
+    int chosen = -1;
+    std::optional<AtlasSpot> spot;
+    for (std::size_t i = 0; i < pages_.size() && !spot; ++i) {
+        if (pages_[i].inMemory != inMemory) continue;
+        spot = pages_[i].packer.insert(paddedW, paddedH);
+        if (spot) chosen = static_cast<int>(i);
+    }
+    if (!spot) {
+        chosen = newPage(inMemory);
+        if (chosen < 0) chosen = evictPage(inMemory);
+        if (chosen < 0) return false;
+        spot = pages_[static_cast<std::size_t>(chosen)].packer.insert(paddedW, paddedH);
+        if (!spot) return false;
+    }
+    Page& page = pages_[static_cast<std::size_t>(chosen)];
+    if (!uploadPadded(page.texture, *spot, texture)) return false;
+    ++page.live;
+    const float size = static_cast<float>(pageSize_);
+    placement = Placement{page.texture, chosen, static_cast<float>(spot->x + kPadding) / size,
+                          static_cast<float>(spot->y + kPadding) / size,
+                          static_cast<float>(texture.getWidth()) / size, static_cast<float>(texture.getHeight()) / size};
+    return true;
+}
+
+int GpuRenderer::newPage(bool inMemory) {
+    const auto ofKind = std::count_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.inMemory == inMemory; });
+    if (static_cast<std::size_t>(ofKind) >= kMaxPagesPerKind) return -1;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageSize_, pageSize_);
+    if (!texture) {
+        log("renderer: cannot make a %dx%d atlas page: %s", pageSize_, pageSize_, SDL_GetError());
+        return -1;
+    }
+    SDL_SetTextureBlendMode(texture, premultipliedOver());
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    pages_.push_back(Page{texture, AtlasPacker(pageSize_, pageSize_), 0, inMemory, {}});
+    const int index = static_cast<int>(pages_.size()) - 1;
+    resetPage(index);
+    return index;
+}
+
+int GpuRenderer::evictPage(bool inMemory) {
+    int chosen = -1;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (pages_[i].inMemory != inMemory) continue;
+        if (chosen < 0 || pages_[i].live < pages_[static_cast<std::size_t>(chosen)].live) chosen = static_cast<int>(i);
+    }
+    if (chosen < 0) return -1;
+    // What is batched so far was placed on the old page; it is sent before the page changes.
+    flush();
+    for (auto it = placements_.begin(); it != placements_.end();) {
+        it = it->second.page == chosen ? placements_.erase(it) : std::next(it);
+    }
+    resetPage(chosen);
+    return chosen;
+}
+
+void GpuRenderer::resetPage(int index) {
+    Page& page = pages_[static_cast<std::size_t>(index)];
+    page.packer.reset();
+    page.live = 0;
+    page.white = page.packer.insert(kWhiteSize, kWhiteSize).value_or(AtlasSpot{});
+    const std::vector<std::uint8_t> white(kWhiteSize * kWhiteSize * 4, 255);
+    const SDL_Rect area{page.white.x, page.white.y, kWhiteSize, kWhiteSize};
+    SDL_UpdateTexture(page.texture, &area, white.data(), kWhiteSize * 4);
+}
+
+GpuRenderer::Placement GpuRenderer::whitePatch(int page) const {
+    const Page& p = pages_[static_cast<std::size_t>(page)];
+    const float size = static_cast<float>(pageSize_);
+    // The middle of the patch: linear filtering there sees white only.
+    return Placement{p.texture, page, (static_cast<float>(p.white.x) + 1.5f) / size,
+                     (static_cast<float>(p.white.y) + 1.5f) / size, 1.0f / size, 1.0f / size};
+}
+
+bool GpuRenderer::uploadPadded(SDL_Texture* page, const AtlasSpot& spot, const Texture& texture) {
+    const int w = texture.getWidth(), h = texture.getHeight();
+    const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
+    scratch_.resize(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4);
+    const std::uint8_t* src = texture.getPixels().data();
+    for (int y = 0; y < ph; ++y) {
+        const int sy = std::clamp(y - kPadding, 0, h - 1);
+        const std::uint8_t* row = src + static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) * 4;
+        std::uint8_t* out = scratch_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) * 4;
+        for (int x = 0; x < pw; ++x, out += 4) {
+            const std::uint8_t* t = row + static_cast<std::size_t>(std::clamp(x - kPadding, 0, w - 1)) * 4;
+            const std::uint32_t a = t[3];
+            out[0] = times(t[0], a);
+            out[1] = times(t[1], a);
+            out[2] = times(t[2], a);
+            out[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    const SDL_Rect area{spot.x, spot.y, pw, ph};
+    if (SDL_UpdateTexture(page, &area, scratch_.data(), pw * 4) != 0) {
+        log("renderer: cannot upload texture %s into an atlas page: %s",
+            texture.getPath().empty() ? "<memory>" : texture.getPath().c_str(), SDL_GetError());
+        return false;
+    }
+    ++stats_.uploads;
+    return true;
+}
+
+}  // namespace engine

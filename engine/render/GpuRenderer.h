@@ -1,0 +1,103 @@
+// Draws a DrawList with an accelerated SDL renderer: pictures uploaded once (premultiplied) and
+// packed into atlas pages (one page per kind: pictures from files, pictures made in memory such
+// as texts), big pictures on their own textures, solid quads from a white patch on each page, and
+// quads sent in one geometry call per run that shares a texture. Filtering is linear, so a
+// picture drawn scaled stays smooth. The design area is fitted into the target with its shape
+// kept and the rest letterboxed; a frame that looks the same as the last one is neither drawn
+// nor presented. It draws into a window, or into a target texture of its own (off screen, for
+// comparisons with the software rasteriser and benchmarks).
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/AtlasPacker.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UploadHolder.h"
+#include "engine/render/WindowFrame.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+class GpuRenderer : public Renderer, private UploadHolder {
+public:
+    // Takes the renderer (and the window, when `ownsWindow`). With a target texture size the
+    // drawing goes into that texture instead of the window.
+    GpuRenderer(SDL_Renderer* renderer, SDL_Window* window, bool ownsWindow, int targetWidth = 0, int targetHeight = 0);
+    ~GpuRenderer() override;
+
+    void setDesignViewport(const Size& designSize) override;
+    void render(const DrawList& list, const Color4B& clearColor) override;
+    void present() override;
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+    bool savePng(const std::string& path) override;
+    int pixelWidth() const override;
+    int pixelHeight() const override;
+    PixelRect contentRect() const override { return content_; }
+    bool drewLastFrame() const override { return drew_; }
+    void invalidate() override { memo_.forget(); }
+    FrameStats lastFrameStats() const override { return stats_; }
+    const char* pathName() const override { return "graphics card"; }
+
+    // False when the target texture could not be made (off screen only).
+    bool ready() const { return target_ != nullptr || targetWidth_ == 0; }
+
+private:
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        AtlasPacker packer;
+        int live = 0;          // pictures on the page still in use
+        bool inMemory = false;  // texts and other pictures made in memory churn; files stay
+        AtlasSpot white;        // a patch of opaque white for solid quads
+    };
+    // Where a picture lives on the graphics side: its texture and the part of it (in 0..1).
+    struct Placement {
+        SDL_Texture* texture = nullptr;
+        int page = -1;  // -1: a texture of its own
+        float u = 0, v = 0, du = 1, dv = 1;
+    };
+
+    void dropUpload(std::uint64_t id) override;
+    const Placement* placementFor(const Texture& texture);
+    bool placeOnPage(const Texture& texture, Placement& placement);
+    int newPage(bool inMemory);
+    int evictPage(bool inMemory);
+    void resetPage(int index);
+    bool uploadPadded(SDL_Texture* page, const AtlasSpot& spot, const Texture& texture);
+    Placement whitePatch(int page) const;
+    void flush();
+
+    // Laid out as SDL's vertex (checked where it is handed over).
+    struct Vertex {
+        float x, y;
+        std::uint8_t r, g, b, a;
+        float u, v;
+    };
+
+    SDL_Renderer* renderer_;
+    SDL_Window* window_;
+    bool ownsWindow_;
+    int targetWidth_, targetHeight_;
+    SDL_Texture* target_ = nullptr;
+    int pageSize_ = 2048;
+    int largestAtlased_ = 1024;
+    Size design_;
+    PixelRect content_;
+    FrameMemo memo_;
+    bool drew_ = false;
+    FrameStats stats_;
+    std::vector<Page> pages_;
+    std::unordered_map<std::uint64_t, Placement> placements_;
+    std::vector<std::uint8_t> scratch_;
+    // The batch being gathered: quads that share one texture.
+    SDL_Texture* batchTexture_ = nullptr;
+    int batchPage_ = -1;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace engine

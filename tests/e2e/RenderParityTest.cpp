@@ -1,0 +1,232 @@
+// Both drawing paths draw the same picture: every screen of the real game, in every theme, in
+// English and in Chinese, drawn once by our software rasteriser and once on the graphics card
+// (under Xvfb that is Mesa's software OpenGL), and compared pixel by pixel. The card filters
+// linearly where the rasteriser picks the nearest texel, so edges may differ a little; a missing
+// picture, a wrong place on an atlas page, a wrong blend or a shifted quad differs a lot.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "tools/runner/GameSession.h"
+#include "tools/runner/ScriptRunner.h"
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+struct Screen {
+    const char* name;
+    const char* script;  // after the theme, the language and the launch
+};
+
+// Nine squares of nine fill the board without a line; the tenth has nowhere to go (every deal
+// at 15:20:00 is three squares of nine).
+const char* const kGameOver =
+    "press normalBtn\npress playBtn\nwait 0.3\n"
+    "place 0 0 0\nplace 0 0 3\nclock 2026-03-05 15:20:00\nplace 0 0 6\nplace 0 3 0\nplace 0 3 3\n"
+    "clock 2026-03-05 15:20:00\nplace 0 3 6\nplace 0 6 0\nplace 0 6 3\nclock 2026-03-05 15:20:00\n"
+    "place 0 6 6\nwait 1.5\n";
+
+const Screen kScreens[] = {
+    {"MainMenu", "wait 0.5\n"},
+    {"Settings", "press clickSetBtn\nwait 0.6\n"},
+    {"NormalGame", "press normalBtn\npress playBtn\nwait 0.3\nplace 0 0 0\nplace 1 4 4\nwait 0.2\n"},
+    {"DifficultGame", "press difficultBtn\npress playBtn\nwait 0.5\n"},
+    {"FunnyGame", "press funnyBtn\npress playBtn\nwait 0.5\n"},
+    {"PauseLayer", "press normalBtn\npress playBtn\nwait 0.3\npress pauseBtn\nwait 0.6\n"},
+    {"LeaveDialog", "press normalBtn\npress playBtn\nwait 0.3\npress backhomeBtn\nwait 0.3\n"},
+    {"GameOver", kGameOver},
+};
+
+const char* const kThemes[] = {"Night", "Day", "Forest", "Snow", "Sunset"};
+
+struct Difference {
+    double meanPerChannel = 0;   // mean absolute difference of R, G and B, 0 to 255
+    double farPixelShare = 0;    // share of pixels with a channel more than 64 apart
+};
+
+Difference compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    Difference d;
+    const std::size_t pixels = a.size() / 4;
+    std::uint64_t sum = 0, far = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4) {
+        int largest = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int diff = std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c]));
+            sum += static_cast<std::uint64_t>(diff);
+            largest = std::max(largest, diff);
+        }
+        if (largest > 64) ++far;
+    }
+    d.meanPerChannel = static_cast<double>(sum) / static_cast<double>(pixels * 3);
+    d.farPixelShare = static_cast<double>(far) / static_cast<double>(pixels);
+    return d;
+}
+
+class RenderParity : public ::testing::TestWithParam<Screen> {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        gpu() = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
+    }
+    static void TearDownTestSuite() {
+        gpu().reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    static std::unique_ptr<engine::Renderer>& gpu() {
+        static std::unique_ptr<engine::Renderer> renderer;
+        return renderer;
+    }
+};
+
+TEST_P(RenderParity, LooksTheSameOnTheGraphicsCardAsInTheSoftwareRasteriser) {
+    ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
+    const Screen& screen = GetParam();
+    const char* outFolder = std::getenv("BP_PARITY_OUT");
+    for (int language : {0, 1}) {
+        for (int theme = 0; theme < 5; ++theme) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + kThemes[theme] + (language ? ", Chinese" : ", English"));
+            runner::GameSession::Options options;
+            options.java = true;
+            runner::GameSession session(options);
+            std::ostringstream out, err;
+            std::istringstream script("frame 540 960\nlang " + std::to_string(language) + "\nset isDayMode int " +
+                                      std::to_string(theme) + "\nclock 2026-03-05 15:20:00\nlaunch\nwait 0.5\n" +
+                                      screen.script);
+            ASSERT_EQ(runner::ScriptRunner(session, out, err).run(script), runner::ScriptRunner::kOk) << err.str();
+
+            engine::Director* director = engine::Director::getInstance();
+            engine::DrawList list;
+            director->getRunningScene()->visit(list, engine::AffineTransform::IDENTITY);
+            ASSERT_GT(list.quads().size(), 10u);
+
+            auto software = engine::Renderer::createOffscreen(kWidth, kHeight);
+            std::vector<std::uint8_t> expected, got;
+            int w = 0, h = 0;
+            for (engine::Renderer* r : {software.get(), gpu().get()}) {
+                r->setDesignViewport(director->getVisibleSize());
+                r->invalidate();
+                r->render(list, engine::Color4B::BLACK);
+                ASSERT_TRUE(r->readPixels(r == software.get() ? expected : got, w, h));
+                ASSERT_EQ(w, kWidth);
+                ASSERT_EQ(h, kHeight);
+            }
+            const Difference d = compare(expected, got);
+            if (outFolder) {
+                const std::string base = std::string(outFolder) + "/" + screen.name + "-" + kThemes[theme] +
+                                         (language ? "-zh" : "-en");
+                engine::writePngFile(base + "-software.png", expected.data(), w, h, "parity");
+                engine::writePngFile(base + "-gpu.png", got.data(), w, h, "parity");
+            }
+            std::printf("%-14s %-7s %s: mean %.2f, far %.3f%%\n", screen.name, kThemes[theme], language ? "zh" : "en",
+                        d.meanPerChannel, 100 * d.farPixelShare);
+            EXPECT_LT(d.meanPerChannel, 2.0);
+            EXPECT_LT(d.farPixelShare, 0.01);
+        }
+    }
+}
+
+// Far more pictures made in memory than the atlas pages hold (texts churn like this while a
+// score counts up): pages are emptied and reused, and what is drawn is still the right picture.
+TEST_F(RenderParity, PicturesBeyondTheAtlasPagesStillDrawTheirOwnPixels) {
+    ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
+    auto software = engine::Renderer::createOffscreen(kWidth, kHeight);
+    const engine::Size design(kWidth, kHeight);
+    std::vector<engine::RefPtr<engine::Texture>> kept;
+    std::vector<std::uint8_t> expected, got;
+    for (int i = 0; i < 900; ++i) {
+        // 300 x 120, coloured by its number so that a wrong page place shows.
+        std::vector<std::uint8_t> px(300 * 120 * 4);
+        for (std::size_t k = 0; k < px.size(); k += 4) {
+            px[k] = static_cast<std::uint8_t>(i * 7);
+            px[k + 1] = static_cast<std::uint8_t>(i * 13);
+            px[k + 2] = static_cast<std::uint8_t>(255 - i % 256);
+            px[k + 3] = 255;
+        }
+        engine::RefPtr<engine::Texture> t(engine::Texture::createWithPixels(300, 120, std::move(px)));
+        // Most go at once (as texts the cache drops), every tenth stays in use.
+        if (i % 10 == 0) kept.push_back(t);
+        engine::DrawList list;
+        for (std::size_t k = 0; k < kept.size() && k < 6; ++k) {
+            engine::Quad q;
+            const float y = 20.0f + 150.0f * static_cast<float>(k);
+            q.corners[0] = {20, y};
+            q.corners[1] = {320, y};
+            q.corners[2] = {320, y + 120};
+            q.corners[3] = {20, y + 120};
+            q.texture = kept[kept.size() - 1 - k].get();
+            list.add(q);
+        }
+        engine::Quad q;
+        q.corners[0] = {340, 20};
+        q.corners[1] = {520, 20};
+        q.corners[2] = {520, 140};
+        q.corners[3] = {340, 140};
+        q.texture = t.get();
+        list.add(q);
+        if (i % 100 != 99) {
+            gpu()->setDesignViewport(design);
+            gpu()->render(list, engine::Color4B::BLACK);
+            engine::AutoreleasePool::current().clear();
+            continue;
+        }
+        int w = 0, h = 0;
+        for (engine::Renderer* r : {software.get(), gpu().get()}) {
+            r->setDesignViewport(design);
+            r->render(list, engine::Color4B::BLACK);
+            ASSERT_TRUE(r->readPixels(r == software.get() ? expected : got, w, h));
+        }
+        const Difference d = compare(expected, got);
+        EXPECT_LT(d.meanPerChannel, 0.5) << "after " << i + 1 << " pictures";
+        engine::AutoreleasePool::current().clear();
+    }
+}
+
+// A target wider than the design's shape: the design area in the middle, the bars beside it in
+// the colour of the background that covers the design area.
+TEST_F(RenderParity, TheGraphicsCardLetterboxesInTheBackgroundsColour) {
+    SDL_Window* window = SDL_CreateWindow("letterbox", 0, 0, 400, 200, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr);
+    auto wide = engine::Renderer::createForWindow(window);
+    ASSERT_TRUE(wide);
+    ASSERT_STREQ(wide->pathName(), "graphics card");
+    engine::DrawList list;
+    engine::Quad background;
+    background.corners[0] = {0, 0};
+    background.corners[1] = {100, 0};
+    background.corners[2] = {100, 100};
+    background.corners[3] = {0, 100};
+    background.color = engine::Color4B(0, 0, 200, 255);
+    list.add(background);
+    wide->setDesignViewport(engine::Size(100, 100));
+    wide->render(list, engine::Color4B::BLACK);
+    EXPECT_EQ(wide->contentRect(), (engine::PixelRect{100, 0, 200, 200}));
+    std::vector<std::uint8_t> px(400 * 200 * 4);
+    SDL_Renderer* sdl = SDL_GetRenderer(window);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 400 * 4), 0);
+    for (int x : {5, 150, 395}) {
+        EXPECT_EQ(px[(100 * 400 + x) * 4 + 2], 200) << "column " << x;
+    }
+    wide->render(list, engine::Color4B::BLACK);
+    EXPECT_FALSE(wide->drewLastFrame()) << "an unchanged frame is not drawn again";
+    wide.reset();
+    SDL_DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, RenderParity, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+}  // namespace
