@@ -49,6 +49,19 @@ constexpr Pixel kYellow{255, 255, 0, 255};
 constexpr Pixel kWhite{255, 255, 255, 255};
 constexpr Pixel kBlack{0, 0, 0, 255};
 
+// An upright quad of w x h design points with its lower left corner at (x, y).
+inline engine::Quad rectQuad(float x, float y, float w, float h, engine::Color4B color,
+                             const engine::Texture* texture = nullptr) {
+    engine::Quad q;
+    q.texture = texture;
+    q.corners[0] = {x, y};
+    q.corners[1] = {x + w, y};
+    q.corners[2] = {x + w, y + h};
+    q.corners[3] = {x, y + h};
+    q.color = color;
+    return q;
+}
+
 // Pixels read back from a renderer, addressed in design coordinates (origin bottom left).
 class Frame {
 public:

@@ -16,16 +16,7 @@ using engine::Vec2;
 using rendertest::Frame;
 using rendertest::Pixel;
 
-Quad rectQuad(float x, float y, float w, float h, Color4B color, const engine::Texture* texture = nullptr) {
-    Quad q;
-    q.texture = texture;
-    q.corners[0] = {x, y};
-    q.corners[1] = {x + w, y};
-    q.corners[2] = {x + w, y + h};
-    q.corners[3] = {x, y + h};
-    q.color = color;
-    return q;
-}
+using rendertest::rectQuad;
 
 // Every case runs on both drawing paths: our off-screen rasteriser and SDL's renderer (the
 // code a window draws with), which must agree on where and how everything lands.

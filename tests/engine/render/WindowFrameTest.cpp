@@ -8,6 +8,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/render/AtlasPacker.h"
+#include "RenderTestSupport.h"
 
 namespace {
 
@@ -15,16 +16,7 @@ using engine::Color4B;
 using engine::PixelRect;
 using engine::Size;
 
-engine::Quad rectQuad(float x, float y, float w, float h, Color4B color, const engine::Texture* texture = nullptr) {
-    engine::Quad q;
-    q.corners[0] = {x, y};
-    q.corners[1] = {x + w, y};
-    q.corners[2] = {x + w, y + h};
-    q.corners[3] = {x, y + h};
-    q.color = color;
-    q.texture = texture;
-    return q;
-}
+using rendertest::rectQuad;
 
 TEST(WindowFrame, TheDesignAreaKeepsItsShapeCentredInAnyWindow) {
     struct Case {

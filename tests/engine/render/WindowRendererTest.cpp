@@ -15,15 +15,7 @@ namespace {
 using engine::Color4B;
 using rendertest::Pixel;
 
-engine::Quad rectQuad(float x, float y, float w, float h, Color4B color) {
-    engine::Quad q;
-    q.corners[0] = {x, y};
-    q.corners[1] = {x + w, y};
-    q.corners[2] = {x + w, y + h};
-    q.corners[3] = {x, y + h};
-    q.color = color;
-    return q;
-}
+using rendertest::rectQuad;
 
 // Red lower-left quarter, blue upper-right quarter, half-transparent white over the middle, on
 // a 120 x 80 design area.
