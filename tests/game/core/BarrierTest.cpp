@@ -31,7 +31,7 @@ void setBarriers(ContentView* board, const std::vector<int>& positions) {
     for (int k = 0; k < 3; ++k) {
         board->badCells[k] = positions[k];
         board->contentArray[positions[k]] = -1;
-        board->getCellAtRowAndCol(positions[k] / 10, positions[k] % 10)->addEffectImage(ContentView::kBarrierImage);
+        board->getCellAtRowAndCol(positions[k] / 10, positions[k] % 10)->addEffectImage("img_effect_barrier.png");
     }
     board->resetSumArray();
 }

@@ -40,9 +40,10 @@ void expectModelConsistent(ContentView* board, int gameType) {
         const Cell* cell = board->getCellAtRowAndCol(p / 10, p % 10);
         const std::string overlay = cell->effectImage ? cell->effectImage->getFileName() : "";
         if (v == -1) {
-            ASSERT_EQ(overlay, ContentView::kBarrierImage) << p;
+            ASSERT_EQ(overlay, "img_effect_barrier.png") << p;
         } else if (cell->hasEffect) {
-            ASSERT_EQ(overlay, ContentView::effectImageForKind(cell->effectKind)) << p;
+            ASSERT_TRUE(cell->effectKind >= 0 && cell->effectKind < 3) << p;
+            ASSERT_EQ(overlay, kEraserOverlay[cell->effectKind]) << p;
         } else {
             ASSERT_EQ(overlay, "") << p;
         }

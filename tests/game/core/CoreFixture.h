@@ -21,6 +21,9 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 
+// The overlay of each eraser kind: row, column, cross.
+inline const char* const kEraserOverlay[] = {"img_effect_trans.png", "img_effect_vert.png", "img_effect_cross.png"};
+
 class CoreTest : public ::testing::Test {
 protected:
     // Frame size of the view: a phone unless a test asks for a tablet.
@@ -37,8 +40,8 @@ protected:
         director->getOpenGLView()->setDesignResolutionSize(tablet ? 1536 : 1080, tablet ? 2048 : 1920,
                                                            engine::ResolutionPolicy::FIXED_WIDTH);
         engine::FileUtils::getInstance().setSearchPaths({tablet ? "res/pad" : "res/phone/", "res", "res/common"});
-        // One sweep step per frame.
-        director->setAnimationInterval(ContentView::kSweepInterval);
+        // One sweep step per frame: the sweeps step every 0.05 s.
+        director->setAnimationInterval(0.05f);
         scene = engine::Scene::create();
         director->runWithScene(scene);
         host->step();
@@ -112,8 +115,8 @@ public:
 protected:
     // Runs frames until no sweep step is left (at most a second).
     void finishSweeps(ContentView* board) {
-        for (int i = 0; i < 20 && (board->isScheduled(ContentView::kRowSweepKey) ||
-                                   board->isScheduled(ContentView::kColSweepKey));
+        for (int i = 0; i < 20 && (board->isScheduled("removeSquareWithRows") ||
+                                   board->isScheduled("removeSquareWithCols"));
              ++i) {
             host->step();
         }

@@ -46,7 +46,7 @@ TEST_F(Eraser, ANewFunnyBoardHoldsOneEraserOnAnEmptyCellDrawnFromTheClock) {
     Cell* cell = board->getCellAtRowAndCol(position / 10, position % 10);
     EXPECT_TRUE(cell->hasEffect);
     EXPECT_EQ(cell->effectKind, kind);
-    EXPECT_EQ(overlay(board, position / 10, position % 10), ContentView::effectImageForKind(kind));
+    EXPECT_EQ(overlay(board, position / 10, position % 10), kEraserOverlay[kind]);
     EXPECT_EQ(board->contentArray[position], 0);
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"sounds_android/addEffect.wav"});
 }
@@ -227,7 +227,7 @@ TEST_F(Eraser, LayingOnACellWithAnEraserReplacesItsKindAndOverlay) {
     board->addEffect();
     Cell* cell = board->getCellAtRowAndCol(position / 10, position % 10);
     EXPECT_EQ(cell->effectKind, kind);
-    EXPECT_EQ(overlay(board, position / 10, position % 10), ContentView::effectImageForKind(kind));
+    EXPECT_EQ(overlay(board, position / 10, position % 10), kEraserOverlay[kind]);
     EXPECT_EQ(cell->getChildrenCount(), 2u);  // the picture and one overlay
     EXPECT_EQ(erasersOn(board), 1);
 }

@@ -53,7 +53,7 @@ using Fit = CoreTest;
 
 TEST_F(Fit, EveryTypeFitsOnAnEmptyBoardAndNoTrayEndsTheGameThere) {
     ContentView* board = makeBoard(0);
-    for (int t = 0; t < SquareCatalogue::kTypeCount; ++t) EXPECT_TRUE(board->haveSpaceToPlaceType(t)) << "type " << t;
+    for (int t = 0; t < 19; ++t) EXPECT_TRUE(board->haveSpaceToPlaceType(t)) << "type " << t;
     EXPECT_FALSE(board->isGameOver(pieces({18, 0, 1})));
 }
 

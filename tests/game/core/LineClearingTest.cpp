@@ -141,8 +141,8 @@ TEST_F(LineClearing, APlacementThatCompletesNothingChangesNothingElse) {
     EXPECT_TRUE(board->removeCols.empty());
     EXPECT_EQ(board->crossRewardScore, 7);
     EXPECT_TRUE(effectsPlayed().empty());
-    EXPECT_FALSE(board->isScheduled(ContentView::kRowSweepKey));
-    EXPECT_FALSE(board->isScheduled(ContentView::kColSweepKey));
+    EXPECT_FALSE(board->isScheduled("removeSquareWithRows"));
+    EXPECT_FALSE(board->isScheduled("removeSquareWithCols"));
     EXPECT_EQ(board->getChildrenCount(), children);  // no burst
     EXPECT_EQ(board->sumArray[5], 3);
 }
@@ -163,7 +163,7 @@ TEST_F(LineClearing, RowSweepRunsOutwardFromTheDropColumnToTheFartherEdge) {
         ASSERT_EQ(board->removeRows, (std::vector<int>{3, 4}));
         EXPECT_TRUE(greyColumnsOfRow(board, 3).empty());
         int steps = 0;
-        while (board->isScheduled(ContentView::kRowSweepKey) && steps < 20) {
+        while (board->isScheduled("removeSquareWithRows") && steps < 20) {
             host->step();
             ++steps;
             EXPECT_EQ(greyColumnsOfRow(board, 3), sweptAfter(k.lastCol, steps)) << "step " << steps;
@@ -187,7 +187,7 @@ TEST_F(LineClearing, ColumnSweepRunsOutwardFromTheDropRow) {
         board->setContentArray(17, k.lastRow, 2);
         ASSERT_EQ(board->checkToRemoveFullRowOrCol(17, k.lastRow, 2), 1);
         int steps = 0;
-        while (board->isScheduled(ContentView::kColSweepKey) && steps < 20) {
+        while (board->isScheduled("removeSquareWithCols") && steps < 20) {
             host->step();
             ++steps;
             EXPECT_EQ(greyRowsOfColumn(board, 2), sweptAfter(k.lastRow, steps)) << "step " << steps;
@@ -261,7 +261,7 @@ TEST_F(LineClearing, PlacingDuringASweepEndsItBeforeWritingThePiece) {
     ASSERT_EQ(board->checkToRemoveFullRowOrCol(17, 2, 4), 1);
     host->step();
     board->setContentArray(6, 2, 6);  // (2,6) to (2,9), not yet grey
-    EXPECT_FALSE(board->isScheduled(ContentView::kRowSweepKey));
+    EXPECT_FALSE(board->isScheduled("removeSquareWithRows"));
     for (int c = 0; c < 6; ++c) EXPECT_EQ(picture(board, 2, c), "img_gray.png") << "column " << c;
     for (int i = 0; i < 12; ++i) host->step();
     for (int c = 6; c < 10; ++c) EXPECT_EQ(picture(board, 2, c), "img_pink.png") << "column " << c;
@@ -279,7 +279,7 @@ TEST_F(LineClearing, ASecondClearingDuringASweepFinishesTheFirstAndRunsItsOwnInF
     EXPECT_EQ(greyColumnsOfRow(board, 0).size(), 10u);  // the first sweep ended at once
     EXPECT_TRUE(greyColumnsOfRow(board, 5).empty());
     int steps = 0;
-    while (board->isScheduled(ContentView::kRowSweepKey) && steps < 20) {
+    while (board->isScheduled("removeSquareWithRows") && steps < 20) {
         host->step();
         ++steps;
     }

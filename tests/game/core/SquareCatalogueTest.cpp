@@ -47,7 +47,8 @@ const std::vector<Expected> kTable = {
 }  // namespace
 
 TEST(SquareCatalogue, HoldsEveryTypeWithItsCellsBoxColourSizeAndLimits) {
-    ASSERT_EQ(kTable.size(), static_cast<std::size_t>(SquareCatalogue::kTypeCount));
+    ASSERT_EQ(SquareCatalogue::kTypeCount, 19);
+    ASSERT_EQ(kTable.size(), 19u);
     for (const Expected& e : kTable) {
         SCOPED_TRACE("type " + std::to_string(e.type));
         const SquareShape& s = SquareCatalogue::shape(e.type);

@@ -37,7 +37,7 @@ protected:
 TEST_F(Alert, ShowsOnlyTheBoxTheQuestionAndTwoButtonsOverADimmedScreen) {
     AlertView* alert = openOnPlay();
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->getOpacity(), AlertView::kDimOpacity);
+    EXPECT_EQ(alert->getOpacity(), 153);
     EXPECT_EQ(alert->getColor(), (engine::Color3B{0, 0, 0}));
     EXPECT_EQ(alert->getContentSize(), engine::Director::getInstance()->getVisibleSize());
     EXPECT_EQ(alert->visibleSize, engine::Director::getInstance()->getVisibleSize());

@@ -59,8 +59,8 @@ TEST_F(MainMenu, AFirstRunStoresNormalAndHighlightsItsButton) {
     startMenu(options);
     HelloWorld* layer = menu();
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->getTag(), HelloWorld::kLayerTag);
-    EXPECT_EQ(layer->getLocalZOrder(), HelloWorld::kLayerZOrder);
+    EXPECT_EQ(layer->getTag(), 1000);
+    EXPECT_EQ(layer->getLocalZOrder(), 1);
 
     EXPECT_EQ(storedBoolOnDisk("FirstRun"), true);
     EXPECT_EQ(storedIntOnDisk("GameType"), 0);
@@ -69,7 +69,7 @@ TEST_F(MainMenu, AFirstRunStoresNormalAndHighlightsItsButton) {
     EXPECT_EQ(picturesOf(layer->modeButtons[1]), std::make_pair(std::string("btn_difficult.png"), std::string("btn_difficult_hl.png")));
     EXPECT_EQ(picturesOf(layer->modeButtons[2]), std::make_pair(std::string("btn_funny.png"), std::string("btn_funny_hl.png")));
     for (engine::Button* button : layer->modeButtons) {
-        EXPECT_EQ(button->getLocalZOrder(), HelloWorld::kModeButtonZOrder);
+        EXPECT_EQ(button->getLocalZOrder(), 5);
         EXPECT_EQ(button->getDisabledFile(), "");
     }
 }
@@ -242,8 +242,8 @@ TEST_P(MenuLayout, MovesThePhonesNodesDownAndPutsTheNewSettingsButton260BelowPla
     EXPECT_EQ(layer->rootNode->getChildByName("setBtn"), nullptr);
     ASSERT_NE(layer->setBtn, nullptr);
     EXPECT_EQ(layer->setBtn->getParent(), layer->rootNode);
-    EXPECT_EQ(layer->setBtn->getNormalFile(), HelloWorld::kSettingPicture);
-    EXPECT_EQ(layer->setBtn->getPressedFile(), HelloWorld::kSettingPicture);
+    EXPECT_EQ(layer->setBtn->getNormalFile(), "btn_setting_android.png");
+    EXPECT_EQ(layer->setBtn->getPressedFile(), "btn_setting_android.png");
     EXPECT_EQ(layer->setBtn->getDisabledFile(), "");
     EXPECT_EQ(layer->setBtn->getCallbackName(), "clickSetBtn");
     EXPECT_FLOAT_EQ(layer->setBtn->getPositionX(), layer->playBtn->getPositionX());
@@ -262,7 +262,7 @@ TEST_F(MainMenu, ItsOwnSettingsButtonOpensTheSettings) {
     SettingLayer* layer = openSettings();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getParent(), menu());
-    EXPECT_EQ(layer->getLocalZOrder(), HelloWorld::kSettingZOrder);
+    EXPECT_EQ(layer->getLocalZOrder(), 2);
     EXPECT_EQ(layer->getPosition(), engine::Vec2(0, 0));
     EXPECT_EQ(effects(), Lines{"sounds_android/click.wav"});
     if (jvm()) {
@@ -419,8 +419,8 @@ TEST_F(MainMenu, ReloadsItsButtonPicturesFromTheNewLanguageFolder) {
         EXPECT_EQ(picturesOf(layer->modeButtons[static_cast<std::size_t>(i)]),
                   std::make_pair(normal, std::string(HelloWorld::highlightedPicture(i))));
     }
-    EXPECT_EQ(layer->setBtn->getNormalFile(), HelloWorld::kSettingPicture);
-    EXPECT_EQ(layer->setBtn->getPressedFile(), HelloWorld::kSettingPicture);
+    EXPECT_EQ(layer->setBtn->getNormalFile(), "btn_setting_android.png");
+    EXPECT_EQ(layer->setBtn->getPressedFile(), "btn_setting_android.png");
     EXPECT_EQ(layer->setBtn->getDisabledFile(), "");
     EXPECT_EQ(layer->titleImage->getFileName(), titleBefore);
 

@@ -24,7 +24,7 @@ TEST_F(LeavingGame, KeyReleasesOpenCloseAndReopenTheConfirmation) {
         host().keyRelease(engine::KeyCode::KEY_BACK);
         AlertView* alert = leaveAlertOf(play());
         ASSERT_NE(alert, nullptr) << "round " << round;
-        EXPECT_EQ(alert->getLocalZOrder(), GameViewScene::kModalZOrder);
+        EXPECT_EQ(alert->getLocalZOrder(), 2);
         EXPECT_TRUE(alert->yesCallback != nullptr);
         EXPECT_EQ(effects(), Lines{"sounds_android/click.wav"});
         if (jvm()) {

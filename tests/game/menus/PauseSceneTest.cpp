@@ -40,9 +40,9 @@ TEST_F(Pause, ThePauseButtonOpensTheLayerOverTheBoardAndItSlidesIn) {
     PauseScene* pause = pauseOf(play());
     ASSERT_NE(pause, nullptr);
     EXPECT_EQ(effects(), Lines{"sounds_android/click.wav"});
-    EXPECT_EQ(pause->getLocalZOrder(), GameViewScene::kModalZOrder);
+    EXPECT_EQ(pause->getLocalZOrder(), 2);
     EXPECT_EQ(pause->getPosition(), engine::Vec2(0, 0));
-    EXPECT_EQ(pause->getOpacity(), PauseScene::kDimOpacity);
+    EXPECT_EQ(pause->getOpacity(), 102);
     EXPECT_TRUE(pause->restartCallback != nullptr);
     EXPECT_FALSE(pause->isExiting);
     const float height = pause->panel->getContentSize().height;

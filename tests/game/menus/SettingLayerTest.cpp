@@ -51,7 +51,7 @@ TEST_F(Settings, SlideTheirPanelDownFromAboveOverADimmedScreen) {
     tapNode(menu()->setBtn);
     SettingLayer* layer = settings();
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->getOpacity(), SettingLayer::kDimOpacity);
+    EXPECT_EQ(layer->getOpacity(), 102);
     EXPECT_EQ(layer->getColor(), (engine::Color3B{0, 0, 0}));
     EXPECT_EQ(layer->getContentSize(), engine::Director::getInstance()->getVisibleSize());
     const float height = layer->panel->getContentSize().height;

@@ -65,10 +65,10 @@ TEST_F(GameEnd, EndsTheGameRightAfterADealWhenNoNewPieceFits) {
     // The last drop takes three frames; make sure the deal after it draws no single cell.
     for (int tries = 0; tries < 30; ++tries) {
         const double fraction = engine::WallClock::now() - static_cast<double>(engine::WallClock::time());
-        if (fraction < 0.8 && !contains(nextDeal(), SquareCatalogue::kSingleCellType)) break;
+        if (fraction < 0.8 && !contains(nextDeal(), 17)) break;
         host().advance(0.25);
     }
-    ASSERT_FALSE(contains(nextDeal(), SquareCatalogue::kSingleCellType));
+    ASSERT_FALSE(contains(nextDeal(), 17));
     commands();
     effects();
 

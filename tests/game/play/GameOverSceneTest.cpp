@@ -128,7 +128,7 @@ TEST_F(GameOverLayer, ReplayStartsTheNextGameOnTheSamePlayScreenFromZero) {
     host().tap(centreOf(layer->replayBtn));
 
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene());
-    EXPECT_EQ(scene()->getChildByTag(GameViewScene::kLayerTag), screen);
+    EXPECT_EQ(scene()->getChildByTag(4527), screen);
     EXPECT_NE(board(), oldBoard.get());
     EXPECT_EQ(board()->contentArray[0], 0);
     EXPECT_EQ(shownScore(), "0");

@@ -102,15 +102,15 @@ void PlayTest::placeBarriers(const std::vector<int>& positions) {
         const int p = positions[k];
         b->contentArray[static_cast<std::size_t>(p)] = -1;
         b->badCells[k] = p;
-        b->getCellAtRowAndCol(p / 10, p % 10)->addEffectImage(ContentView::kBarrierImage);
+        b->getCellAtRowAndCol(p / 10, p % 10)->addEffectImage("img_effect_barrier.png");
     }
     b->resetSumArray();
 }
 
 engine::Vec2 PlayTest::cellCorner(int row, int col) const {
     const engine::Vec2 origin = board()->getPosition();
-    return origin + engine::Vec2(ContentView::kCellPitch * static_cast<float>(col),
-                                 ContentView::kCellPitch * static_cast<float>(row));
+    // Cells are drawn 92 points apart.
+    return origin + engine::Vec2(92.0f * static_cast<float>(col), 92.0f * static_cast<float>(row));
 }
 
 engine::Vec2 PlayTest::pieceCentre(int slot) const {
@@ -119,7 +119,7 @@ engine::Vec2 PlayTest::pieceCentre(int slot) const {
 }
 
 engine::Vec2 PlayTest::fingerFor(const engine::Vec2& corner, float pieceWidth) {
-    return engine::Vec2(corner.x + pieceWidth, corner.y - GameViewScene::kLiftHeight);
+    return engine::Vec2(corner.x + pieceWidth, corner.y - 150.0f);  // the lift height
 }
 
 void PlayTest::dragTo(int slot, const engine::Vec2& corner) {

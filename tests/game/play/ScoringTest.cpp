@@ -67,7 +67,7 @@ TEST_P(PointsOfADrop, StoresThePointsAtOnceAndCountsTheShownNumberUpTickByTick) 
     const Changes changes = watchScore(c.points * c.interval + 0.3);
     EXPECT_EQ(valuesOf(changes), countFrom(1, c.points));
     expectSpacing(changes, c.interval);
-    EXPECT_FALSE(play()->isScheduled(GameViewScene::kRefreshScoreKey));
+    EXPECT_FALSE(play()->isScheduled("refreshScore"));
 }
 
 const std::vector<std::string> kEmpty(10, "..........");
@@ -151,7 +151,7 @@ TEST_F(Scoring, CountsABigFunnyAdditionInStepsOfFiveThenOne) {
     EXPECT_EQ(valuesOf(changes), expected);
     EXPECT_EQ(changes.size(), 54u);
     expectSpacing(changes, 0.002);
-    EXPECT_FALSE(play()->isScheduled(GameViewScene::kRefreshScoreKey));
+    EXPECT_FALSE(play()->isScheduled("refreshScore"));
 }
 
 TEST_F(Scoring, CountsASmallFunnyAdditionOneByOne) {
@@ -236,7 +236,7 @@ TEST_F(Scoring, EndsOnTheStoredTotalWhenANewAdditionArrivesDuringACount) {
     EXPECT_EQ(valuesOf(rest), countFrom(shownThen + 1, 33));
     expectSpacing(rest, 0.05);
     EXPECT_EQ(shownScore(), "33");
-    EXPECT_FALSE(play()->isScheduled(GameViewScene::kRefreshScoreKey));
+    EXPECT_FALSE(play()->isScheduled("refreshScore"));
 }
 
 TEST_F(Scoring, EndsOnTheStoredTotalWhenASmallAdditionMeetsABigFunnyCount) {
