@@ -123,21 +123,29 @@ void Director::queueCompletion(std::function<void()> step) {
     if (step) completions_.push_back(std::move(step));
 }
 
-void Director::mainLoop(float dt) {
-    if (!animating_) {
-        AutoreleasePool::current().clear();
-        return;
-    }
-    if (next_) setNextScene();
-
+void Director::deliverInput() {
     // Input delivered during delivery (a handler that queues more) waits for the next frame.
     std::vector<std::function<void()>> input;
     input.swap(input_);
     for (auto& deliver : input) deliver();
+}
+
+void Director::mainLoop(float dt) {
+    // Input reaches the listeners while the loop is stopped too: a touch that ends while the app
+    // is in the background is seen then (and ignored by a game that knows it is away), not
+    // saved up for the first frame after the return.
+    deliverInput();
+    if (!animating_) {
+        AutoreleasePool::current().clear();
+        return;
+    }
 
     scheduler_->update(dt);
     actions_->update(dt);
 
+    // A replacement asked for by this frame's input, timers or actions lands before drawing, so
+    // the frame of a tap already shows the new scene.
+    if (next_) setNextScene();
     if (renderer_) drawScene();
 
     std::vector<std::function<void()>> completions;

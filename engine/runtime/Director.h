@@ -1,8 +1,9 @@
 // The main loop: the running scene, the view, time, and the engine's services. One frame:
-// drain input events -> Scheduler::update(dt) (timers, then actions) -> visit and draw the
-// running scene -> run the completion steps the frame queued -> clear the autorelease pool.
-// A scene replacement takes effect at the start of the next frame; the old scene gets its
-// exit calls and is released.
+// drain input events -> Scheduler::update(dt) (timers, then actions) -> swap in a replacement
+// scene -> visit and draw the running scene -> run the completion steps the frame queued ->
+// clear the autorelease pool. A replacement asked for during the frame (or between frames) is
+// swapped in before the frame draws; the old scene gets its exit calls and is released. While
+// the animation is stopped a frame only delivers input.
 #pragma once
 
 #include <functional>
@@ -43,7 +44,7 @@ public:
 
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
-    // While stopped, mainLoop neither updates nor draws.
+    // While stopped, mainLoop delivers input but neither updates nor draws.
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
@@ -57,7 +58,7 @@ public:
     ActionManager* getActionManager() const { return actions_.get(); }
     EventDispatcher* getEventDispatcher() const { return dispatcher_.get(); }
 
-    // Input the host delivers before the next frame's update.
+    // Input the host delivers at the start of the next frame (also while stopped).
     void queueInput(std::function<void()> deliver);
     // Work to run after this frame's drawing (render-to-texture saves).
     void queueCompletion(std::function<void()> step);
@@ -96,6 +97,7 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    void deliverInput();
     void teardown();
 
     RefPtr<GLView> view_;

@@ -9,7 +9,6 @@
 #include "app/PlatformUtils.h"
 #include "engine/action/Timeline.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/TextureCache.h"
@@ -349,7 +348,7 @@ void HelloWorld::onKeyReleased(engine::KeyCode code, engine::Event*) {
     const int value = BackKeyWindow::timeValue();
     if (code != engine::KeyCode::KEY_BACK) return;
     engine::log("finish in menulayer...%d", value);
-    const double now = engine::WallClock::now();
+    const std::int64_t now = BackKeyWindow::clockValue();
     if (backKeyWindow.endsApp(now)) {
         engine::log("curTime smaller than preTime.");
         engine::Director::getInstance()->end();

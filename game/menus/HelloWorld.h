@@ -80,7 +80,8 @@ public:
     std::int32_t lastBackPress = 0;
     // From creation until play is pressed or the menu leaves the screen.
     engine::EventListenerKeyboard* keyboardListener = nullptr;
-    // Decides the double press on the wall clock, so the turn of an hour cannot fake one.
+    // Decides the double press on whole seconds since the epoch, so the turn of an hour cannot
+    // fake one.
     BackKeyWindow backKeyWindow;
 
     // ---- constants --------------------------------------------------------------------------

@@ -8,7 +8,6 @@
 #include "app/LayerListeners.h"
 #include "app/PlatformUtils.h"
 #include "engine/action/Action.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/runtime/Director.h"
@@ -139,9 +138,9 @@ void GameOverScene::onKeyReleased(engine::KeyCode code, engine::Event*) {
     const int v = BackKeyWindow::timeValue();
     if (code != engine::KeyCode::KEY_BACK) return;
     engine::log("finish in GameOverlayer...%d", v);
-    // Decided on the real time between the presses: a first press never quits, and the turn
-    // of an hour (where minutes x 60 + seconds starts again at 0) does not shorten the gap.
-    const double now = engine::WallClock::now();
+    // Decided on whole seconds since the epoch: a first press never quits, and the turn of an
+    // hour (where minutes x 60 + seconds starts again at 0) does not shorten the gap.
+    const std::int64_t now = BackKeyWindow::clockValue();
     if (backKeyWindow.endsApp(now)) {
         engine::log("GameOver curTime smaller than preTime.");
         engine::Director::getInstance()->end();

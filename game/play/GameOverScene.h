@@ -31,7 +31,8 @@ public:
 
     engine::ClickCallback onLocateClickCallback(const std::string& callbackName) override;
     void onKeyPressed(engine::KeyCode code, engine::Event* event);
-    // The back key twice within kDoublePressWindow seconds of the wall clock ends the app.
+    // A back key release whose whole second is at most 2 after the last one that did not quit
+    // ends the app.
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
 
     void menuReplayCallback(engine::Ref* sender);
@@ -58,10 +59,10 @@ public:
     engine::Vec2 visibleOrigin;
     // Set by the play screen to its new-game set-up; may be empty.
     std::function<void()> replayCallback;
-    // The double press is decided on the wall clock, so it is right across the turn of an hour.
+    // The double press is decided on whole seconds since the epoch, so it is right across the
+    // turn of an hour.
     BackKeyWindow backKeyWindow;
 
-    static constexpr double kDoublePressWindow = BackKeyWindow::kWindowSeconds;
     static constexpr float kSlideTime = 0.2f;
     static constexpr int kBackKeyCommand = 4117;
     static constexpr const char* kLayoutName = "scoreLayer";

@@ -507,21 +507,20 @@ int GameViewScene::getRewardScore(int lines) {
 void GameViewScene::addScore(int points) {
     GameCommon* common = GameCommon::getInstance();
     const int stored = common->score(gameType);
-    const int total = stored + points;
     addingScore = points;
-    // A count still running goes on from the number it shows, so that the shown number always
-    // ends on the stored total; otherwise it starts from the total before this addition.
-    if (isScheduled(kRefreshScoreKey)) {
-        unschedule(kRefreshScoreKey);
-    } else {
-        displayScore = stored;
+    // The display restarts from the total before this addition and counts exactly `points`
+    // ticks at this addition's interval, so it ends on the stored total. A count still running
+    // is dropped; a hundred its display had not reached yet is passed by the jump all the same.
+    if (isScheduled(kRefreshScoreKey) && !gameOverShown && gameType == 1 && stored / 100 > displayScore / 100) {
+        needChangeBadCell = true;
     }
-    const int ticks = total - displayScore;
-    if (ticks > 0) {
+    displayScore = stored;
+    unschedule(kRefreshScoreKey);
+    if (points > 0) {
         schedule([this](float dt) { refreshScore(dt); }, kRefreshScoreKey, scoreInterval(points),
-                 static_cast<unsigned>(ticks - 1), 0);
+                 static_cast<unsigned>(points - 1), 0);
     }
-    common->setScore(total, gameType);
+    common->setScore(stored + points, gameType);
 }
 
 void GameViewScene::refreshScore(float) {

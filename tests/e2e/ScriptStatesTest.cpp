@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptStates,
                                            ScriptCase{"language_change_in_background", true},
                                            ScriptCase{"back_key_double_press", true},
                                            ScriptCase{"settings_theme_and_music", true},
+                                           ScriptCase{"scene_change_in_the_tap_frame", true},
                                            ScriptCase{"no_java_side", false}),
                          [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 

@@ -1,4 +1,4 @@
-// The frame: the order of its steps, scene replacement, stopping the animation, tearing down.
+// The frame: the order of its steps, scene replacement, input while stopped, tearing down.
 #include <gtest/gtest.h>
 
 #include "engine/action/Action.h"
@@ -112,7 +112,7 @@ TEST_F(DirectorTest, RunWithSceneEntersAtOnce) {
     EXPECT_TRUE(scene->isRunning());
 }
 
-TEST_F(DirectorTest, ReplaceSceneTakesEffectAtTheStartOfTheNextFrameAndReleasesTheOldTree) {
+TEST_F(DirectorTest, AReplacementAskedForBetweenFramesLandsAfterTheNextUpdateAndReleasesTheOldTree) {
     bool oldGone = false;
     Scene* first = Scene::create();
     first->addChild(JournalNode::create("old", &journal, &oldGone));
@@ -126,12 +126,36 @@ TEST_F(DirectorTest, ReplaceSceneTakesEffectAtTheStartOfTheNextFrameAndReleasesT
     EXPECT_EQ(director()->getRunningScene(), first);
     EXPECT_TRUE(journal.empty());
 
-    // The first frame: the old tree leaves and is freed before anything else of the frame.
     director()->queueInput([&] { journal.push_back(oldGone ? "input after release" : "input before release"); });
     frames(1);
-    EXPECT_EQ(journal, (Journal{"exit old", "cleanup old", "enter new", "input after release"}));
+    EXPECT_EQ(journal, (Journal{"input before release", "exit old", "cleanup old", "enter new"}));
     EXPECT_TRUE(oldGone);
     EXPECT_EQ(director()->getRunningScene(), second);
+}
+
+TEST_F(DirectorTest, AReplacementAskedForByInputIsTheSceneThatFrameDraws) {
+    SpyRenderer renderer(&journal);
+    director()->setRenderer(&renderer);
+    Scene* first = Scene::create();
+    first->addChild(JournalNode::create("old", &journal));
+    first->schedule([&](float) { journal.push_back("old timer"); }, "t");
+    director()->runWithScene(first);
+    Scene* second = Scene::create();
+    second->addChild(LayerColor::create(Color4B(1, 2, 3, 255), 10, 20));
+    journal.clear();
+
+    // A tap whose handler replaces the scene: that frame's timers still belong to the old scene,
+    // its drawing to the new one.
+    director()->queueInput([&] {
+        journal.push_back("tap");
+        director()->replaceScene(second);
+    });
+    frames(1);
+    EXPECT_EQ(journal, (Journal{"tap", "old timer", "exit old", "cleanup old", "render", "present"}));
+    EXPECT_EQ(director()->getRunningScene(), second);
+    ASSERT_EQ(renderer.last.quads().size(), 1u);
+    EXPECT_EQ(renderer.last.quads()[0].corners[2], Vec2(10, 20));
+    director()->setRenderer(nullptr);
 }
 
 TEST_F(DirectorTest, OnlyTheLastOfSeveralReplacementsInOneFrameRuns) {
@@ -147,22 +171,23 @@ TEST_F(DirectorTest, OnlyTheLastOfSeveralReplacementsInOneFrameRuns) {
     EXPECT_EQ(director()->getRunningScene(), last);
 }
 
-TEST_F(DirectorTest, StoppedAnimationNeitherUpdatesNorDrawsAndKeepsInputForLater) {
+TEST_F(DirectorTest, StoppedAnimationDeliversInputButNeitherUpdatesNorDraws) {
     SpyRenderer renderer(&journal);
     director()->setRenderer(&renderer);
     director()->runWithScene(Scene::create());
     director()->getRunningScene()->schedule([&](float) { journal.push_back("timer"); }, "t");
-    director()->queueInput([&] { journal.push_back("input"); });
 
     director()->stopAnimation();
     EXPECT_FALSE(director()->isAnimating());
+    director()->queueInput([&] { journal.push_back("input while stopped"); });
     frames(3);
-    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(journal, (Journal{"input while stopped"}));
     EXPECT_EQ(director()->getTotalFrames(), 0u);
 
     director()->startAnimation();
+    journal.clear();
     frames(1);
-    EXPECT_EQ(journal, (Journal{"input", "timer", "render", "present"}));
+    EXPECT_EQ(journal, (Journal{"timer", "render", "present"}));
     director()->setRenderer(nullptr);
 }
 

@@ -1,7 +1,8 @@
-// The back key's double-press window on its own: first presses, the window's edges and a clock
-// that goes back.
+// The back key's double-press window on its own: first presses, the window's edges in whole
+// seconds and a clock that goes back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 #include <vector>
 
@@ -12,13 +13,13 @@ namespace {
 
 struct WindowCase {
     const char* what;
-    std::vector<double> presses;  // wall-clock seconds of the presses in order
-    std::vector<bool> ends;       // whether each press ends the app
+    std::vector<std::int64_t> presses;  // whole seconds since the epoch of the presses in order
+    std::vector<bool> ends;             // whether each press ends the app
 };
 
 class BackKeyWindowCases : public ::testing::TestWithParam<WindowCase> {};
 
-TEST_P(BackKeyWindowCases, EndsTheAppOnlyOnAPressWithinTwoSecondsOfTheLastOneThatDidNot) {
+TEST_P(BackKeyWindowCases, EndsTheAppOnlyOnAPressAtMostTwoWholeSecondsAfterTheLastOneThatDidNot) {
     const WindowCase c = GetParam();
     ASSERT_EQ(c.presses.size(), c.ends.size());
     BackKeyWindow window;
@@ -34,14 +35,13 @@ TEST_P(BackKeyWindowCases, EndsTheAppOnlyOnAPressWithinTwoSecondsOfTheLastOneTha
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, BackKeyWindowCases,
-    ::testing::Values(WindowCase{"first_press_at_zero", {0.0}, {false}},
-                      WindowCase{"first_press_in_the_first_seconds_of_an_hour", {1767229201.0}, {false}},
-                      WindowCase{"exactly_two_seconds", {100.0, 102.0}, {false, true}},
-                      WindowCase{"two_seconds_after_many_frames", {100.0, 100.0 + 80 * 0.025}, {false, true}},
-                      WindowCase{"just_over_two_seconds", {100.0, 102.01}, {false, false}},
-                      WindowCase{"same_instant", {100.0, 100.0}, {false, true}},
-                      WindowCase{"clock_went_back", {100.0, 99.0}, {false, false}},
-                      WindowCase{"each_late_press_reopens_the_window", {100.0, 103.0, 104.5}, {false, false, true}}),
+    ::testing::Values(WindowCase{"first_press_at_zero", {0}, {false}},
+                      WindowCase{"first_press_in_the_first_seconds_of_an_hour", {1767229201}, {false}},
+                      WindowCase{"two_seconds_apart", {100, 102}, {false, true}},
+                      WindowCase{"three_seconds_apart", {100, 103}, {false, false}},
+                      WindowCase{"same_second", {100, 100}, {false, true}},
+                      WindowCase{"clock_set_back", {100, 99}, {false, true}},
+                      WindowCase{"each_late_press_reopens_the_window", {100, 103, 105}, {false, false, true}}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.what); });
 
 TEST(BackKeyWindow, TimeValueIsTheLocalMinutesTimesSixtyPlusSeconds) {
@@ -61,15 +61,19 @@ TEST(BackKeyWindow, TimeValueIsTheLocalMinutesTimesSixtyPlusSeconds) {
     if (!wasVirtual) engine::WallClock::useRealTime();
 }
 
-TEST(BackKeyWindow, ReadsTheWallClockWhenGivenNoInstant) {
+TEST(BackKeyWindow, ComparesTheWholeSecondsOfTheWallClockWhenGivenNoValue) {
     const bool wasVirtual = engine::WallClock::isVirtual();
-    engine::WallClock::setVirtual(5000.0);
+    // 12:34:10.05 and 12:34:12.10: 2.05 s apart, but their whole seconds are two apart.
+    const double at = 1767225600.0 + 12 * 3600 + 34 * 60 + 10.05;
+    engine::WallClock::setVirtual(at);
     BackKeyWindow window;
     EXPECT_FALSE(window.endsApp());
     window.remember();
-    engine::WallClock::advance(1.5);
+    EXPECT_EQ(BackKeyWindow::clockValue(), 1767225600 + 12 * 3600 + 34 * 60 + 10);
+    engine::WallClock::setVirtual(at + 2.05);
     EXPECT_TRUE(window.endsApp());
-    engine::WallClock::advance(1.0);
+    // 12:34:13.00: three whole seconds on.
+    engine::WallClock::setVirtual(at + 2.95);
     EXPECT_FALSE(window.endsApp());
     if (!wasVirtual) engine::WallClock::useRealTime();
 }

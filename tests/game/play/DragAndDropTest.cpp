@@ -373,20 +373,31 @@ TEST_F(DragAndDrop, FinishesADropCutOffByTheBackgroundRightAfterTheReturn) {
     EXPECT_EQ(storedScore(), 4);
 }
 
-TEST_F(DragAndDrop, PlacesADropHeldBackByTheStoppedLoopOnlyOnce) {
+TEST_F(DragAndDrop, ATouchEndWhileTheLoopIsStoppedIsIgnoredAndTheDropCompletesFiftyMillisecondsAfterTheReturn) {
     host().touchDown(pieceCentre(1));
     host().touchMove(fingerFor(cellCorner(4, 4), 90));
     host().enterBackground();
-    // The stopped main loop keeps the end of the touch until it runs again.
-    host().touchUp(fingerFor(cellCorner(4, 4), 90));
+    takeLog();
+    // The window reports the end of the touch while the app is away: it reaches the play screen
+    // at once, which leaves the piece held.
+    host().touchUp(fingerFor(cellCorner(6, 6), 90));
+    EXPECT_EQ(takeLog(), std::vector<std::string>{"Calling onTouchended -- selectedIndex : 1"});
+    EXPECT_EQ(play()->selectedIndex, 1);
     EXPECT_EQ(code(4, 4), 0);
+
     host().enterForeground();
-    host().advance(0.2);
+    host().advance(0.025);
+    EXPECT_EQ(code(4, 4), 0) << "not at once after the return";
+    EXPECT_EQ(play()->selectedIndex, 1);
+    host().advance(0.025);
+    // 0.05 s after the return, where the piece was last moved to (not where the touch ended).
+    EXPECT_EQ(play()->selectedIndex, -1);
     for (auto [r, c] : std::vector<std::pair<int, int>>{{4, 4}, {4, 5}, {5, 4}, {5, 5}}) EXPECT_EQ(code(r, c), 1);
+    EXPECT_EQ(code(6, 6), 0);
     EXPECT_EQ(tray()->squares.size(), 2u);
     EXPECT_EQ(storedScore(), 4);
-    // The finishing call after the return finds no piece held and only logs.
-    EXPECT_TRUE(hasLine(takeLog(), "Calling onTouchended -- selectedIndex : -1"));
+    const std::vector<std::string> log = takeLog();
+    EXPECT_EQ(countLines(log, "onTouchended -- selectedIndex : 1"), 1);
 }
 
 // ---- the fit test of one anchor -------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -223,20 +224,59 @@ TEST_F(Scoring, DoesNotMoveTheBarriersWhenTheCountStartsOnAHundred) {
 
 // ---- a count-up met by a new addition or a new game ----------------------------------------
 
-TEST_F(Scoring, EndsOnTheStoredTotalWhenANewAdditionArrivesDuringACount) {
+struct Overlap {
+    const char* what;
+    int first;           // points of the first addition
+    double after;        // seconds of its count before the second arrives
+    int second;          // points of the second addition
+    double interval;     // the second's interval
+};
+
+void PrintTo(const Overlap& c, std::ostream* out) { *out << c.what; }
+
+class OverlappingCountUps : public Scoring, public ::testing::WithParamInterface<Overlap> {};
+
+TEST_P(OverlappingCountUps, RestartFromTheTotalBeforeTheSecondAndCountItsPointsAtItsInterval) {
+    const Overlap c = GetParam();
     startFine();
-    play()->addScore(30);  // 0.01 s a tick
-    const Changes first = watchScore(0.1);
-    ASSERT_FALSE(first.empty());
-    const int shownThen = std::stoi(first.back().second);
-    ASSERT_LT(shownThen, 30);
-    play()->addScore(3);  // 0.05 s a tick from here on
-    EXPECT_EQ(storedScore(), 33);
-    const Changes rest = watchScore((33 - shownThen) * 0.05 + 0.5);
-    EXPECT_EQ(valuesOf(rest), countFrom(shownThen + 1, 33));
-    expectSpacing(rest, 0.05);
-    EXPECT_EQ(shownScore(), "33");
+    play()->addScore(c.first);
+    watchScore(c.after);
+    ASSERT_TRUE(play()->isScheduled("refreshScore")) << "the first count is still running";
+    play()->addScore(c.second);
+    EXPECT_EQ(storedScore(), c.first + c.second);
+    const Changes rest = watchScore(c.second * c.interval + 0.5);
+    EXPECT_EQ(valuesOf(rest), countFrom(c.first + 1, c.first + c.second));
+    ASSERT_FALSE(rest.empty());
+    // The last tick comes `second` ticks after the addition, not later.
+    EXPECT_NEAR(rest.back().first, c.second * c.interval, 1.5 * kFineFrame);
+    expectSpacing(rest, c.interval);
+    EXPECT_EQ(shownScore(), std::to_string(c.first + c.second));
     EXPECT_FALSE(play()->isScheduled("refreshScore"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Additions, OverlappingCountUps,
+    // 81 then 81 one frame later: 82 to 162 at 0.005 s, done 0.405 s after the second drop.
+    ::testing::Values(Overlap{"two_drops_of_81", 81, 0.001, 81, 0.005},
+                      Overlap{"a_slow_three_after_thirty", 30, 0.1, 3, 0.05},
+                      Overlap{"a_quick_thirty_after_a_slow_ten", 10, 0.12, 30, 0.01}),
+    [](const ::testing::TestParamInfo<Overlap>& info) { return std::string(info.param.what); });
+
+TEST_F(Scoring, MovesTheBarriersAfterARestartedCountJumpsPastAHundred) {
+    startFine(1);
+    GameCommon::getInstance()->setScore(90, 1);
+    takeLog();
+    play()->addScore(12);  // 91 ... 102 at 0.05 s
+    const Changes first = watchScore(0.12);
+    ASSERT_EQ(valuesOf(first), countFrom(91, 92));
+    // Restarts from 102: the display never shows 100, but the count has passed it.
+    play()->addScore(5);
+    EXPECT_TRUE(play()->needChangeBadCell);
+    EXPECT_EQ(valuesOf(watchScore(0.5)), countFrom(103, 107));
+    EXPECT_FALSE(play()->needChangeBadCell);
+    int moves = 0;
+    for (const std::string& line : takeLog()) moves += line.rfind("bad cell position is", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(moves, 3);
 }
 
 TEST_F(Scoring, EndsOnTheStoredTotalWhenASmallAdditionMeetsABigFunnyCount) {
@@ -244,7 +284,8 @@ TEST_F(Scoring, EndsOnTheStoredTotalWhenASmallAdditionMeetsABigFunnyCount) {
     play()->addScore(250);
     host().advance(0.05);
     play()->addScore(4);
-    host().advance(15);
+    // Four ticks at 0.05 s from 250.
+    host().advance(0.3);
     EXPECT_EQ(storedScore(), 254);
     EXPECT_EQ(shownScore(), "254");
     EXPECT_EQ(play()->displayScore, 254);
@@ -257,9 +298,10 @@ TEST_F(Scoring, EndsOnTheStoredTotalWhenABigFunnyAdditionMeetsASmallCount) {
     play()->addScore(250);
     const Changes rest = watchScore(0.5);
     ASSERT_FALSE(rest.empty());
+    // From 3: steps of five to 248, then by one to 253.
+    EXPECT_EQ(rest.front().second, "8");
     EXPECT_EQ(rest.back().second, "253");
-    // Steps of five until the last five points.
-    EXPECT_EQ(std::stoi(rest[1].second) - std::stoi(rest[0].second), 5);
+    EXPECT_EQ(rest.size(), 54u);
 }
 
 TEST_F(Scoring, ANewGameStopsARunningCountAndCountsFromZero) {
