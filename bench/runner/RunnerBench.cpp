@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "tools/jvmhost/JvmHost.h"
 #include "tools/runner/BotRunner.h"
 #include "tools/runner/GameSession.h"
+#include "tools/runner/MoveChooser.h"
 #include "tools/runner/ScriptRunner.h"
 
 namespace {
@@ -202,6 +205,113 @@ void BM_BotDrops(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_BotDrops)->Arg(0)->Arg(1)->Arg(2)->ArgName("type")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- the bot at steady state against the bare board -----------------------------------------
+
+// The reference: the same greedy chooser playing on a bare board of codes, dealt three pieces
+// at random each time its tray is empty, a new board when nothing fits. No screen, no store, no
+// touches: what a drop costs the rules and the chooser alone.
+class BareBoardBot {
+public:
+    // One move (or, when nothing fits, a fresh board).
+    void step() {
+        if (tray_.empty()) {
+            for (int slot = 0; slot < 3; ++slot) tray_.push_back(static_cast<int>(deal_() % 19));
+        }
+        const auto move = chooser_.choose(codes_, tray_);
+        if (!move) {
+            codes_.fill(0);
+            tray_.clear();
+            return;
+        }
+        runner::MoveChooser::placeAndClear(codes_, tray_[static_cast<std::size_t>(move->slot)], move->row, move->col);
+        tray_.erase(tray_.begin() + move->slot);
+        benchmark::DoNotOptimize(codes_);
+    }
+
+private:
+    runner::MoveChooser chooser_{runner::MoveChooser::Strategy::Greedy, 1};
+    std::mt19937 deal_{1};
+    runner::MoveChooser::Codes codes_{};
+    std::vector<int> tray_;
+};
+
+void BM_BareBoardGreedyMoves(benchmark::State& state) {
+    BareBoardBot bot;
+    for (auto _ : state) bot.step();
+    state.counters["moves_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareBoardGreedyMoves);
+
+// The reference's pace in this process, measured once over 200,000 moves.
+double bareBoardMovesPerSecond() {
+    static const double pace = [] {
+        BareBoardBot bot;
+        constexpr int kMoves = 200000;
+        const auto start = Clock::now();
+        for (int i = 0; i < kMoves; ++i) bot.step();
+        return kMoves / secondsSince(start);
+    }();
+    return pace;
+}
+
+struct BotRun {
+    long drops = 0;
+    double seconds = 0;
+};
+
+// A greedy bot run of `games` games from the menu, the store in memory as the runner keeps it;
+// the clock covers the games only.
+bool timedBotRun(int gameType, int games, BotRun& result, std::string& error) {
+    runner::GameSession::Options options;
+    options.java = false;
+    runner::GameSession session(options);
+    session.launch();
+    session.host().step();
+    runner::BotRunner::Options bot;
+    bot.games = games;
+    bot.gameType = gameType;
+    bot.quiet = true;
+    std::ostringstream out, err;
+    runner::BotRunner run(session, bot, out, err);
+    const auto start = Clock::now();
+    if (run.run() != 0) {
+        error = err.str();
+        return false;
+    }
+    result.seconds = secondsSince(start);
+    result.drops = run.summary().drops;
+    return true;
+}
+
+// Drops per second once the first 100 games are behind: a run of 100 games and a run of 100 +
+// kSteadyGames from the same seed play the same first 100 games, so the difference of the two
+// is the steady pace, free of the launch and of everything done once. Reported with its ratio
+// to the bare-board reference measured in the same process (bot_vs_bare).
+constexpr int kWarmGames = 100;
+constexpr int kSteadyGames = 300;
+void BM_BotSteadyDrops(benchmark::State& state) {
+    const int gameType = static_cast<int>(state.range(0));
+    long drops = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        BotRun warm, whole;
+        std::string error;
+        if (!timedBotRun(gameType, kWarmGames, warm, error) ||
+            !timedBotRun(gameType, kWarmGames + kSteadyGames, whole, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const double steadySeconds = std::max(whole.seconds - warm.seconds, 1e-9);
+        state.SetIterationTime(steadySeconds);
+        drops += whole.drops - warm.drops;
+        seconds += steadySeconds;
+    }
+    const double dropsPerSecond = static_cast<double>(drops) / seconds;
+    state.counters["drops_per_s"] = dropsPerSecond;
+    state.counters["bot_vs_bare"] = dropsPerSecond / bareBoardMovesPerSecond();
+}
+BENCHMARK(BM_BotSteadyDrops)->Arg(0)->Arg(1)->Arg(2)->ArgName("type")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // ---- one frame of a busy screen ----------------------------------------------------------------
 
