@@ -31,6 +31,9 @@ constexpr const char* kChinesePattern = ":lang=zh-cn";
 // Enough for every text of a few screens at once; a count-up that makes a new string every
 // tick evicts its old numbers instead of growing without bound.
 constexpr std::size_t kMaxCachedTexts = 1024;
+// Measured sizes are small; a count-up measures every number it shows, and a full table is
+// simply emptied.
+constexpr std::size_t kMaxCachedMeasures = 4096;
 
 struct FontFile {
     std::string file;  // empty: no font at all
@@ -54,6 +57,7 @@ struct State {
     std::map<std::pair<std::string, bool>, FontFile> resolved;  // (name, needs Chinese) -> file
     std::map<std::tuple<std::string, int, int>, TTF_Font*> faces;  // (file, index, size)
     std::unordered_map<std::string, CachedText> texts;
+    std::unordered_map<std::string, Size> measures;  // by the same key as texts
     std::uint64_t useClock = 0;
     std::set<std::string> reported;
 };
@@ -95,6 +99,7 @@ void checkSearchOrder() {
     s.aliases.clear();
     s.resolved.clear();
     s.texts.clear();
+    s.measures.clear();
 }
 
 std::string trim(const std::string& text) {
@@ -308,6 +313,27 @@ Layout layoutText(TTF_Font* face, const std::string& utf8) {
     return layout;
 }
 
+// One key for a text in a font at a pixel size; names and texts may hold any byte but NUL.
+std::string textKey(const std::string& utf8, const std::string& fontName, int size) {
+    std::string key = fontName;
+    key += '\0';
+    key += std::to_string(size);
+    key += '\0';
+    key += utf8;
+    return key;
+}
+
+Size measureUncached(const std::string& utf8, const std::string& fontName, int size) {
+    TTF_Font* face = openFace(resolveFor(fontName, utf8), size);
+    if (!face) {
+        // With no font at all the placeholder still needs a size that grows with the text.
+        const float side = static_cast<float>(size);
+        return Size(side * 0.6f * static_cast<float>(utf8ToCodePoints(utf8).size()), side);
+    }
+    const Layout layout = layoutText(face, utf8);
+    return Size(static_cast<float>(layout.width), static_cast<float>(layout.height));
+}
+
 void evictOldTexts() {
     State& s = state();
     if (s.texts.size() < kMaxCachedTexts) return;
@@ -338,25 +364,23 @@ std::string FontCache::resolve(const std::string& fontName, const std::string& u
 }
 
 Size FontCache::measure(const std::string& utf8, const std::string& fontName, float fontSize) {
-    TTF_Font* face = openFace(resolveFor(fontName, utf8), pixelSize(fontSize));
-    if (!face) {
-        // With no font at all the placeholder still needs a size that grows with the text.
-        const float size = static_cast<float>(pixelSize(fontSize));
-        return Size(size * 0.6f * static_cast<float>(utf8ToCodePoints(utf8).size()), size);
-    }
-    const Layout layout = layoutText(face, utf8);
-    return Size(static_cast<float>(layout.width), static_cast<float>(layout.height));
+    checkSearchOrder();
+    State& s = state();
+    const int size = pixelSize(fontSize);
+    std::string key = textKey(utf8, fontName, size);
+    auto it = s.measures.find(key);
+    if (it != s.measures.end()) return it->second;
+    const Size measured = measureUncached(utf8, fontName, size);
+    if (s.measures.size() >= kMaxCachedMeasures) s.measures.clear();
+    s.measures.emplace(std::move(key), measured);
+    return measured;
 }
 
 Texture* FontCache::rasterize(const std::string& utf8, const std::string& fontName, float fontSize) {
     checkSearchOrder();
     State& s = state();
     const int size = pixelSize(fontSize);
-    std::string key = fontName;
-    key += '\0';
-    key += std::to_string(size);
-    key += '\0';
-    key += utf8;
+    std::string key = textKey(utf8, fontName, size);
     auto it = s.texts.find(key);
     if (it != s.texts.end()) {
         it->second.lastUse = ++s.useClock;
@@ -422,6 +446,7 @@ std::size_t FontCache::getCachedTextCount() const { return state().texts.size();
 void FontCache::clear() {
     State& s = state();
     s.texts.clear();
+    s.measures.clear();
     closeFaces();
     s.resolved.clear();
     s.aliases.clear();

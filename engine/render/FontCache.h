@@ -19,7 +19,8 @@ public:
     static FontCache& getInstance();
 
     // The size in points of the text drawn in that font and size (one line, or several
-    // separated by '\n').
+    // separated by '\n'). Remembered per string, font and size until the search order changes:
+    // a count-up measures every number it shows.
     Size measure(const std::string& utf8, const std::string& fontName, float fontSize);
     // White text with alpha on a transparent texture; the node tints it. Cached.
     Texture* rasterize(const std::string& utf8, const std::string& fontName, float fontSize);

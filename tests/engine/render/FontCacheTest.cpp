@@ -199,6 +199,21 @@ TEST_F(FontCacheTest, ANewSearchOrderResolvesTheSameNameAfresh) {
     EXPECT_EQ(fonts.resolve("Game.ttf", "abc"), folder + "/zh/Game.ttf");
 }
 
+TEST_F(FontCacheTest, ARememberedMeasureGivesWayWhenANewSearchOrderFindsAnotherFont) {
+    writeAliases("Bold = DejaVu Sans:bold\n");
+    const std::string bold = fonts.resolve("Bold", "abc");
+    ASSERT_NE(fileName(bold).find("Bold"), std::string::npos) << bold;
+    std::filesystem::create_directories(folder + "/zh");
+    std::filesystem::copy_file(bold, folder + "/zh/Game.ttf");
+    engine::FileUtils::getInstance().setSearchPaths({"en"});
+    const engine::Size regular = fonts.measure("Best score 1024", "Game.ttf", 40);
+    engine::FileUtils::getInstance().setSearchPaths({"zh", "en"});
+    const engine::Size wide = fonts.measure("Best score 1024", "Game.ttf", 40);
+    EXPECT_GT(wide.width, regular.width + 10);
+    engine::FileUtils::getInstance().setSearchPaths({"en"});
+    EXPECT_EQ(fonts.measure("Best score 1024", "Game.ttf", 40).width, regular.width);
+}
+
 TEST_F(FontCacheTest, BrokenUtf8AndOddSizesStillRasterise) {
     for (const char* text : {"\xff\xfe bad", "\xe5\x88", "tab\there"}) {
         engine::Texture* t = fonts.rasterize(text, "", 0);
