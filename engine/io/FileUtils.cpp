@@ -82,20 +82,25 @@ FileUtils& FileUtils::getInstance() {
 
 void FileUtils::setResourceRoot(const std::string& root) {
     root_ = root;
-    found_.clear();
+    forgetResolutions();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     paths_ = paths;
-    found_.clear();
+    forgetResolutions();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
-    found_.clear();
+    forgetResolutions();
     if (front)
         paths_.insert(paths_.begin(), path);
     else
         paths_.push_back(path);
+}
+
+void FileUtils::forgetResolutions() {
+    found_.clear();
+    ++generation_;
 }
 
 std::string FileUtils::join(const std::string& folder, const std::string& name) {

@@ -23,6 +23,9 @@ public:
     // Adds one folder; at the front when `front`, else at the end.
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return paths_; }
+    // A number that changes whenever the root or the search order does: a cache of what names
+    // resolve to (or of what the files they name hold) is good while this stays the same.
+    std::uint64_t getSearchGeneration() const { return generation_; }
 
     // The full path of the first existing file of that name along the search order (then
     // the root itself; an absolute path is answered as it is when it exists); empty when none.
@@ -48,8 +51,11 @@ public:
     static std::string join(const std::string& folder, const std::string& name);
 
 private:
+    void forgetResolutions();
+
     std::string root_;
     std::vector<std::string> paths_;
+    std::uint64_t generation_ = 0;
     mutable std::unordered_map<std::string, std::string> found_;  // relative name -> full path
     std::string writable_;
     mutable bool writableReady_ = false;

@@ -13,6 +13,14 @@ TextureCache& TextureCache::getInstance() {
 }
 
 Texture* TextureCache::addImage(const std::string& fileName) {
+    if (Texture* const* known = byName_.find(fileName)) return *known;
+    Texture* texture = loadByPath(fileName);
+    // A missing file is not remembered by name: if it turns up later it loads then.
+    if (!texture->getPath().empty()) byName_.keep(fileName, texture);
+    return texture;
+}
+
+Texture* TextureCache::loadByPath(const std::string& fileName) {
     const std::string resolved = fileName.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(fileName);
     // A missing file is cached under its name, so it is reported once and not searched for
     // again every frame; if it turns up later it resolves to a path and loads under that key.
@@ -34,6 +42,7 @@ Texture* TextureCache::addImage(const std::string& fileName) {
 }
 
 void TextureCache::removeUnusedTextures() {
+    byName_.clear();
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() <= 1) {
             it = textures_.erase(it);
@@ -43,6 +52,9 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    byName_.clear();
+    textures_.clear();
+}
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/io/SearchOrderCache.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -25,7 +26,12 @@ public:
     std::size_t getTextureCount() const { return textures_.size(); }
 
 private:
+    Texture* loadByPath(const std::string& fileName);
+
     std::map<std::string, RefPtr<Texture>> textures_;  // by resolved path (or name if missing)
+    // Names already resolved to a loaded file: a sprite's picture is asked for by name many
+    // times a game, and the path a name resolves to only changes with the search order.
+    SearchOrderCache<Texture*> byName_;
 };
 
 }  // namespace engine

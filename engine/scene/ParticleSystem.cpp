@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/SearchOrderCache.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TextureCache.h"
 
@@ -83,6 +84,13 @@ Texture* softDot() {
     return dot;
 }
 
+// Descriptions read, parsed and checked once per search order, by the name they were asked for:
+// every cleared line bursts, and reading and parsing its file each time was a tenth of a drop.
+SearchOrderCache<ParticleDescription>& knownDescriptions() {
+    static SearchOrderCache<ParticleDescription> known;
+    return known;
+}
+
 std::uint8_t toByte(float unit) { return static_cast<std::uint8_t>(std::lround(clamp01(unit) * 255)); }
 
 }  // namespace
@@ -104,26 +112,36 @@ bool ParticleSystem::initWithFile(const std::string& descriptionFile) {
     elapsed_ = 0;
     emitCarry_ = 0;
 
-    std::string text;
-    ParticleDescription parsed;
-    std::string error;
-    if (!FileUtils::getInstance().getContents(descriptionFile, text)) {
-        log("particle: cannot read description \"%s\"; the emitter stays empty", descriptionFile.c_str());
-        loaded_ = false;
-    } else if (!parseParticleDescription(text, parsed, &error)) {
-        log("particle: broken description \"%s\" (%s); the emitter stays empty", descriptionFile.c_str(),
-            error.c_str());
-        loaded_ = false;
-    } else {
-        sanitize(parsed);
-        description_ = parsed;
+    if (const ParticleDescription* known = knownDescriptions().find(descriptionFile)) {
+        description_ = *known;
         loaded_ = true;
+    } else {
+        loaded_ = readDescription(descriptionFile);
+        if (loaded_) knownDescriptions().keep(descriptionFile, description_);
     }
     emitting_ = loaded_;
     if (loaded_) {
         texture_ = description_.textureFileName.empty() ? softDot()
                                                         : TextureCache::getInstance().addImage(description_.textureFileName);
     }
+    return true;
+}
+
+bool ParticleSystem::readDescription(const std::string& descriptionFile) {
+    std::string text;
+    ParticleDescription parsed;
+    std::string error;
+    if (!FileUtils::getInstance().getContents(descriptionFile, text)) {
+        log("particle: cannot read description \"%s\"; the emitter stays empty", descriptionFile.c_str());
+        return false;
+    }
+    if (!parseParticleDescription(text, parsed, &error)) {
+        log("particle: broken description \"%s\" (%s); the emitter stays empty", descriptionFile.c_str(),
+            error.c_str());
+        return false;
+    }
+    sanitize(parsed);
+    description_ = parsed;
     return true;
 }
 

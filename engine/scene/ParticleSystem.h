@@ -52,6 +52,8 @@ private:
         float rotation = 0;
     };
     void emitOne();
+    // Reads, parses and checks the file into description_; false (one log line) when it cannot.
+    bool readDescription(const std::string& descriptionFile);
 
     ParticleDescription description_;
     std::string fileName_;

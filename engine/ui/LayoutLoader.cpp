@@ -2,7 +2,10 @@
 // properties, and a plain named node in place of anything that cannot be built.
 #include "engine/ui/LayoutLoader.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
+#include "engine/io/SearchOrderCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystem.h"
@@ -101,10 +104,14 @@ Node* build(const LayoutNodeDesc& d) {
 }  // namespace
 
 Node* LayoutLoader::createNode(const std::string& baseName) {
+    // A screen made again (the game-over layer after every game) builds from the layout read
+    // the first time; reading and parsing it again was a twelfth of a drop.
+    static SearchOrderCache<LayoutDesc> known;
+    if (const LayoutDesc* desc = known.find(baseName)) return createNode(*desc);
     LayoutDesc desc;
     // readLayout writes the one "layout: ..." line that says what was wrong with the file.
     if (!readLayout(baseName, desc)) return placeholder(baseName);
-    return createNode(desc);
+    return createNode(known.keep(baseName, std::move(desc)));
 }
 
 Node* LayoutLoader::createNode(const LayoutDesc& desc) { return build(desc.root); }

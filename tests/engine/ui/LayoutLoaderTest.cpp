@@ -1,10 +1,12 @@
 // Layouts become node trees of the right kinds with every property the layout gives, stored
 // callback names but no bound handlers, and a named empty node for anything that cannot be built.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
@@ -238,6 +240,21 @@ TEST_F(LayoutLoaderTest, AFileBecomesItsTree) {
     EXPECT_EQ(play->getCallbackName(), "clickPlayBtn");
     EXPECT_EQ(play->getPosition(), Vec2(10, 20));
     EXPECT_EQ(root->getChildByName("logo")->getLocalZOrder(), 2);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(LayoutLoaderTest, EachCallBuildsAFreshTreeAndANewSearchOrderReadsTheLanguageFoldersLayout) {
+    writeFile("title.json", R"({"root": {"kind": "Node", "name": "english"}})");
+    std::filesystem::create_directories(folder + "/zh");
+    writeFile("zh/title.json", R"({"root": {"kind": "Node", "name": "chinese"}})");
+    Node* first = LayoutLoader::createNode("title");
+    Node* second = LayoutLoader::createNode("title");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->getName(), "english");
+    FileUtils::getInstance().setSearchPaths({"zh"});
+    EXPECT_EQ(LayoutLoader::createNode("title")->getName(), "chinese");
+    FileUtils::getInstance().setSearchPaths({});
+    EXPECT_EQ(LayoutLoader::createNode("title")->getName(), "english");
     EXPECT_TRUE(logLines.empty());
 }
 

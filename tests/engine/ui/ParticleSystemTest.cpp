@@ -1,11 +1,13 @@
 // An emitter made from a description emits at its rate for its duration, moves its particles
 // by their velocity and gravity, draws one quad per particle and is reproducible from a seed.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "UiTestSupport.h"
 #include "engine/base/Random.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ParticleSystem.h"
@@ -210,6 +212,21 @@ struct BrokenCase {
     const char* what;
     const char* contents;  // null: no file at all
 };
+
+TEST_F(ParticleSystemTest, ANewSearchOrderFindsTheLanguageFoldersOwnDescriptionByTheSameName) {
+    describe("burst.plist", still() + real("emissionRate", 8) + real("duration", 1));
+    std::filesystem::create_directories(folder + "/zh");
+    describe("zh/burst.plist", still() + real("emissionRate", 2) + real("duration", 1));
+    EXPECT_EQ(emitter("burst.plist")->getDescription().emissionRate, 8);
+    EXPECT_EQ(emitter("burst.plist")->getDescription().emissionRate, 8);
+    FileUtils::getInstance().setSearchPaths({"zh"});
+    ParticleSystem* chinese = emitter("burst.plist");
+    EXPECT_EQ(chinese->getDescription().emissionRate, 2);
+    frames(4, 0.5f);
+    EXPECT_EQ(chinese->getParticleCount(), 2u);
+    FileUtils::getInstance().setSearchPaths({});
+    EXPECT_EQ(emitter("burst.plist")->getDescription().emissionRate, 8);
+}
 
 TEST_F(ParticleSystemTest, AMissingOrBrokenDescriptionIsOneLogLineAndAnEmitterThatEmitsNothing) {
     const BrokenCase cases[] = {
