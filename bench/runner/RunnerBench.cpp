@@ -152,31 +152,50 @@ BENCHMARK(BM_BotHundredGamesPeakMemoryWithJava)->UseManualTime()->Iterations(1)-
 
 // ---- the bot ---------------------------------------------------------------------------------
 
+struct BotRun {
+    long drops = 0;
+    double seconds = 0;
+};
+
+// A greedy bot run of `games` games from the menu, the store in `folder` (empty: a scratch
+// folder in memory, as the runner keeps it); the clock covers the games only.
+bool timedBotRun(int gameType, int games, const std::string& folder, BotRun& result, std::string& error) {
+    runner::GameSession::Options options;
+    options.java = false;
+    options.dataFolder = folder;
+    runner::GameSession session(options);
+    session.launch();
+    session.host().step();
+    runner::BotRunner::Options bot;
+    bot.games = games;
+    bot.gameType = gameType;
+    bot.quiet = true;
+    std::ostringstream out, err;
+    runner::BotRunner run(session, bot, out, err);
+    const auto start = Clock::now();
+    if (run.run() != 0) {
+        error = err.str();
+        return false;
+    }
+    result.seconds = secondsSince(start);
+    result.drops = run.summary().drops;
+    return true;
+}
+
 // Drops per second of wall time of the greedy bot, drawing off, the store in `folder` (each
 // drop flushes the store durably, so the folder's file system shows in the figure). The launch
 // and the menu come before the clock starts: the figure is the steady pace of play.
 void botDrops(benchmark::State& state, const std::string& folder, int gameType, int games) {
     long drops = 0;
     for (auto _ : state) {
-        runner::GameSession::Options options;
-        options.java = false;
-        options.dataFolder = folder;
-        runner::GameSession session(options);
-        session.launch();
-        session.host().step();
-        runner::BotRunner::Options bot;
-        bot.games = games;
-        bot.gameType = gameType;
-        bot.quiet = true;
-        std::ostringstream out, err;
-        runner::BotRunner run(session, bot, out, err);
-        const auto start = Clock::now();
-        if (run.run() != 0) {
-            state.SkipWithError(err.str().c_str());
+        BotRun run;
+        std::string error;
+        if (!timedBotRun(gameType, games, folder, run, error)) {
+            state.SkipWithError(error.c_str());
             return;
         }
-        state.SetIterationTime(secondsSince(start));
-        drops += run.summary().drops;
+        state.SetIterationTime(run.seconds);
+        drops += run.drops;
     }
     state.counters["drops_per_s"] = benchmark::Counter(static_cast<double>(drops), benchmark::Counter::kIsRate);
 }
@@ -255,35 +274,6 @@ double bareBoardMovesPerSecond() {
     return pace;
 }
 
-struct BotRun {
-    long drops = 0;
-    double seconds = 0;
-};
-
-// A greedy bot run of `games` games from the menu, the store in memory as the runner keeps it;
-// the clock covers the games only.
-bool timedBotRun(int gameType, int games, BotRun& result, std::string& error) {
-    runner::GameSession::Options options;
-    options.java = false;
-    runner::GameSession session(options);
-    session.launch();
-    session.host().step();
-    runner::BotRunner::Options bot;
-    bot.games = games;
-    bot.gameType = gameType;
-    bot.quiet = true;
-    std::ostringstream out, err;
-    runner::BotRunner run(session, bot, out, err);
-    const auto start = Clock::now();
-    if (run.run() != 0) {
-        error = err.str();
-        return false;
-    }
-    result.seconds = secondsSince(start);
-    result.drops = run.summary().drops;
-    return true;
-}
-
 // Drops per second once the first 100 games are behind: a run of 100 games and a run of 100 +
 // kSteadyGames from the same seed play the same first 100 games, so the difference of the two
 // is the steady pace, free of the launch and of everything done once. Reported with its ratio
@@ -297,8 +287,8 @@ void BM_BotSteadyDrops(benchmark::State& state) {
     for (auto _ : state) {
         BotRun warm, whole;
         std::string error;
-        if (!timedBotRun(gameType, kWarmGames, warm, error) ||
-            !timedBotRun(gameType, kWarmGames + kSteadyGames, whole, error)) {
+        if (!timedBotRun(gameType, kWarmGames, "", warm, error) ||
+            !timedBotRun(gameType, kWarmGames + kSteadyGames, "", whole, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
