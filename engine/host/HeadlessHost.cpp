@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -55,7 +56,7 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     savedSinks() = SavedSinks{getDebugLogSink(), getSystemLogSink()};
     const bool echo = options_.echoLog;
     setDebugLogSink([this, echo](const std::string& line) {
-        log_.push_back(line);
+        if (keepingLog_) log_.push_back(line);
         if (echo) std::fprintf(stderr, "%s\n", line.c_str());
     });
     setSystemLogSink([this, echo](const std::string& tag, const std::string& line) {
@@ -216,16 +217,13 @@ void HeadlessHost::enterForeground() {
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
 }
 
-std::vector<std::string> HeadlessHost::takeLog() {
-    std::vector<std::string> lines(log_.begin() + static_cast<std::ptrdiff_t>(logTaken_), log_.end());
-    logTaken_ = log_.size();
-    return lines;
-}
+std::vector<std::string> HeadlessHost::takeLog() { return std::exchange(log_, {}); }
 
-std::vector<std::string> HeadlessHost::takeSystemLog() {
-    std::vector<std::string> lines(systemLog_.begin() + static_cast<std::ptrdiff_t>(systemTaken_), systemLog_.end());
-    systemTaken_ = systemLog_.size();
-    return lines;
+std::vector<std::string> HeadlessHost::takeSystemLog() { return std::exchange(systemLog_, {}); }
+
+void HeadlessHost::setKeepingLog(bool keep) {
+    keepingLog_ = keep;
+    if (!keep) log_ = {};
 }
 
 std::vector<std::string> HeadlessHost::takeAudio() { return AudioEngine::getInstance().takeCalls(); }

@@ -57,11 +57,13 @@ public:
     void enterBackground();
     void enterForeground();
 
-    // Lines since the last take.
+    // Lines since the last take; a take hands them over and keeps nothing.
     std::vector<std::string> takeLog();
     std::vector<std::string> takeSystemLog();  // "tag: line"
     std::vector<std::string> takeAudio();
-    const std::vector<std::string>& allLog() const { return log_; }
+    // Off: debug-log lines are no longer kept for a take (those kept so far go too), for runs
+    // that never take them and would otherwise grow by every line. Echoing goes on.
+    void setKeepingLog(bool keep);
 
     // Draws the running scene off screen at the view's frame size and writes a PNG.
     bool saveScreenshot(const std::string& path);
@@ -75,7 +77,7 @@ private:
     bool ownsWritable_ = false;
     double virtualTime_ = 0;
     std::vector<std::string> log_, systemLog_;
-    std::size_t logTaken_ = 0, systemTaken_ = 0;
+    bool keepingLog_ = true;
     std::unique_ptr<Renderer> renderer_;
 };
 

@@ -75,6 +75,10 @@ TEST_P(BotGames, PlayToTheEndAndReportWhatTheGameStored) {
     EXPECT_NE(text.find("drops " + std::to_string(drops) + ", lines "), std::string::npos) << text;
     EXPECT_NE(text.find("drops per second of wall time"), std::string::npos) << text;
     EXPECT_NE(text.find("peak resident memory"), std::string::npos) << text;
+
+    // No `state` ever prints a bot run's log or Java calls, so none are kept: a long run stays flat.
+    EXPECT_EQ(session.host().takeLog(), std::vector<std::string>{});
+    EXPECT_EQ(session.takeJavaCalls(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/GameCommon.h"
 #include "core/ContentView.h"
@@ -46,6 +47,9 @@ TEST_P(MonkeyRuns, KeepEveryInvariantAfterEveryEvent) {
     // The events reached the game, not just the menu.
     EXPECT_GT(run.counts().games, 0) << out.str();
     EXPECT_GT(run.counts().drops, 0) << out.str();
+    // Nothing prints a monkey run's log or Java calls, so none are kept.
+    EXPECT_EQ(session.host().takeLog(), std::vector<std::string>{});
+    EXPECT_EQ(session.takeJavaCalls(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRuns,

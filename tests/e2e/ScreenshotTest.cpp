@@ -1,7 +1,10 @@
 // The `shot` command writes a PNG of the screen at the view's frame size, drawing or not.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -59,6 +62,74 @@ TEST(Screenshot, ThatCannotBeWrittenStopsWithStatusOne) {
     EXPECT_EQ(runner::ScriptRunner(session, out, err).run(script), runner::ScriptRunner::kFailed);
     EXPECT_EQ(err.str(), "line 2: the screenshot /no/such/folder/x.png could not be written\n");
     EXPECT_TRUE(out.str().empty());
+}
+
+// What stands at a path: its kind and, for a file, its bytes.
+std::string describe(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "nothing";
+    if (S_ISLNK(st.st_mode)) return "link to " + std::filesystem::read_symlink(path).string();
+    if (S_ISFIFO(st.st_mode)) return "fifo";
+    if (S_ISDIR(st.st_mode)) return "folder";
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    // A picture is told by its size; a short text by its bytes.
+    const std::string text = bytes.str();
+    return text.size() < 64 ? "file " + text : "file of " + std::to_string(text.size()) + " bytes";
+}
+
+TEST(Screenshot, ReplacesOnlyARegularFileOrNothingAndOtherwiseStopsWithStatusOne) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& file, const std::string& folder);
+        const char* kind;  // in the report; empty: the shot is written
+    };
+    const Case cases[] = {
+        {"nothing", [](const std::string&, const std::string&) {}, ""},
+        {"a regular file", [](const std::string& file, const std::string&) { std::ofstream(file) << "old"; }, ""},
+        {"a symbolic link to a file",
+         [](const std::string& file, const std::string& folder) {
+             std::ofstream(folder + "target") << "the link's target";
+             std::filesystem::create_symlink(folder + "target", file);
+         },
+         "a symbolic link"},
+        {"a FIFO", [](const std::string& file, const std::string&) { ::mkfifo(file.c_str(), 0644); }, "a special file"},
+        {"a folder", [](const std::string& file, const std::string&) { std::filesystem::create_directory(file); },
+         "a directory"},
+    };
+    runner::GameSession::Options options;
+    options.java = false;
+    runner::GameSession session(options);
+    std::ostringstream ignored;
+    std::istringstream launch("frame 60 80\nlaunch\n");
+    ASSERT_EQ(runner::ScriptRunner(session, ignored, ignored).run(launch), runner::ScriptRunner::kOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bptest::TempFolder folder;
+        const std::string file = folder.path() + "shot.png";
+        c.make(file, folder.path());
+        const std::string before = describe(file);
+        std::ostringstream out, err;
+        std::istringstream script("shot " + file + "\n");
+        const int status = runner::ScriptRunner(session, out, err).run(script);
+        if (*c.kind == '\0') {
+            EXPECT_EQ(status, runner::ScriptRunner::kOk) << err.str();
+            EXPECT_TRUE(readPngHeader(file).png);
+            continue;
+        }
+        EXPECT_EQ(status, runner::ScriptRunner::kFailed);
+        EXPECT_EQ(err.str(), "line 1: the screenshot " + file + " is " + c.kind +
+                                 "; shot replaces only a regular file or nothing\n");
+        EXPECT_EQ(describe(file), before);
+        if (std::filesystem::exists(folder.path() + "target")) {
+            EXPECT_EQ(describe(folder.path() + "target"), "file the link's target");
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "shot.png" || name == "target") << "a side file is left: " << name;
+        }
+    }
 }
 
 }  // namespace

@@ -152,6 +152,7 @@ void BotRunner::summarise(double wallSeconds) {
 
 int BotRunner::run() {
     const auto start = std::chrono::steady_clock::now();
+    session_.keepNoRecords();
     bool ok = startFromMenu();
     for (int game = 1; ok && game <= options_.games; ++game) {
         if (game > 1) ok = replay();

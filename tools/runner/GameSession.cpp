@@ -102,14 +102,21 @@ void GameSession::makeHost() {
     jvmhost::JvmHost* jvm = javaRunning_ ? jvmhost::JvmHost::current() : nullptr;
     if (jvm) {
         jvm->connectGame();
-        jvm->setRecording(true);
+        jvm->setRecording(keepingRecords_);
         jvm->setShareFolder(host_->getWritablePath());
         jvm->takeConsoleOutput();
     } else {
         JNIUtils::setJavaVM(nullptr);
     }
+    host_->setKeepingLog(keepingRecords_);
     if (frameWidth_ > 0) host_->makeGLView(frameWidth_, frameHeight_);
     app_ = std::make_unique<GameApplication>();
+}
+
+void GameSession::keepNoRecords() {
+    keepingRecords_ = false;
+    host_->setKeepingLog(false);
+    if (jvmhost::JvmHost* jvm = javaRunning_ ? jvmhost::JvmHost::current() : nullptr) jvm->setRecording(false);
 }
 
 void GameSession::destroyHost() {

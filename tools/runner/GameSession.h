@@ -57,6 +57,10 @@ public:
     engine::Node* menuLayer() const;
     engine::Node* runningScene() const;
 
+    // From now on, across relaunches, keeps neither log lines nor Java calls: for runs that print
+    // no `state`, which would otherwise hold every line of every game.
+    void keepNoRecords();
+
     // ---- the Java side -------------------------------------------------------------------------
     bool javaRunning() const { return javaRunning_; }
     // What the Java side reports as the device language from now on (no effect without a JVM).
@@ -88,6 +92,7 @@ private:
     bool ownsFolder_ = false;
     bool javaRunning_ = false;
     bool launched_ = false;
+    bool keepingRecords_ = true;
     float frameWidth_ = 0, frameHeight_ = 0;
     double earlierTime_ = 0;  // virtual time of the hosts before a relaunch
     std::unique_ptr<engine::HeadlessHost> host_;

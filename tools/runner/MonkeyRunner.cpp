@@ -156,6 +156,7 @@ std::string MonkeyRunner::event() {
 }
 
 int MonkeyRunner::run() {
+    session_.keepNoRecords();
     if (!session_.launched()) session_.launch();
     session_.host().step();
     const void* lastPlay = nullptr;

@@ -1,6 +1,8 @@
 // Carrying out script commands on the session.
 #include "tools/runner/ScriptRunner.h"
 
+#include <sys/stat.h>
+
 #include <istream>
 #include <ostream>
 
@@ -56,6 +58,17 @@ bool needsRunningApp(Kind kind) {
         case Kind::Place: return true;
         default: return false;
     }
+}
+
+// What stands at a path that a screenshot must not replace (the picture goes to a side file that
+// is renamed over the path, which would replace a link or a device node as well); null when the
+// path holds a regular file or nothing.
+const char* unreplaceable(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    return "a special file";
 }
 
 }  // namespace
@@ -163,6 +176,10 @@ int ScriptRunner::execute(const ScriptCommand& c) {
             break;
         case Kind::Shot:
             if (!session_.launched()) return report(kMalformed, line, "shot before launch");
+            if (const char* what = unreplaceable(c.key)) {
+                return report(kFailed, line,
+                              "the screenshot " + c.key + " is " + what + "; shot replaces only a regular file or nothing");
+            }
             if (!host.saveScreenshot(c.key)) return report(kFailed, line, "the screenshot " + c.key + " could not be written");
             break;
     }

@@ -25,12 +25,17 @@ nlohmann::ordered_json StateReport::take(GameSession& session) {
     state["layers"] = SceneInspector::modalLayers(scene);
     state["ended"] = session.ended();
 
+    // The store's keys are unique and already in order: appended as they come, not looked up
+    // one by one in the ordered object (which would take time in the square of their number).
     nlohmann::ordered_json store = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : engine::UserDefault::getInstance().values()) {
-        if (const int* i = std::get_if<int>(&value)) store[key] = *i;
-        if (const bool* b = std::get_if<bool>(&value)) store[key] = *b;
+    auto& entries = static_cast<nlohmann::ordered_json::object_t::Container&>(store.get_ref<nlohmann::ordered_json::object_t&>());
+    const auto& values = engine::UserDefault::getInstance().values();
+    entries.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        if (const int* i = std::get_if<int>(&value)) entries.emplace_back(key, *i);
+        if (const bool* b = std::get_if<bool>(&value)) entries.emplace_back(key, *b);
     }
-    state["store"] = store;
+    state["store"] = std::move(store);
     state["log"] = session.host().takeLog();
     state["audio"] = session.host().takeAudio();
     state["java"] = session.takeJavaCalls();

@@ -153,6 +153,17 @@ TEST(HeadlessHost, BackgroundAndForegroundGoToTheApplication) {
     EXPECT_EQ(app.calls, (Lines{"background", "foreground"}));
 }
 
+TEST(HeadlessHost, KeepsNoLogLinesWhileToldNotTo) {
+    HeadlessHost host;
+    log("kept");
+    host.setKeepingLog(false);
+    log("dropped");
+    EXPECT_TRUE(host.takeLog().empty()) << "the lines kept before go too";
+    host.setKeepingLog(true);
+    log("kept again");
+    EXPECT_EQ(host.takeLog(), (Lines{"kept again"}));
+}
+
 TEST(HeadlessHost, CapturesTheDebugAndSystemLogsAndTheAudioCalls) {
     HeadlessHost host;
     ProbeApp app;
@@ -161,7 +172,6 @@ TEST(HeadlessHost, CapturesTheDebugAndSystemLogsAndTheAudioCalls) {
     EXPECT_TRUE(host.takeLog().empty());
     log("later %s", "line");
     EXPECT_EQ(host.takeLog(), (Lines{"later line"}));
-    EXPECT_EQ(host.allLog(), (Lines{"launch done", "later line"}));
     EXPECT_EQ(host.takeSystemLog(), (Lines{"main: hello 1"}));
 
     AudioEngine::getInstance().playEffect("click.mp3");

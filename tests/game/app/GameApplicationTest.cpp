@@ -48,7 +48,7 @@ TEST_P(GameApplicationDevice, PicksTheFolderAndTheDesignResolutionOfTheDeviceCla
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getDesignResolutionSize().width, c.designWidth);
     EXPECT_EQ(view->getDesignResolutionSize().height, c.designHeight);
-    EXPECT_EQ(contains(host().allLog(), "isIphone"), c.phoneLine);
+    EXPECT_EQ(contains(takeLog(), "isIphone"), c.phoneLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -36,7 +36,7 @@ void PlayTest::startPlay(const PlayOptions& options) {
     ASSERT_NE(play_, nullptr);
     director->runWithScene(scene_);
     host().advance(0.25);  // the tray's slide of 0.2 s
-    takeLog();
+    setUpLog_ = takeLog();
     takeAudio();
     takeJavaCalls();
 }

@@ -35,8 +35,10 @@ struct PlayOptions {
 class PlayTest : public bptest::GameAppTest {
 protected:
     // Boots the host and the application, then shows a new play screen and lets its tray slide
-    // in. The log, the sounds and the Java calls so far are taken.
+    // in. The log, the sounds and the Java calls so far are taken; the log is kept as setUpLog().
     void startPlay(const PlayOptions& options = {});
+    // The debug-log lines from boot to the end of startPlay.
+    const std::vector<std::string>& setUpLog() const { return setUpLog_; }
     // The design resolution and search order of the frame's device class, as start-up sets them.
     static void setUpResources(bool tablet);
 
@@ -82,6 +84,7 @@ protected:
     GameOverScene* shownGameOver() const;
 
 private:
+    std::vector<std::string> setUpLog_;
     engine::Scene* scene_ = nullptr;
     GameViewScene* play_ = nullptr;
 };

@@ -37,7 +37,7 @@ TEST_F(PlayScreenSetUp, MovesTheBoardAndTheTopElementsDownOnAShortPhone) {
     startPlay({.frameWidth = 1080, .frameHeight = 1700});
     // The positions the layout gives the top elements, for comparison.
     engine::RefPtr<engine::Node> layout(engine::LayoutLoader::createNode("gameScene"));
-    const std::vector<std::string> log = host().allLog();
+    const std::vector<std::string> log = setUpLog();
 
     EXPECT_EQ(play()->visibleSize, engine::Size(1080, 1700));
     EXPECT_FLOAT_EQ(board()->getPositionX(), 82);
@@ -65,7 +65,7 @@ TEST_F(PlayScreenSetUp, MovesTheBoardAndTheTopElementsDownOnAShortPhone) {
 TEST_F(PlayScreenSetUp, KeepsTheTopElementsClearOfTheBoardOnATallPhone) {
     startPlay({.frameWidth = 540, .frameHeight = 1170});  // 1080 x 2340 in design points
     engine::RefPtr<engine::Node> layout(engine::LayoutLoader::createNode("gameScene"));
-    const std::vector<std::string> log = host().allLog();
+    const std::vector<std::string> log = setUpLog();
     engine::Node* root = play()->getChildren().front();
 
     EXPECT_EQ(play()->visibleSize, engine::Size(1080, 2340));
@@ -96,7 +96,7 @@ class PlayScreenOnAFullScreen : public PlayTest, public ::testing::WithParamInte
 TEST_P(PlayScreenOnAFullScreen, MovesNothingAndLogsNoAdjustment) {
     const FullScreen screen = GetParam();
     startPlay({.frameWidth = screen.width, .frameHeight = screen.height});
-    const std::vector<std::string> log = host().allLog();
+    const std::vector<std::string> log = setUpLog();
     EXPECT_FLOAT_EQ(board()->getPositionX(), screen.boardX);
     EXPECT_FLOAT_EQ(board()->getPositionY(), screen.boardY);
     for (const std::string& line : log) {
