@@ -32,7 +32,24 @@ std::string formatLine(const char* format, va_list args) {
     return std::string(big.data(), static_cast<std::size_t>(needed));
 }
 
+// Where an over-long text is cut: at most kLogQuoteBytes, never inside a UTF-8 sequence.
+std::size_t cutPoint(std::string_view text) {
+    std::size_t cut = kLogQuoteBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+std::string clipped(std::string_view text, const char* quote) {
+    if (text.size() <= kLogQuoteBytes) return quote + std::string(text) + quote;
+    return quote + std::string(text.substr(0, cutPoint(text))) + "..." + quote + " (" + std::to_string(text.size()) +
+           " bytes)";
+}
+
 }  // namespace
+
+std::string quoteForLog(std::string_view text) { return clipped(text, "\""); }
+
+std::string clipForLog(std::string_view text) { return clipped(text, ""); }
 
 void log(const char* format, ...) {
     va_list args;

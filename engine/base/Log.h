@@ -3,8 +3,10 @@
 // capture every line. Lines are passed without a trailing newline.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -15,6 +17,13 @@ using SystemLogSink = std::function<void(const std::string& tag, const std::stri
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats like printf and hands the line, with its tag, to the system sink.
 void systemLog(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// A piece of input echoed in a log or error line: at most kLogQuoteBytes of it (cut at a character
+// boundary of UTF-8), so a hostile megabyte cannot become a megabyte of log. quoteForLog wraps it
+// in double quotes: "text" or "first bytes..." (123456 bytes); clipForLog leaves the quotes out.
+constexpr std::size_t kLogQuoteBytes = 200;
+std::string quoteForLog(std::string_view text);
+std::string clipForLog(std::string_view text);
 
 // An empty function restores the default (standard error).
 void setDebugLogSink(DebugLogSink sink);

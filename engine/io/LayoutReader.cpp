@@ -277,7 +277,7 @@ public:
         if (property == j.end()) return fail(path, "a track needs a property");
         if (!string(*property, path + ".property", out.property)) return false;
         if (std::none_of(std::begin(kProperties), std::end(kProperties), [&](const char* p) { return out.property == p; }))
-            return fail(path + ".property", "unknown property \"" + out.property + "\"");
+            return fail(path + ".property", "unknown property " + quoteForLog(out.property));
         if (const auto frames = j.find("frames"); frames != j.end()) {
             if (!frames->is_array()) return fail(path + ".frames", "expected an array of key frames");
             out.frames.resize(frames->size());

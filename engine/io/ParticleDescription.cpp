@@ -10,6 +10,8 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/Log.h"
+
 namespace engine {
 
 namespace {
@@ -154,7 +156,7 @@ bool parseDocument(const std::string& text, ParticleDescription& out, std::strin
     if (!dict || std::strcmp(dict.name(), "dict") != 0) return fail(error, "the plist holds no dict");
     for (pugi::xml_node key = nextElement(dict.first_child()); key; key = nextElement(key.next_sibling())) {
         if (std::strcmp(key.name(), "key") != 0)
-            return fail(error, std::string("expected a <key>, found <") + key.name() + ">");
+            return fail(error, "expected a <key>, found <" + clipForLog(key.name()) + ">");
         const std::string name = key.text().get();
         const pugi::xml_node value = nextElement(key.next_sibling());
         if (!value || std::strcmp(value.name(), "key") == 0) return fail(error, name + ": the key has no value");

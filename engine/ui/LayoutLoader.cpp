@@ -92,8 +92,8 @@ void applyCommon(Node* node, const LayoutNodeDesc& d) {
 Node* build(const LayoutNodeDesc& d) {
     Node* node = makeNode(d);
     if (!node) {
-        log("layout: unknown node kind \"%s\" for node \"%s\"; an empty node stands in", d.kind.c_str(),
-            d.name.c_str());
+        log("layout: unknown node kind %s for node %s; an empty node stands in", quoteForLog(d.kind).c_str(),
+            quoteForLog(d.name).c_str());
         node = Node::create();
     }
     applyCommon(node, d);

@@ -60,6 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"LaunchTwice", "launch\nlaunch\nstate\n", "line 2: launch while the application runs", 0}),
     [](const ::testing::TestParamInfo<BadScript>& info) { return std::string(info.param.label); });
 
+TEST(MalformedScript, QuotesAtMost200BytesOfAMegabyteWord) {
+    runner::GameSession::Options options;
+    options.java = false;
+    runner::GameSession session(options);
+    std::ostringstream out, err;
+    std::istringstream in("launch\ndown 540 " + std::string(1 << 20, '7') + "x\n");
+    EXPECT_EQ(runner::ScriptRunner(session, out, err).run(in), runner::ScriptRunner::kMalformed);
+    EXPECT_EQ(err.str(), "line 2: coordinate \"" + std::string(200, '7') + "...\" (1048577 bytes) is not a number\n");
+}
+
 // A command the game cannot carry out is no malformed line: status 1, and the run stops too.
 TEST(FailedCommand, StopsWithStatusOneWhenNoVisibleNodeHasTheName) {
     runner::GameSession::Options options;

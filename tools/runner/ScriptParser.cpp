@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/base/Log.h"
+
 namespace runner {
 namespace {
 
@@ -64,7 +66,7 @@ std::optional<int> fixedDigits(const std::string& text, std::size_t from, std::s
     return value;
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) { return engine::quoteForLog(text); }
 
 }  // namespace
 

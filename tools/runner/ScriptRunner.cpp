@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/io/UserDefault.h"
 #include "engine/runtime/Event.h"
@@ -151,7 +152,7 @@ int ScriptRunner::execute(const ScriptCommand& c) {
             host.tap(point());
             break;
         case Kind::Press:
-            if (!session_.press(c.key)) return report(kFailed, line, "no visible node named \"" + c.key + "\"");
+            if (!session_.press(c.key)) return report(kFailed, line, "no visible node named " + engine::quoteForLog(c.key));
             break;
         case Kind::Key:
             host.key(static_cast<engine::KeyCode>(c.integer));

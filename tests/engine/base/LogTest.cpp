@@ -61,3 +61,27 @@ TEST(Log, ASinkMayReplaceItselfWhileLogging) {
     setDebugLogSink({});
     EXPECT_EQ(second, (std::vector<std::string>{"second"}));
 }
+
+TEST(Log, AQuotedInputIsCutAt200BytesWithItsWholeLengthNamed) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string quoted;
+        std::string clipped;
+    };
+    const std::string cut(200, 'a');
+    // 199 plain bytes and then a three-byte character that does not fit whole.
+    const std::string wide = std::string(199, 'b') + "\xe4\xb8\xad" + std::string(50, 'c');
+    const Case cases[] = {
+        {"short", "jump", "\"jump\"", "jump"},
+        {"exactly 200 bytes", cut, "\"" + cut + "\"", cut},
+        {"a megabyte", std::string(1 << 20, 'a'), "\"" + cut + "...\" (1048576 bytes)", cut + "... (1048576 bytes)"},
+        {"a character across the cut", wide, "\"" + std::string(199, 'b') + "...\" (252 bytes)",
+         std::string(199, 'b') + "... (252 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(quoteForLog(c.text), c.quoted);
+        EXPECT_EQ(clipForLog(c.text), c.clipped);
+    }
+}

@@ -228,6 +228,16 @@ TEST_F(LayoutLoaderTest, AnUnknownKindIsOneLogLineAndANamedEmptyNodeThatKeepsIts
     EXPECT_EQ(dynamic_cast<Widget*>(stand), nullptr);
 }
 
+TEST_F(LayoutLoaderTest, AnUnknownKindOfAMegabyteIsQuotedInAShortLine) {
+    LayoutNodeDesc root = kind("Layer", "root");
+    root.children.push_back(kind(std::string(1 << 20, 'S'), std::string(1 << 20, 'n')));
+    load(root);
+    const std::vector<std::string> lines = logLinesStartingWith("layout: ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "layout: unknown node kind \"" + std::string(200, 'S') + "...\" (1048576 bytes) for node \"" +
+                            std::string(200, 'n') + "...\" (1048576 bytes); an empty node stands in");
+}
+
 TEST_F(LayoutLoaderTest, AFileBecomesItsTree) {
     writeFile("menu.json", R"({"root": {"kind": "Layer", "name": "root", "children": [
         {"kind": "Button", "name": "playBtn", "normal": "btn.png", "callback": "clickPlayBtn", "position": [10, 20]},
