@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <set>
 
+#include "engine/audio/SoundFileCheck.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 
@@ -58,10 +59,23 @@ std::set<std::string>& reportedMissing() {
     return names;
 }
 
+// The files already checked for a cut, so that each is read once however often it plays.
+std::set<std::string>& checkedFiles() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
 std::string resolveSound(const std::string& file) {
     if (file.empty()) return {};
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
     if (path.empty() && reportedMissing().insert(file).second) log("audio: cannot find %s", file.c_str());
+    // A file cut short decodes into a sound that stops early or never starts, without a word
+    // from the decoder: it is said once here, and the part that is there still plays.
+    std::string bytes;
+    if (!path.empty() && checkedFiles().insert(path).second && FileUtils::getInstance().getContents(path, bytes)) {
+        const std::string cut = soundFileCut(bytes);
+        if (!cut.empty()) log("audio: %s is cut short (%s); it plays only in part", file.c_str(), cut.c_str());
+    }
     return path;
 }
 
@@ -76,6 +90,7 @@ AudioEngine& AudioEngine::getInstance() {
 void AudioEngine::destroyInstance() {
     instanceSlot().reset();
     reportedMissing().clear();
+    checkedFiles().clear();
 }
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<SilentAudioBackend>()) {}

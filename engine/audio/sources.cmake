@@ -2,4 +2,5 @@
 list(APPEND ENGINE_SOURCES
   audio/AudioEngine.cpp
   audio/MixerAudioBackend.cpp
+  audio/SoundFileCheck.cpp
 )

@@ -210,6 +210,10 @@ const AssetFault kFaults[] = {
      "scoreLayer: the layout has no node \"replayBtn\"", nullptr, gameOverLayerLacksItsReplayButtonOnly},
     {"MissingDropSound", 0, [](bptest::ResourceTree& r) { return r.remove("sounds_android/putDown.ogg"); },
      "audio: cannot find sounds_android/putDown.ogg", nullptr, theMissingEffectIsStillAskedForEveryDrop},
+    {"MusicCutInHalf", 0, [](bptest::ResourceTree& r) { return r.truncateToHalf("sounds_android/bgMusic.mp3"); },
+     "audio: sounds_android/bgMusic.mp3 is cut short (...", nullptr, nullptr},
+    {"ClickEffectCutInHalf", 0, [](bptest::ResourceTree& r) { return r.truncateToHalf("sounds_android/click.wav"); },
+     "audio: sounds_android/click.wav is cut short (the data chunk holds ...", nullptr, nullptr},
     {"FontAliasPointingNowhere", 0,
      [](bptest::ResourceTree& r) {
          return r.write("res/common/fonts/aliases.txt",
