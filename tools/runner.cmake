@@ -10,6 +10,7 @@ add_library(runner_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/runner/ScriptParser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner/ScriptRunner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner/StateReport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/runner/Timeline.cpp
 )
 target_include_directories(runner_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(runner_core PUBLIC game engine jvmhost nlohmann_json::nlohmann_json)

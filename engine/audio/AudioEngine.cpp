@@ -103,6 +103,7 @@ void AudioEngine::record(std::string line) {
         calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(kKeptCalls));
         taken_ = taken_ > kKeptCalls ? taken_ - kKeptCalls : 0;
     }
+    if (observer_) observer_(line);
     calls_.push_back(std::move(line));
 }
 

@@ -9,6 +9,7 @@
 // them differs from 1, 0, 1.) File names are as the caller gave them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ public:
     const std::vector<std::string>& getCalls() const { return calls_; }
     // The calls since the last take, and forgets them.
     std::vector<std::string> takeCalls();
+    // Told of every call as it is recorded (a host's timeline); empty: nobody.
+    void setCallObserver(std::function<void(const std::string&)> observer) { observer_ = std::move(observer); }
 
     static void destroyInstance();
 
@@ -70,6 +73,7 @@ private:
     void record(std::string line);
     std::unique_ptr<AudioBackend> backend_;
     std::vector<std::string> calls_;
+    std::function<void(const std::string&)> observer_;
     std::size_t taken_ = 0;
     float effectsVolume_ = 1;
     float musicVolume_ = 1;

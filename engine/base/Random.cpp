@@ -1,4 +1,4 @@
-// The engine's one seeded generator behind the uniform random number.
+// The engine's two seeded generators behind the uniform random numbers.
 #include "engine/base/Random.h"
 
 #include <random>
@@ -6,20 +6,28 @@
 namespace engine {
 namespace {
 
-std::mt19937_64& generator() {
+std::mt19937_64& gameStream() {
     static std::mt19937_64 gen(std::mt19937_64::default_seed);
     return gen;
 }
 
-}  // namespace
-
-float Random::uniform01() {
-    // The top 24 bits make an exact float in [0, 1); the distribution classes of the
-    // standard library differ between implementations, this does not.
-    const std::uint64_t bits = generator()() >> 40;
-    return static_cast<float>(bits) * (1.0f / 16777216.0f);
+std::mt19937_64& effectsStream() {
+    static std::mt19937_64 gen(std::mt19937_64::default_seed);
+    return gen;
 }
 
-void Random::seed(std::uint64_t seed) { generator().seed(seed); }
+// The top 24 bits make an exact float in [0, 1); the distribution classes of the standard
+// library differ between implementations, this does not.
+float unitFloat(std::mt19937_64& gen) { return static_cast<float>(gen() >> 40) * (1.0f / 16777216.0f); }
+
+}  // namespace
+
+float Random::uniform01() { return unitFloat(gameStream()); }
+
+void Random::seed(std::uint64_t seed) { gameStream().seed(seed); }
+
+float Random::effects01() { return unitFloat(effectsStream()); }
+
+void Random::seedEffects(std::uint64_t seed) { effectsStream().seed(seed); }
 
 }  // namespace engine

@@ -71,6 +71,7 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     tzset();
     WallClock::setVirtual(options_.clockStart);
     Random::seed(options_.randomSeed);
+    Random::seedEffects(options_.randomSeed);
 
     FileUtils& files = FileUtils::getInstance();
     files.setResourceRoot(options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot);
@@ -187,6 +188,26 @@ void HeadlessHost::touchMove(const Vec2& p) {
 void HeadlessHost::touchUp(const Vec2& p) {
     queueTouch(&EventDispatcher::dispatchTouchEnded, p);
     step();
+}
+
+void HeadlessHost::touchCancel(const Vec2& p) {
+    queueTouch(&EventDispatcher::dispatchTouchCancelled, p);
+    step();
+}
+
+bool HeadlessHost::resize(float width, float height) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) {
+        log("HeadlessHost: no view to resize");
+        return false;
+    }
+    view->setFrameSize(width, height);
+    // Drawing goes on at the new pixel size.
+    if (renderer_) {
+        Director::getInstance()->setRenderer(nullptr);
+        renderer_.reset();
+    }
+    return true;
 }
 
 void HeadlessHost::tap(const Vec2& p) {

@@ -24,7 +24,7 @@ public:
         std::string resourceRoot;      // the build's resource tree; empty: the built-in default
         std::string writablePath;      // empty: a fresh temporary folder, removed at the end
         double clockStart = 1767225600;  // 2026-01-01 00:00:00 UTC
-        std::uint64_t randomSeed = 1;
+        std::uint64_t randomSeed = 1;  // both the game's and the effects' random streams
         bool drawing = false;          // draw every frame (screenshots work either way)
         bool echoLog = false;          // also copy log lines to standard error
     };
@@ -49,6 +49,11 @@ public:
     void touchMove(const Vec2& p);
     void touchUp(const Vec2& p);
     void tap(const Vec2& p);
+    // The system takes the touch away (the listeners' cancel path); one frame passes.
+    void touchCancel(const Vec2& p);
+    // A new frame size for the view, as a window resized or a phone turned would give; the
+    // design resolution policy applies again. False without a view.
+    bool resize(float width, float height);
     // Key press and release, one frame after each.
     void key(KeyCode code);
     void keyPress(KeyCode code);

@@ -20,7 +20,7 @@ namespace engine {
 namespace {
 
 // A value spread evenly over [base - variance, base + variance].
-float vary(float base, float variance) { return base + variance * (Random::uniform01() * 2 - 1); }
+float vary(float base, float variance) { return base + variance * (Random::effects01() * 2 - 1); }
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 

@@ -72,6 +72,11 @@ GameApplication* AppEntry::startApplication() {
     return gApplication;
 }
 
+void AppEntry::stopApplication() {
+    delete gApplication;
+    gApplication = nullptr;
+}
+
 bool AppEntry::registerNatives(JNIEnv* env) {
     if (env == nullptr) return false;
     jclass cls = env->FindClass(JNIUtils::CLASS_NAME.c_str());

@@ -18,6 +18,9 @@ public:
     // The library entry point: one system log line under the tag "main", then the one
     // GameApplication, kept until the process ends. A second call makes no second instance.
     static GameApplication* startApplication();
+    // Ends the process's application as a phone ends the process: the next startApplication
+    // starts afresh, with its line. For a host that runs the app several times in one process.
+    static void stopApplication();
 
     // Registers nativeRun and nativeWritablePath on the activity class. A class or a method
     // that is missing is logged and skipped, and no exception is left pending. True when both

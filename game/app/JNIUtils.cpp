@@ -19,6 +19,14 @@ const std::string JNIUtils::PARAMS_CODE = "(I)V";
 namespace {
 
 JavaVM* gJavaVM = nullptr;
+std::function<void(const std::string&)>& callObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+void reached(const std::string& call) {
+    if (callObserver()) callObserver()(call);
+}
 
 // Owns one local reference and deletes it on every way out of a bridge call; without this a
 // bridge call made from a long-lived native frame (the main loop never returns to Java) would
@@ -105,6 +113,8 @@ void logThrown(const char* method) {
 
 void JNIUtils::setJavaVM(JavaVM* vm) { gJavaVM = vm; }
 
+void JNIUtils::setCallObserver(std::function<void(const std::string&)> observer) { callObserver() = std::move(observer); }
+
 JavaVM* JNIUtils::getJavaVM() { return gJavaVM; }
 
 void JNIUtils::CallJNI(int code) {
@@ -127,6 +137,7 @@ void JNIUtils::CallJNI(const std::string& classPath, const std::string& methodNa
     Method method(env, classPath, methodName, signature, true);
     if (!method) return;
     env->CallStaticVoidMethod(method.javaClass(), method.id(), static_cast<jint>(value));
+    reached(methodName + " " + std::to_string(value));
     if (clearException(env)) logThrown(methodName.c_str());
 }
 
@@ -136,6 +147,7 @@ int JNIUtils::CallJNILANGUAGE() {
     Method method(env, CLASS_NAME, METHOD_NAME_LAN, "()I", true);
     if (!method) return -1;
     jint code = env->CallStaticIntMethod(method.javaClass(), method.id());
+    reached(METHOD_NAME_LAN);
     if (clearException(env)) {
         // The answer of a call that threw is meaningless; treat the Java side as unreachable.
         logThrown(METHOD_NAME_LAN.c_str());
@@ -151,6 +163,7 @@ std::string JNIUtils::CallJniLocalization(int id) {
     Method method(env, CLASS_NAME, "getLocalizationString", "(I)Ljava/lang/String;", true);
     if (!method) return result;
     LocalRef<jobject> answer(env, env->CallStaticObjectMethod(method.javaClass(), method.id(), static_cast<jint>(id)));
+    reached("getLocalizationString " + std::to_string(id));
     if (clearException(env)) {
         logThrown("getLocalizationString");
         return result;
@@ -166,6 +179,7 @@ void JNIUtils::Share(const std::string& path) {
     if (getActivity) {
         engine::log(".......getting main activity..........");
         activity.reset(env->CallStaticObjectMethod(getActivity.javaClass(), getActivity.id()));
+        reached("getActivity");
         if (clearException(env)) {
             logThrown("getActivity");
             activity.reset(nullptr);
@@ -185,6 +199,7 @@ void JNIUtils::Share(const std::string& path) {
     }
     engine::log(".......calling non-static void method..........");
     env->CallVoidMethod(activity.get(), share.id(), javaPath.get());
+    reached("share " + path);
     if (clearException(env)) logThrown("share");
 }
 
@@ -196,6 +211,7 @@ void JNIUtils::logEvent(const std::string& eventName) {
     LocalRef<jstring> name(env, toJavaString(env, eventName));
     if (!name) return;
     env->CallStaticVoidMethod(method.javaClass(), method.id(), name.get());
+    reached("logEvent " + eventName);
     if (clearException(env)) logThrown("logEvent");
 }
 

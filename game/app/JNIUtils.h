@@ -4,6 +4,7 @@
 
 #include <jni.h>
 
+#include <functional>
 #include <string>
 
 // Static operations only. Every operation attaches the calling thread to the JavaVM that the
@@ -32,6 +33,13 @@ public:
     static void Share(const std::string& path);
     // Sends one analytics event by name.
     static void logEvent(const std::string& eventName);
+
+    // Told of every call that reached the Java side, right after it returned (whether it threw
+    // or not), as the Java side's own record names it: "onJniCall 4113", "logEvent Resume",
+    // "getLocalizationString 14", "getCurrentLanguage", "getActivity", "share <path>". A host's
+    // timeline; it runs before a Java exception of the call is cleared, so it must not call into
+    // the JVM itself. Empty: nobody.
+    static void setCallObserver(std::function<void(const std::string&)> observer);
 
     // The JavaVM every call attaches to; null makes the Java side unreachable.
     static void setJavaVM(JavaVM* vm);

@@ -1,5 +1,6 @@
 // blockpuzzle-run's command line: the options of the three kinds of run, and the built program
-// itself reading a script from standard input and reporting a bad line with status 2.
+// itself reading a script from standard input, reporting a bad line with status 2 and running on
+// a copy of the resource tree.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -7,12 +8,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/host/HeadlessHost.h"
 #include "tests/support/AppFixture.h"
 #include "tools/runner/CommandLine.h"
 
@@ -32,6 +37,11 @@ TEST(CommandLine, ReadsAScriptRun) {
     EXPECT_FALSE(c->java);
     EXPECT_EQ(c->dataFolder, "/tmp/x");
     EXPECT_EQ(c->script, "play.run");
+    EXPECT_EQ(c->resources, "") << "the build's own tree unless told";
+
+    const auto copied = parse({"--resources", "/tmp/tree", "-"}, error);
+    ASSERT_TRUE(copied.has_value()) << error;
+    EXPECT_EQ(copied->resources, "/tmp/tree");
 
     const auto stdinScript = parse({"-"}, error);
     ASSERT_TRUE(stdinScript.has_value()) << error;
@@ -101,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "a script does not go with --bot or --monkey"},
                       BadArguments{"TwoScripts", {"a.run", "b.run"}, "more than one script given (a.run, b.run)"},
                       BadArguments{"UnknownOption", {"--fast", "a.run"}, "unknown option --fast"},
-                      BadArguments{"ValueMissing", {"--data"}, "--data needs a value"}),
+                      BadArguments{"ValueMissing", {"--data"}, "--data needs a value"},
+                      BadArguments{"ResourcesMissing", {"a.run", "--resources"}, "--resources needs a value"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.label); });
 
 // Runs the built program with a script on standard input; answers the exit status.
@@ -143,6 +154,26 @@ TEST(RunnerProgram, RefusesABadOptionWithStatusTwoAndTheUsage) {
     EXPECT_EQ(runProgram("--bot greedy --games 2", "", out, err), 2);
     EXPECT_NE(err.find("blockpuzzle-run: --bot needs --games N and --type 0|1|2"), std::string::npos) << err;
     EXPECT_NE(err.find("usage:"), std::string::npos) << err;
+}
+
+TEST(RunnerProgram, RunsOnACopyOfTheResourceTreeWithOnePictureRemoved) {
+    bptest::TempFolder folder;
+    const std::filesystem::path tree = std::filesystem::path(folder.path()) / "resources";
+    std::filesystem::copy(engine::HeadlessHost::defaultResourceRoot(), tree, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(tree / "res" / "btn_play.png"));
+
+    std::string out, err;
+    const int status = runProgram("--java off --resources '" + tree.string() + "' -", "launch\nwait 0.25\nstate\n", out, err);
+    EXPECT_EQ(status, 0) << err;
+    const nlohmann::json state = nlohmann::json::parse(out);
+    // The button keeps its name and shows a stand-in; no folder holds its picture any more.
+    EXPECT_EQ(state["scene"], "menu");
+    EXPECT_EQ(state["nodes"]["playBtn"]["picture"], "btn_play.png");
+    EXPECT_EQ(state["nodes"]["playBtn"]["folder"], "");
+    EXPECT_EQ(state["nodes"]["normalBtn"]["folder"], "en_lproj") << "the rest still comes from the copy";
+    int lines = 0;
+    for (const auto& line : state["log"]) lines += line.get<std::string>().find("btn_play.png") != std::string::npos;
+    EXPECT_GE(lines, 1) << state["log"].dump();
 }
 
 }  // namespace

@@ -96,6 +96,22 @@ TEST(ScriptParser, KeepsTheValuesOfEachCommand) {
     const auto lang = ScriptParser::parseLine("lang 5", 1);
     ASSERT_TRUE(lang.command.has_value());
     EXPECT_EQ(lang.command->integer, 5);
+
+    const auto cancel = ScriptParser::parseLine("cancel 300 900", 1);
+    ASSERT_TRUE(cancel.command.has_value());
+    EXPECT_EQ(cancel.command->kind, ScriptCommand::Kind::Cancel);
+    EXPECT_EQ(cancel.command->numbers, (std::vector<double>{300, 900}));
+
+    const auto resize = ScriptParser::parseLine("resize 768 1024", 1);
+    ASSERT_TRUE(resize.command.has_value());
+    EXPECT_EQ(resize.command->kind, ScriptCommand::Kind::Resize);
+    EXPECT_EQ(resize.command->numbers, (std::vector<double>{768, 1024}));
+
+    const auto fault = ScriptParser::parseLine("fault getActivity null", 1);
+    ASSERT_TRUE(fault.command.has_value());
+    EXPECT_EQ(fault.command->kind, ScriptCommand::Kind::Fault);
+    EXPECT_EQ(fault.command->key, "getActivity");
+    EXPECT_EQ(fault.command->text, "null");
 }
 
 TEST(ScriptParser, RefusesOutOfRangeValues) {
@@ -103,6 +119,9 @@ TEST(ScriptParser, RefusesOutOfRangeValues) {
     EXPECT_EQ(ScriptParser::parseLine("place 0 0 -1", 1).error, "column \"-1\" must be 0 to 9");
     EXPECT_EQ(ScriptParser::parseLine("wait -1", 1).error, "wait \"-1\" must be 0 to 86400 seconds");
     EXPECT_EQ(ScriptParser::parseLine("frame 0 960", 1).error, "frame size \"0\" must be 1 to 16384");
+    EXPECT_EQ(ScriptParser::parseLine("resize 540 99999", 1).error, "resize size \"99999\" must be 1 to 16384");
+    EXPECT_EQ(ScriptParser::parseLine("fault logEvent crash", 1).error, "fault \"crash\" is not throw, null, missing or ok");
+    EXPECT_EQ(ScriptParser::parseLine("cancel 300", 1).error, "missing argument for cancel (usage: cancel X Y)");
     EXPECT_EQ(ScriptParser::parseLine("seed -4", 1).error, "seed \"-4\" is not a non-negative integer");
     EXPECT_EQ(ScriptParser::parseLine("set UserScore int 4294967296", 1).error, "value \"4294967296\" is not an integer");
 }

@@ -81,6 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptStates,
                                            ScriptCase{"back_key_double_press", true},
                                            ScriptCase{"settings_theme_and_music", true},
                                            ScriptCase{"scene_change_in_the_tap_frame", true},
+                                           ScriptCase{"state_shows_everything", true},
+                                           ScriptCase{"cancel_keeps_the_piece_lifted", true},
+                                           ScriptCase{"java_faults", true},
                                            ScriptCase{"no_java_side", false}),
                          [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 

@@ -8,6 +8,7 @@
 
 #include "app/AppEntry.h"
 #include "app/JNIUtils.h"
+#include "tools/jvmhost/MissingMethods.h"
 
 #ifndef BP_JAVA_CLASSES_JAR
 #define BP_JAVA_CLASSES_JAR "blockpuzzle-java.jar"
@@ -223,6 +224,23 @@ bool JvmHost::forceLanguage(int code) { return callStatic("forceLanguage", code)
 bool JvmHost::clearForcedLanguage() { return callStatic("clearForcedLanguage"); }
 
 bool JvmHost::setShareFolder(const std::string& folder) { return callStatic("setShareFolder", folder); }
+
+bool JvmHost::setFault(const std::string& method, const std::string& fault) {
+    if (fault != "throw" && fault != "null" && fault != "missing" && fault != "ok") return false;
+    if (!MissingMethods::setHidden(vm_, method, fault == "missing")) return false;
+    JNIEnv* e = env();
+    return withStatic(e, "setFault", "(Ljava/lang/String;Ljava/lang/String;)V", [&](jclass cls, jmethodID id) {
+        Local<jstring> name(e, JNIUtils::toJavaString(e, method));
+        Local<jstring> kind(e, JNIUtils::toJavaString(e, fault));
+        if (!name || !kind) return;
+        e->CallStaticVoidMethod(cls, id, name.get(), kind.get());
+    });
+}
+
+bool JvmHost::clearFaults() {
+    MissingMethods::clear();
+    return callStatic("clearFaults");
+}
 
 bool JvmHost::callStatic(const std::string& name) {
     JNIEnv* e = env();

@@ -64,6 +64,12 @@ public:
     bool forceLanguage(int code);
     bool clearForcedLanguage();
     bool setShareFolder(const std::string& folder);
+    // Makes a method of the activity class misbehave from its next call on: "throw" (it throws
+    // after recording the call), "null" (getLocalizationString and getActivity answer null),
+    // "missing" (no JNI look-up finds it), "ok" (as built). False when it cannot be done.
+    bool setFault(const std::string& method, const std::string& fault);
+    // Every method as built again.
+    bool clearFaults();
 
     // Any static void method of the activity class taking nothing, an int or a string.
     bool callStatic(const std::string& name);

@@ -7,11 +7,12 @@ namespace runner {
 
 const char* CommandLine::usage() {
     return "usage:\n"
-           "  blockpuzzle-run [--java on|off] [--data DIR] SCRIPT        (SCRIPT may be - for standard input)\n"
+           "  blockpuzzle-run [--java on|off] [--data DIR] [--resources DIR] SCRIPT   (SCRIPT may be - for standard input)\n"
            "  blockpuzzle-run --bot random|greedy --games N --type 0|1|2 [--seed S] [--clock YYYY-MM-DD HH:MM:SS]\n"
            "                  [--java on|off] [--data DIR] [--draw] [--quiet]\n"
            "  blockpuzzle-run --monkey N [--seed S] [--clock YYYY-MM-DD HH:MM:SS] [--java on|off] [--data DIR]\n"
-           "                  [--draw] [--trace]\n";
+           "                  [--draw] [--trace]\n"
+           "  --resources DIR runs on that resource tree (a copy of the built one) in any mode\n";
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
@@ -41,6 +42,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             const auto v = value(i, a);
             if (!v) return std::nullopt;
             c.dataFolder = *v;
+        } else if (a == "--resources") {
+            const auto v = value(i, a);
+            if (!v) return std::nullopt;
+            c.resources = *v;
         } else if (a == "--bot") {
             const auto v = value(i, a);
             if (!v) return std::nullopt;

@@ -16,6 +16,7 @@ struct CommandLine {
     Mode mode = Mode::Help;
     bool java = true;
     std::string dataFolder;
+    std::string resources;  // the resource tree to run on; empty: the build's
     std::string script;  // "-" for standard input
     // Bot
     MoveChooser::Strategy strategy = MoveChooser::Strategy::Greedy;

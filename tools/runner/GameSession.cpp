@@ -7,13 +7,17 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/AppEntry.h"
 #include "app/GameApplication.h"
 #include "app/GameCommon.h"
 #include "app/JNIUtils.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
 #include "engine/render/FontCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -80,6 +84,8 @@ GameSession::~GameSession() {
     if (jvmhost::JvmHost* jvm = jvmhost::JvmHost::current()) {
         jvm->setRecording(false);
         jvm->clearForcedLanguage();
+        // Faults a script injected must not reach the next session in this process.
+        jvm->clearFaults();
     }
     if (ownsFolder_) {
         std::error_code ignored;
@@ -94,7 +100,9 @@ void GameSession::makeHost() {
     hostOptions.randomSeed = options_.seed;
     hostOptions.drawing = options_.drawing;
     hostOptions.echoLog = options_.echoLog;
+    hostOptions.resourceRoot = options_.resources;
     host_ = std::make_unique<engine::HeadlessHost>(hostOptions);
+    observeForTimeline();
     // The flag lives in the process-wide GameCommon; a run that ended in the background must
     // not leave it set for the next one.
     GameCommon::getInstance()->setBackgroundFlag(false);
@@ -110,7 +118,25 @@ void GameSession::makeHost() {
     }
     host_->setKeepingLog(keepingRecords_);
     if (frameWidth_ > 0) host_->makeGLView(frameWidth_, frameHeight_);
-    app_ = std::make_unique<GameApplication>();
+}
+
+void GameSession::observeForTimeline() {
+    // The host keeps its own record of the log; the timeline sees each line as it comes too.
+    // The host puts the sink it found back when it goes.
+    engine::DebugLogSink hostSink = engine::getDebugLogSink();
+    engine::setDebugLogSink([this, hostSink](const std::string& line) {
+        if (hostSink) hostSink(line);
+        timeline_.record(virtualTime(), "log", line);
+    });
+    engine::SystemLogSink hostSystemSink = engine::getSystemLogSink();
+    engine::setSystemLogSink([this, hostSystemSink](const std::string& tag, const std::string& line) {
+        if (hostSystemSink) hostSystemSink(tag, line);
+        timeline_.record(virtualTime(), "system", tag + ": " + line);
+    });
+    engine::AudioEngine::getInstance().setCallObserver(
+        [this](const std::string& call) { timeline_.record(virtualTime(), "audio", call); });
+    JNIUtils::setCallObserver(
+        [this](const std::string& call) { timeline_.record(virtualTime(), "java", describeJavaCall(call)); });
 }
 
 void GameSession::keepNoRecords() {
@@ -125,8 +151,10 @@ void GameSession::destroyHost() {
     // The next host goes on from this moment, as a phone's clock would.
     options_.clockStart = engine::WallClock::now();
     ++options_.seed;
+    JNIUtils::setCallObserver(nullptr);
     host_.reset();
-    app_.reset();
+    AppEntry::stopApplication();
+    app_ = nullptr;
     GameCommon::getInstance()->setBackgroundFlag(false);
 }
 
@@ -142,6 +170,9 @@ void GameSession::launch() {
         makeHost();
     }
     launched_ = true;
+    // As a phone starts the process: the library's entry point writes its line and makes the
+    // application, whose end of launching follows.
+    app_ = AppEntry::startApplication();
     host_->launch();
 }
 
@@ -169,29 +200,34 @@ void GameSession::setLanguage(int code) {
     if (jvmhost::JvmHost* jvm = javaRunning_ ? jvmhost::JvmHost::current() : nullptr) jvm->forceLanguage(code);
 }
 
-std::vector<std::string> GameSession::takeJavaCalls() {
-    std::vector<std::string> out;
-    jvmhost::JvmHost* jvm = javaRunning_ ? jvmhost::JvmHost::current() : nullptr;
-    if (!jvm) return out;
+std::string GameSession::describeJavaCall(const std::string& call) {
     // The Java side records calls by their method names; the report speaks of what they mean.
     static const std::pair<const char*, const char*> kNames[] = {
         {"onJniCall ", "command "},         {"logEvent ", "event "},
         {"share ", "share "},               {"getLocalizationString ", "text "},
         {"getCurrentLanguage", "language"}, {"getActivity", "activity"},
     };
-    for (const std::string& call : jvm->takeRecordedCalls()) {
-        std::string text = call;
-        for (const auto& [from, to] : kNames) {
-            const std::string prefix(from);
-            if (call.rfind(prefix, 0) == 0) {
-                text = std::string(to) + call.substr(prefix.size());
-                break;
-            }
-        }
-        out.push_back(text);
+    for (const auto& [from, to] : kNames) {
+        const std::string prefix(from);
+        if (call.rfind(prefix, 0) == 0) return std::string(to) + call.substr(prefix.size());
     }
+    return call;
+}
+
+std::vector<std::string> GameSession::takeJavaCalls() {
+    std::vector<std::string> out;
+    jvmhost::JvmHost* jvm = javaRunning_ ? jvmhost::JvmHost::current() : nullptr;
+    if (!jvm) return out;
+    for (const std::string& call : jvm->takeRecordedCalls()) out.push_back(describeJavaCall(call));
     return out;
 }
+
+bool GameSession::setJavaFault(const std::string& method, const std::string& fault) {
+    jvmhost::JvmHost* jvm = javaRunning_ ? jvmhost::JvmHost::current() : nullptr;
+    return jvm && jvm->setFault(method, fault);
+}
+
+std::string GameSession::storeFilePath() const { return folder_ + engine::UserDefault::kFileName; }
 
 bool GameSession::press(const std::string& name) {
     SceneInspector inspector(runningScene());

@@ -1,6 +1,7 @@
-// One run of the real game on the headless host: the application, the store's folder, the
-// Java side (embedded JVM or none), relaunches on the same folder, and real touches that pick
-// up and drop tray pieces.
+// One run of the real game on the headless host: the application started through the library's
+// entry point, the store's folder, the Java side (embedded JVM or none, with faults on demand),
+// relaunches on the same folder, real touches that pick up and drop tray pieces, and the
+// timeline of what happened.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/host/HeadlessHost.h"
+#include "tools/runner/Timeline.h"
 
 class GameApplication;
 class GameViewScene;
@@ -32,6 +34,8 @@ public:
         std::uint64_t seed = 1;
         bool drawing = false;
         bool echoLog = false;
+        // The resource tree to run on (a copy of the build's, say); empty: the build's own.
+        std::string resources;
     };
 
     explicit GameSession(Options options);
@@ -68,6 +72,18 @@ public:
     // The calls the Java side received since the last take, as "command 4113", "event Resume",
     // "share /path/screenshot.png", "language", "text 14", "activity".
     std::vector<std::string> takeJavaCalls();
+    // What a call the Java side recorded means: "onJniCall 4113" -> "command 4113", ...
+    static std::string describeJavaCall(const std::string& call);
+    // Makes a method of the Java side misbehave from now on ("throw", "null", "missing", "ok");
+    // false without a Java side or for a fault it cannot give.
+    bool setJavaFault(const std::string& method, const std::string& fault);
+
+    // ---- the timeline ------------------------------------------------------------------------
+    // Off by default (bot and monkey runs keep nothing); a script run keeps it between reports.
+    Timeline& timeline() { return timeline_; }
+
+    // The store's file in the writable folder as it is on disk now.
+    std::string storeFilePath() const;
 
     // ---- touches ---------------------------------------------------------------------------------
     // Taps the centre of the node of that name drawn on top among the visible ones (failing that,
@@ -86,6 +102,7 @@ public:
 private:
     void makeHost();
     void destroyHost();
+    void observeForTimeline();
 
     Options options_;
     std::string folder_;
@@ -96,7 +113,9 @@ private:
     float frameWidth_ = 0, frameHeight_ = 0;
     double earlierTime_ = 0;  // virtual time of the hosts before a relaunch
     std::unique_ptr<engine::HeadlessHost> host_;
-    std::unique_ptr<GameApplication> app_;
+    // The application the library's entry point made for this host.
+    GameApplication* app_ = nullptr;
+    Timeline timeline_;
 };
 
 }  // namespace runner

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -97,28 +98,55 @@ std::vector<std::string> SceneInspector::modalLayers(const engine::Node* scene) 
     return out;
 }
 
+std::string SceneInspector::pictureFolder(const std::string& file) {
+    if (file.empty()) return "";
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string full = files.fullPathForFilename(file);
+    std::string root = files.getResourceRoot();
+    if (!root.empty() && root.back() != '/') root += '/';
+    if (full.empty() || full.rfind(root, 0) != 0) return "";
+    const std::string relative = full.substr(root.size());
+    const std::size_t slash = relative.rfind('/');
+    return slash == std::string::npos ? "" : relative.substr(0, slash);
+}
+
 nlohmann::ordered_json SceneInspector::describe(const engine::Node* node, bool visible) {
     nlohmann::ordered_json d;
     d["visible"] = visible;
+    std::string picture;
+    bool pictured = true;
     if (const auto* button = dynamic_cast<const engine::Button*>(node)) {
-        d["picture"] = button->getNormalFile();
+        picture = button->getNormalFile();
         d["enabled"] = button->isEnabled();
     } else if (const auto* box = dynamic_cast<const engine::CheckBox*>(node)) {
-        d["picture"] = box->getBackgroundFile();
+        picture = box->getBackgroundFile();
         d["selected"] = box->isSelected();
     } else if (const auto* text = dynamic_cast<const engine::Text*>(node)) {
+        pictured = false;
         d["text"] = text->getString();
         d["font"] = text->getFontName();
         d["size"] = tidy(text->getFontSize());
     } else if (const auto* image = dynamic_cast<const engine::ImageView*>(node)) {
-        d["picture"] = image->getFileName();
+        picture = image->getFileName();
     } else if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
-        d["picture"] = sprite->getFileName();
+        picture = sprite->getFileName();
     } else if (const auto* particles = dynamic_cast<const engine::ParticleSystem*>(node)) {
-        d["picture"] = particles->getFileName();
+        picture = particles->getFileName();
+    } else {
+        pictured = false;
+    }
+    if (pictured) {
+        d["picture"] = picture;
+        d["folder"] = pictureFolder(picture);
     }
     const engine::Vec2 p = node->getPosition();
     d["position"] = {tidy(p.x), tidy(p.y)};
+    d["opacity"] = node->getOpacity();
+    d["scale"] = {tidy(node->getScaleX()), tidy(node->getScaleY())};
+    d["z"] = node->getLocalZOrder();
+    d["tag"] = node->getTag();
+    const engine::Size size = node->getContentSize();
+    d["contentSize"] = {tidy(size.width), tidy(size.height)};
     return d;
 }
 
@@ -133,6 +161,21 @@ nlohmann::ordered_json SceneInspector::describeNamedNodes() const {
     }
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& [name, entry] : top) out[name] = describe(entry->node, entry->visible);
+    return out;
+}
+
+nlohmann::ordered_json SceneInspector::describeRepeatedNames() const {
+    std::map<std::string, std::vector<const Entry*>> byName;
+    for (const Entry& e : entries_) {
+        if (!e.node->getName().empty()) byName[e.node->getName()].push_back(&e);
+    }
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [name, all] : byName) {
+        if (all.size() < 2) continue;
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const Entry* e : all) list.push_back(describe(e->node, e->visible));
+        out[name] = list;
+    }
     return out;
 }
 

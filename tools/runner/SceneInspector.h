@@ -49,10 +49,17 @@ public:
     // "gameOver" on the play screen.
     static std::vector<std::string> modalLayers(const engine::Node* scene);
 
-    // Every named node by name, once (the one drawn on top), with "visible", "position" and, as
-    // its kind has them, "picture", "text", "font", "size", "selected", "enabled".
+    // Every named node by name, once (the one drawn on top), described as below.
     nlohmann::ordered_json describeNamedNodes() const;
+    // Every name used by more than one node, with all of them in draw order (back to front).
+    nlohmann::ordered_json describeRepeatedNames() const;
+    // "visible", as its kind has them "picture" with the "folder" it was found in, "text",
+    // "font", "size", "selected", "enabled"; then "position", "opacity", "scale" (x, y), "z",
+    // "tag" and "contentSize" (width, height).
     static nlohmann::ordered_json describe(const engine::Node* node, bool visible);
+    // The folder under the resource tree that a picture of that name is loaded from now
+    // ("en_lproj", "res/phone", ...); empty when no such file is found.
+    static std::string pictureFolder(const std::string& file);
 
     // Layout tags the inspector knows the screens by.
     static constexpr int kMenuLayerTag = 1000;

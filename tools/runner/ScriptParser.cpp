@@ -31,6 +31,7 @@ const std::map<std::string, Spec>& commandTable() {
         {"down", {Kind::Down, 2, "down X Y"}},
         {"move", {Kind::Move, 2, "move X Y"}},
         {"up", {Kind::Up, 2, "up X Y"}},
+        {"cancel", {Kind::Cancel, 2, "cancel X Y"}},
         {"tap", {Kind::Tap, 2, "tap X Y"}},
         {"press", {Kind::Press, 1, "press NAME"}},
         {"key", {Kind::Key, 1, "key CODE"}},
@@ -39,6 +40,8 @@ const std::map<std::string, Spec>& commandTable() {
         {"place", {Kind::Place, 3, "place SLOT ROW COL"}},
         {"state", {Kind::State, 0, "state"}},
         {"shot", {Kind::Shot, 1, "shot FILE"}},
+        {"resize", {Kind::Resize, 2, "resize W H"}},
+        {"fault", {Kind::Fault, 2, "fault METHOD throw|null|missing|ok"}},
     };
     return table;
 }
@@ -165,11 +168,12 @@ ParsedLine ScriptParser::parseLine(const std::string& text, int lineNumber) {
     };
 
     switch (spec.kind) {
-        case Kind::Frame: {
+        case Kind::Frame:
+        case Kind::Resize: {
             for (std::size_t i = 1; i <= 2; ++i) {
                 const auto v = parseNumber(w[i]);
-                if (!v) return fail("frame size " + quoted(w[i]) + " is not a number");
-                if (*v < 1 || *v > 16384) return fail("frame size " + quoted(w[i]) + " must be 1 to 16384");
+                if (!v) return fail(w[0] + " size " + quoted(w[i]) + " is not a number");
+                if (*v < 1 || *v > 16384) return fail(w[0] + " size " + quoted(w[i]) + " must be 1 to 16384");
                 command.numbers.push_back(*v);
             }
             break;
@@ -217,6 +221,7 @@ ParsedLine ScriptParser::parseLine(const std::string& text, int lineNumber) {
         case Kind::Down:
         case Kind::Move:
         case Kind::Up:
+        case Kind::Cancel:
         case Kind::Tap: {
             for (std::size_t i = 1; i <= 2; ++i) {
                 const auto v = parseNumber(w[i]);
@@ -228,6 +233,15 @@ ParsedLine ScriptParser::parseLine(const std::string& text, int lineNumber) {
         case Kind::Press:
             command.key = w[1];
             break;
+        case Kind::Fault: {
+            static const char* kFaults[] = {"throw", "null", "missing", "ok"};
+            bool known = false;
+            for (const char* f : kFaults) known = known || w[2] == f;
+            if (!known) return fail("fault " + quoted(w[2]) + " is not throw, null, missing or ok");
+            command.key = w[1];
+            command.text = w[2];
+            break;
+        }
         case Kind::Key: {
             const auto code = parseKeyCode(w[1]);
             if (!code) return fail("key " + quoted(w[1]) + " is not a key name or code");

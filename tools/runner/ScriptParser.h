@@ -21,6 +21,7 @@ struct ScriptCommand {
         Down,        // x, y in `numbers`
         Move,
         Up,
+        Cancel,      // x, y in `numbers`: the system takes the touch away
         Tap,
         Press,       // node name in `key`
         Key,         // key code in `integer`
@@ -29,6 +30,8 @@ struct ScriptCommand {
         Place,       // slot, row, column in `numbers`
         State,
         Shot,        // file in `key`
+        Resize,      // width, height in `numbers`
+        Fault,       // Java method in `key`, fault ("throw", "null", "missing", "ok") in `text`
     };
     Kind kind = Kind::State;
     int line = 0;
@@ -36,6 +39,7 @@ struct ScriptCommand {
     long long integer = 0;
     bool flag = false;
     std::string key;
+    std::string text;
 };
 
 // The outcome of one line: a command, nothing (a blank line or a comment), or an error text

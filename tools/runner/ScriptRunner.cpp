@@ -32,6 +32,7 @@ const char* nameOf(Kind kind) {
         case Kind::Down: return "down";
         case Kind::Move: return "move";
         case Kind::Up: return "up";
+        case Kind::Cancel: return "cancel";
         case Kind::Tap: return "tap";
         case Kind::Press: return "press";
         case Kind::Key: return "key";
@@ -40,6 +41,8 @@ const char* nameOf(Kind kind) {
         case Kind::Place: return "place";
         case Kind::State: return "state";
         case Kind::Shot: return "shot";
+        case Kind::Resize: return "resize";
+        case Kind::Fault: return "fault";
     }
     return "?";
 }
@@ -51,11 +54,13 @@ bool needsRunningApp(Kind kind) {
         case Kind::Down:
         case Kind::Move:
         case Kind::Up:
+        case Kind::Cancel:
         case Kind::Tap:
         case Kind::Press:
         case Kind::Key:
         case Kind::Background:
         case Kind::Foreground:
+        case Kind::Resize:
         case Kind::Place: return true;
         default: return false;
     }
@@ -75,7 +80,10 @@ const char* unreplaceable(const std::string& path) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err)
-    : session_(session), out_(out), err_(err) {}
+    : session_(session), out_(out), err_(err) {
+    // A script reads what happened between its reports in order; a bot or monkey run keeps none.
+    session_.timeline().setKept(true);
+}
 
 int ScriptRunner::report(int status, int line, const std::string& what) {
     err_ << "line " << line << ": " << what << std::endl;
@@ -148,6 +156,9 @@ int ScriptRunner::execute(const ScriptCommand& c) {
         case Kind::Up:
             host.touchUp(point());
             break;
+        case Kind::Cancel:
+            host.touchCancel(point());
+            break;
         case Kind::Tap:
             host.tap(point());
             break;
@@ -174,6 +185,16 @@ int ScriptRunner::execute(const ScriptCommand& c) {
         case Kind::State:
             out_ << StateReport::take(session_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                  << std::endl;
+            break;
+        case Kind::Resize:
+            if (!host.resize(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]))) {
+                return report(kFailed, line, "the view cannot be resized");
+            }
+            break;
+        case Kind::Fault:
+            if (!session_.setJavaFault(c.key, c.text)) {
+                return report(kFailed, line, "no Java side to give the fault " + c.text + " to " + c.key);
+            }
             break;
         case Kind::Shot:
             if (!session_.launched()) return report(kMalformed, line, "shot before launch");

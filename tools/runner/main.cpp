@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     runner::GameSession::Options options;
     options.java = command->java;
     options.dataFolder = command->dataFolder;
+    options.resources = command->resources;
     options.seed = command->seed;
     options.drawing = command->drawing;
     if (command->clock) options.clockStart = *command->clock;

@@ -55,6 +55,7 @@ public class AppActivity {
     private static boolean recording;
     private static final List<String> recorded = new ArrayList<>();
     private static String shareFolder;       // null: where a desktop user keeps pictures
+    private static final Map<String, String> faults = new HashMap<>();  // method name -> "throw" or "null"
 
     /** Runs the game in a desktop window, exactly as a phone starts the app. */
     public static void main(String[] args) {
@@ -92,6 +93,7 @@ public class AppActivity {
     /** A numbered command from the game; logged, and 4117 tells the user how to quit. */
     public static void onJniCall(int code) {
         record("onJniCall " + code);
+        injectThrow("onJniCall");
         String meaning;
         switch (code) {
             case COMMAND_STARTED: meaning = "game running (started or back from the background)"; break;
@@ -109,24 +111,28 @@ public class AppActivity {
     /** 0 English, 1 Simplified Chinese, 2 Traditional Chinese. */
     public static int getCurrentLanguage() {
         record("getCurrentLanguage");
+        injectThrow("getCurrentLanguage");
         return currentLanguage();
     }
 
     /** The text of an id in the current language; null when there is none. */
     public static String getLocalizationString(int id) {
         record("getLocalizationString " + id);
+        if (injectThrowOrNull("getLocalizationString")) return null;
         return textsOf(currentLanguage()).getProperty(Integer.toString(id));
     }
 
     /** The activity object, the receiver of share. */
     public static Object getActivity() {
         record("getActivity");
+        if (injectThrowOrNull("getActivity")) return null;
         return activity;
     }
 
     /** Copies the picture where a desktop user finds pictures, opens it when possible, says where. */
     public void share(String path) {
         record("share " + path);
+        injectThrow("share");
         File source = new File(path);
         if (!source.isFile()) {
             say("Nothing to share: " + path + " does not exist.");
@@ -152,6 +158,7 @@ public class AppActivity {
     /** One analytics event, appended to the analytics log. */
     public static void logEvent(String name) {
         record("logEvent " + name);
+        injectThrow("logEvent");
         appendLine(ANALYTICS_LOG, name);
     }
 
@@ -194,7 +201,44 @@ public class AppActivity {
         }
     }
 
+    /**
+     * Makes a method misbehave from its next call on, after recording the call: "throw" (a
+     * RuntimeException), "null" (getLocalizationString and getActivity answer null), anything
+     * else clears the fault. Unknown method names are kept and never match.
+     */
+    public static void setFault(String method, String fault) {
+        synchronized (lock) {
+            if ("throw".equals(fault) || "null".equals(fault)) {
+                faults.put(method, fault);
+            } else {
+                faults.remove(method);
+            }
+        }
+    }
+
+    public static void clearFaults() {
+        synchronized (lock) {
+            faults.clear();
+        }
+    }
+
     // ---- inner working --------------------------------------------------------------------
+
+    private static String faultOf(String method) {
+        synchronized (lock) {
+            return faults.get(method);
+        }
+    }
+
+    private static void injectThrow(String method) {
+        if ("throw".equals(faultOf(method))) throw new RuntimeException("injected fault: " + method + " throws");
+    }
+
+    /** Throws for "throw"; true for "null" (the caller answers null). */
+    private static boolean injectThrowOrNull(String method) {
+        injectThrow(method);
+        return "null".equals(faultOf(method));
+    }
 
     private static void record(String call) {
         synchronized (lock) {

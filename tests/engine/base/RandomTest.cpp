@@ -1,4 +1,5 @@
-// The uniform random number: reproducible from a seed and inside [0, 1].
+// The uniform random numbers: reproducible from a seed, inside [0, 1], and the effects' stream
+// apart from the game's.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -37,4 +38,21 @@ TEST(Random, DrawsLieInTheUnitIntervalAndSpreadOverIt) {
     EXPECT_GT(low, 800);
     EXPECT_GT(high, 800);
     EXPECT_NEAR(belowThirty, 3000, 200);
+}
+
+TEST(Random, DrawingEffectsLeavesTheGameStreamWhereItWas) {
+    const std::vector<float> plain = draws(5, 20);
+    Random::seed(5);
+    std::vector<float> mixed;
+    for (int i = 0; i < 20; ++i) {
+        for (int k = 0; k < 7; ++k) Random::effects01();
+        mixed.push_back(Random::uniform01());
+    }
+    EXPECT_EQ(mixed, plain);
+    // And the effects' stream has a seed of its own.
+    Random::seedEffects(9);
+    const float first = Random::effects01();
+    Random::seed(123);
+    Random::seedEffects(9);
+    EXPECT_EQ(Random::effects01(), first);
 }

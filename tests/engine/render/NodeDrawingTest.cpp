@@ -224,7 +224,7 @@ TEST_F(NodeDrawingTest, RunningParticlesDrawWhereTheyAreEmittedAndNowhereElse) {
         std::ofstream out(folder + "/spark.plist");
         out << plist;
     }
-    engine::Random::seed(7);
+    engine::Random::seedEffects(7);
     engine::ParticleSystem* sparks = engine::ParticleSystem::create("spark.plist");
     ASSERT_NE(sparks, nullptr);
     sparks->setPosition(30, 30);

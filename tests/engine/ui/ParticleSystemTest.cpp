@@ -165,7 +165,7 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles) {
                                 "<key>startColorVariance</key><array><real>0.5</real><real>0.5</real><real>0.5</real><real>0</real></array>");
     const auto run = [this](std::uint64_t seed) {
         scene->removeAllChildren();
-        Random::seed(seed);
+        Random::seedEffects(seed);
         emitter("spray.plist");
         frames(30, 1.0f / 30);
         std::vector<float> picture;

@@ -1,0 +1,23 @@
+// The ordered record of a script run between two reports.
+#include "tools/runner/Timeline.h"
+
+#include <utility>
+
+namespace runner {
+
+void Timeline::setKept(bool kept) {
+    kept_ = kept;
+    if (!kept) entries_.clear();
+}
+
+void Timeline::record(double time, const char* kind, std::string text) {
+    if (kept_) entries_.push_back(Entry{time, kind, std::move(text)});
+}
+
+std::vector<Timeline::Entry> Timeline::take() {
+    std::vector<Entry> out;
+    out.swap(entries_);
+    return out;
+}
+
+}  // namespace runner
