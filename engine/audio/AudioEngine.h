@@ -30,6 +30,9 @@ public:
     virtual void resumeAllEffects() = 0;
     virtual void setEffectsVolume(float volume) = 0;
     virtual void setMusicVolume(float volume) = 0;
+    // Stops or restarts the output device itself (the host's window minimised and back). None of
+    // the game's calls is made, changed or recorded: what plays goes on from where it was.
+    virtual void setOutputPaused(bool /*paused*/) {}
 };
 
 class AudioEngine {

@@ -78,6 +78,24 @@ MixerAudioBackend::~MixerAudioBackend() {
     if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void MixerAudioBackend::setOutputPaused(bool paused) {
+    if (!open_) return;
+    if (paused) {
+        if (!pausedDevices_.empty()) return;
+        // The mixer keeps its device's id to itself; the open output devices are the ones SDL
+        // reports as playing (ids are small and handed out from 1 up).
+        for (SDL_AudioDeviceID id = 1; id <= 16; ++id) {
+            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+                SDL_PauseAudioDevice(id, 1);
+                pausedDevices_.push_back(id);
+            }
+        }
+        return;
+    }
+    for (unsigned id : pausedDevices_) SDL_PauseAudioDevice(id, 0);
+    pausedDevices_.clear();
+}
+
 Mix_Chunk* MixerAudioBackend::effectFor(const std::string& path) {
     if (path.empty() || !open_ || broken_.count(path)) return nullptr;
     auto it = effects_.find(path);

@@ -34,6 +34,9 @@ public:
     void resumeAllEffects() override;
     void setEffectsVolume(float volume) override;
     void setMusicVolume(float volume) override;
+    void setOutputPaused(bool paused) override;
+    // True while the output device is paused.
+    bool isOutputPaused() const { return !pausedDevices_.empty(); }
 
     // True when the mixer is open (on a real device or the silent one).
     bool isOpen() const { return open_; }
@@ -51,6 +54,7 @@ private:
 
     bool open_ = false;
     bool subsystemStarted_ = false;
+    std::vector<unsigned> pausedDevices_;  // the SDL devices this backend paused
     std::string driver_;
     int frequency_ = 0;
     int channelCount_ = 0;    // output channels (2 for stereo)

@@ -1,12 +1,21 @@
-// Runs an Application in an SDL window that is the GL view: title and frame size from the
-// view (the application makes one of 540 x 960 when the host has not), the design resolution
-// scaled to the window with the fixed-width policy, frame pacing at the animation interval,
-// the mouse as one touch, keys as key codes (Escape and Backspace are the back key), the
-// window minimised or hidden as the app going to the background, restored as returning;
-// closing the window ends the app.
+// Runs an Application in an SDL window of any size. The view's frame (the device the game lays
+// itself out for: phone or tablet) is fixed at launch; the window only shows it: resizable,
+// full screen (F11, Alt+Enter), drawn at the screen's density, the design area fitted with its
+// shape kept and the rest letterboxed, touches mapped back through the same fit. The window
+// opens at the size asked for, else at the frame's size scaled down to fit the screen. Drawn on
+// the graphics card when there is an accelerated renderer (else our rasteriser), and only when
+// the picture changed. The mouse is one touch; the game gets only the keys a phone has (Escape
+// and Backspace are back, the Menu key is menu); keyboard play (1/2/3 or Tab, arrows, Enter or
+// Space, Escape) is the host's own and makes the touches a mouse would. Minimised or hidden is
+// the app in the background (a touch in progress ends first, and the sound device pauses);
+// closing the window may ask the application first.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "engine/host/KeyboardCursor.h"
 
 namespace engine {
 
@@ -14,10 +23,24 @@ class DesktopHost {
 public:
     struct Options {
         std::string resourceRoot;  // empty: the built-in default
-        float frameWidth = 0;      // 0: the application decides
+        // The device frame in pixels (picks the layout class); 0: the application decides.
+        float frameWidth = 0;
         float frameHeight = 0;
+        // The window's first size in points; 0: the frame's size, fitted to the screen.
+        int windowWidth = 0;
+        int windowHeight = 0;
+        bool fullscreen = false;
+        // Our software rasteriser even when the graphics card could draw.
+        bool softwareDrawing = false;
+        std::string title;     // empty: the view's name
+        std::string iconFile;  // a picture found through the search order; empty: none
         std::string screenshotPath;  // when set: save a PNG after screenshotAfterSeconds and quit
         double screenshotAfterSeconds = 2;
+        // The board on the screen, for keyboard play; null: no keyboard play.
+        std::shared_ptr<KeyboardPlayBoard> keyboardBoard;
+        // Asked when the window is closed: true when the application asks the player first (and
+        // ends itself if the answer is yes); false or empty closes at once.
+        std::function<bool()> askBeforeClosing;
     };
     explicit DesktopHost(Options options);
     ~DesktopHost();

@@ -1,5 +1,8 @@
 # Sources of engine/host (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
   host/HeadlessHost.cpp
+  host/WindowPlacement.cpp
+  host/KeyboardCursor.cpp
+  host/KeyboardOverlay.cpp
   host/DesktopHost.cpp
 )

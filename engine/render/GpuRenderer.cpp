@@ -99,6 +99,9 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
     const SDL_Rect content{content_.x, content_.y, content_.w, content_.h};
     SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderFillRect(renderer_, &content);
+    // Nothing the scene draws past its design area reaches the bars (our rasteriser's frame
+    // ends there too).
+    SDL_RenderSetClipRect(renderer_, &content);
 
     const float sx = static_cast<float>(content_.w) / design_.width;
     const float sy = static_cast<float>(content_.h) / design_.height;
@@ -139,6 +142,7 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
         for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
     }
     flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void GpuRenderer::flush() {

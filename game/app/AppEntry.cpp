@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/DesktopPlay.h"
 #include "app/GameApplication.h"
 #include "app/JNIUtils.h"
 #include "engine/base/Log.h"
@@ -107,6 +108,20 @@ bool AppEntry::parseDesktopOptions(const std::vector<std::string>& args, engine:
                 engine::log("AppEntry: --frame %s is not WIDTHxHEIGHT; the application decides", value.c_str());
                 allGood = false;
             }
+        } else if (arg == "--size" && hasValue) {
+            const std::string& value = args[++i];
+            float w = 0, h = 0;
+            if (parseFrame(value, w, h)) {
+                options.windowWidth = static_cast<int>(w);
+                options.windowHeight = static_cast<int>(h);
+            } else {
+                engine::log("AppEntry: --size %s is not WIDTHxHEIGHT; the window fits the screen", value.c_str());
+                allGood = false;
+            }
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--software-drawing") {
+            options.softwareDrawing = true;
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshotPath = args[++i];
         } else if (arg == "--screenshot-after" && hasValue) {
@@ -130,6 +145,10 @@ bool AppEntry::parseDesktopOptions(const std::vector<std::string>& args, engine:
 
 int AppEntry::runDesktop(const std::vector<std::string>& args) {
     engine::DesktopHost::Options options;
+    options.title = "Block puzzle";
+    options.iconFile = "icon.png";
+    options.keyboardBoard = std::make_shared<DesktopPlay>();
+    options.askBeforeClosing = &DesktopPlay::askBeforeClosing;
     parseDesktopOptions(args, options);
     startApplication();
     engine::DesktopHost host(options);

@@ -1,6 +1,7 @@
 # Sources of game/app (paths relative to game/). LibraryMain.cpp is the shared library's own.
 list(APPEND GAME_SOURCES
   app/AppEntry.cpp
+  app/DesktopPlay.cpp
   app/GameApplication.cpp
   app/GameCommon.cpp
   app/JNIUtils.cpp

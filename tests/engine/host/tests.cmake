@@ -1,3 +1,6 @@
 list(APPEND ENGINE_TEST_SOURCES
   host/HeadlessHostTest.cpp
 )
+list(APPEND ENGINE_TEST_SOURCES
+  host/KeyboardCursorTest.cpp
+)

@@ -11,6 +11,8 @@
 #include <functional>
 
 #include "RenderTestSupport.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/MixerAudioBackend.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Event.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -122,6 +124,9 @@ protected:
     engine::DesktopHost::Options options() const {
         engine::DesktopHost::Options o;
         o.resourceRoot = folder;
+        // The dummy video driver's screen is 1024 x 768: a phone frame would open fitted to it.
+        o.windowWidth = 540;
+        o.windowHeight = 960;
         return o;
     }
 };
@@ -176,7 +181,9 @@ TEST_F(DesktopHostTest, TheWindowTakesTheViewsTitleAndFrameSize) {
         SDL_GetWindowSize(window, &w, &h);
         engine::Director::getInstance()->end();
     }};
-    engine::DesktopHost host(options());
+    engine::DesktopHost::Options o = options();
+    o.windowWidth = o.windowHeight = 0;  // the frame's size: it fits the screen
+    engine::DesktopHost host(o);
     EXPECT_EQ(host.run(), 0);
     EXPECT_EQ(title, "scripted");
     EXPECT_EQ(w, 300);
@@ -189,7 +196,9 @@ TEST_F(DesktopHostTest, OptionsMakeTheViewBeforeLaunchAndWithoutOneTheHostMakesA
         bool appMakesView;
         int wantW, wantH;
     };
-    for (const Case c : {Case{360, 480, true, 360, 480}, Case{0, 0, false, 540, 960}}) {
+    // The phone frame (540 x 960) does not fit the dummy driver's 1024 x 768 screen: the window
+    // opens at 90 % of its height, with the frame's shape.
+    for (const Case c : {Case{360, 480, true, 360, 480}, Case{0, 0, false, 388, 691}}) {
         ScriptedApp app;
         app.makeView = c.appMakesView;
         int w = 0, h = 0;
@@ -198,6 +207,7 @@ TEST_F(DesktopHostTest, OptionsMakeTheViewBeforeLaunchAndWithoutOneTheHostMakesA
             engine::Director::getInstance()->end();
         }};
         engine::DesktopHost::Options o = options();
+        o.windowWidth = o.windowHeight = 0;
         o.frameWidth = c.optionW;
         o.frameHeight = c.optionH;
         engine::DesktopHost host(o);
@@ -238,6 +248,105 @@ TEST_F(DesktopHostTest, ClosingTheWindowEndsTheLoop) {
     engine::DesktopHost host(options());
     EXPECT_EQ(host.run(), 0);
     EXPECT_EQ(framesAfterQuit, 0);
+}
+
+TEST_F(DesktopHostTest, OnlyThePhonesKeysReachTheGame) {
+    ScriptedApp app;
+    app.script = {
+        [] {
+            for (SDL_Keycode key : {SDLK_p, SDLK_SPACE, SDLK_RETURN, SDLK_F11, SDLK_1, SDLK_TAB, SDLK_UP, SDLK_a}) {
+                pushKey(SDL_KEYDOWN, key);
+                pushKey(SDL_KEYUP, key);
+            }
+            pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+            pushKey(SDL_KEYUP, SDLK_ESCAPE);
+            pushKey(SDL_KEYDOWN, SDLK_APPLICATION);
+            pushKey(SDL_KEYUP, SDLK_APPLICATION);
+        },
+        [] {},
+        [] { engine::Director::getInstance()->end(); },
+    };
+    engine::DesktopHost host(options());
+    EXPECT_EQ(host.run(), 0);
+    EXPECT_EQ(app.journal, (std::vector<std::string>{"pressed 6", "released 6", "pressed 15", "released 15"}));
+}
+
+TEST_F(DesktopHostTest, AWiderWindowLetterboxesTheFrameAndTouchesMapThroughTheSameFit) {
+    ScriptedApp app;
+    app.script = {
+        [] {
+            // 1080 x 960 points: the 540 x 960 frame is drawn from x = 270 to 810.
+            pushMouse(SDL_MOUSEBUTTONDOWN, 270, 0);     // the design area's top left corner
+            pushMouse(SDL_MOUSEMOTION, 540, 480);       // its middle
+            pushMouse(SDL_MOUSEBUTTONUP, 810, 960);     // its lower right corner
+        },
+        [] {},
+        [] { engine::Director::getInstance()->end(); },
+    };
+    engine::DesktopHost::Options o = options();
+    o.windowWidth = 1080;
+    engine::DesktopHost host(o);
+    EXPECT_EQ(host.run(), 0);
+    EXPECT_EQ(app.journal, (std::vector<std::string>{"began 0,1920", "moved 540,960", "ended 1080,0"}));
+}
+
+TEST_F(DesktopHostTest, HidingTheWindowMidDragEndsTheTouchInTheBackgroundAndPausesTheSoundDevice) {
+    ScriptedApp app;
+    std::vector<bool> paused;
+    auto devicePaused = [] {
+        auto* mixer = dynamic_cast<engine::MixerAudioBackend*>(engine::AudioEngine::getInstance().getBackend());
+        return mixer && mixer->isOutputPaused();
+    };
+    app.script = {
+        [] {
+            pushMouse(SDL_MOUSEBUTTONDOWN, 270, 480);
+            pushMouse(SDL_MOUSEMOTION, 300, 500);
+        },
+        [&] {
+            paused.push_back(devicePaused());
+            SDL_HideWindow(theWindow());
+        },
+        [&] { paused.push_back(devicePaused()); },
+        [] { SDL_ShowWindow(theWindow()); },
+        [&] {
+            paused.push_back(devicePaused());
+            // The release that the hidden window never saw is not a second end.
+            pushMouse(SDL_MOUSEBUTTONUP, 300, 500);
+        },
+        [] {},
+        [] { engine::Director::getInstance()->end(); },
+    };
+    engine::DesktopHost host(options());
+    EXPECT_EQ(host.run(), 0);
+    EXPECT_EQ(app.journal, (std::vector<std::string>{"began 540,960", "moved 600,920", "background", "ended 600,920",
+                                                     "foreground"}));
+    EXPECT_EQ(paused, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(DesktopHostTest, ClosingTheWindowAsksTheApplicationFirstAndGoesOnWhenItDoes) {
+    ScriptedApp app;
+    int asked = 0;
+    int framesAfterClosing = 0;
+    app.script = {
+        [&] {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            e.window.windowID = SDL_GetWindowID(theWindow());
+            SDL_PushEvent(&e);
+        },
+        [&] { ++framesAfterClosing; },
+        [&] { engine::Director::getInstance()->end(); },
+    };
+    engine::DesktopHost::Options o = options();
+    o.askBeforeClosing = [&] {
+        ++asked;
+        return true;
+    };
+    engine::DesktopHost host(o);
+    EXPECT_EQ(host.run(), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(framesAfterClosing, 1);
 }
 
 }  // namespace

@@ -54,6 +54,26 @@ TEST_P(DesktopOptions, AreReadAndBadOnesIgnored) {
     EXPECT_EQ(options.resourceRoot, c.resources);
 }
 
+// The window's options are apart from the frame: a window size never changes the layout.
+TEST(DesktopWindowOptions, SizeFullScreenAndSoftwareDrawingAreReadApartFromTheFrame) {
+    engine::DesktopHost::Options options;
+    EXPECT_TRUE(AppEntry::parseDesktopOptions(
+        {"--frame", "768x1024", "--size", "1200x800", "--fullscreen", "--software-drawing"}, options));
+    EXPECT_EQ(options.frameWidth, 768);
+    EXPECT_EQ(options.frameHeight, 1024);
+    EXPECT_EQ(options.windowWidth, 1200);
+    EXPECT_EQ(options.windowHeight, 800);
+    EXPECT_TRUE(options.fullscreen);
+    EXPECT_TRUE(options.softwareDrawing);
+
+    engine::DesktopHost::Options plain;
+    EXPECT_FALSE(AppEntry::parseDesktopOptions({"--size", "wide"}, plain));
+    EXPECT_EQ(plain.windowWidth, 0);
+    EXPECT_EQ(plain.windowHeight, 0);
+    EXPECT_FALSE(plain.fullscreen);
+    EXPECT_FALSE(plain.softwareDrawing);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Args, DesktopOptions,
     ::testing::Values(OptionsCase{"none", {}, true, 0, 0, "", 2, ""},
@@ -67,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"zero frame", {"--frame", "0x1024"}, false, 0, 0, "", 2, ""},
                       OptionsCase{"words in the frame", {"--frame", "bigxsmall"}, false, 0, 0, "", 2, ""},
                       OptionsCase{"negative delay", {"--screenshot-after", "-1"}, false, 0, 0, "", 2, ""},
-                      OptionsCase{"unknown", {"--fullscreen"}, false, 0, 0, "", 2, ""},
+                      OptionsCase{"unknown", {"--maximised"}, false, 0, 0, "", 2, ""},
                       OptionsCase{"missing value", {"--screenshot"}, false, 0, 0, "", 2, ""}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) {
         std::string name = info.param.name;

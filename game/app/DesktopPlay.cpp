@@ -1,0 +1,56 @@
+// The play screen seen from the desktop window.
+#include "app/DesktopPlay.h"
+
+#include "core/ContentView.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "menus/AlertView.h"
+#include "play/GameViewScene.h"
+
+namespace {
+
+// The play layer of the running scene during a game that has not ended, or null.
+GameViewScene* gameOnScreen() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    auto* game = dynamic_cast<GameViewScene*>(scene->getChildByTag(GameViewScene::kLayerTag));
+    if (!game || game->gameOverShown) return nullptr;
+    return game;
+}
+
+}  // namespace
+
+GameViewScene* DesktopPlay::playableGame() {
+    GameViewScene* game = gameOnScreen();
+    if (!game || game->getChildByName(GameViewScene::kPauseLayerName) ||
+        game->getChildByName(GameViewScene::kAlertHomeName)) {
+        return nullptr;
+    }
+    return game;
+}
+
+bool DesktopPlay::touchesToPlace(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) {
+    GameViewScene* game = playableGame();
+    return game && game->touchesToPlace(slot, row, col, down, up);
+}
+
+bool DesktopPlay::cellRect(int row, int col, engine::Rect& rect) {
+    GameViewScene* game = playableGame();
+    if (!game || !game->contentView) return false;
+    const float x = static_cast<float>(col) * ContentView::kCellPitch, y = static_cast<float>(row) * ContentView::kCellPitch;
+    const engine::Vec2 lower = game->contentView->convertToWorldSpace(engine::Vec2(x, y));
+    const engine::Vec2 upper =
+        game->contentView->convertToWorldSpace(engine::Vec2(x + ContentView::kCellSize, y + ContentView::kCellSize));
+    rect = engine::Rect(lower.x, lower.y, upper.x - lower.x, upper.y - lower.y);
+    return true;
+}
+
+bool DesktopPlay::askBeforeClosing() {
+    GameViewScene* game = gameOnScreen();
+    if (!game) return false;
+    if (!game->getChildByName(GameViewScene::kAlertHomeName)) game->menuBackHomeCallback(nullptr);
+    auto* question = dynamic_cast<AlertView*>(game->getChildByName(GameViewScene::kAlertHomeName));
+    if (!question) return false;
+    question->yesCallback = [] { engine::Director::getInstance()->end(); };
+    return true;
+}

@@ -1,0 +1,21 @@
+// What the desktop window asks of the game: the board and tray of the play screen for keyboard
+// play (the touches a finger would make, and where the cells are drawn), and, when the window
+// is closed during a game, the game's own leave-game question, whose Yes then ends the app.
+#pragma once
+
+#include "engine/host/KeyboardCursor.h"
+
+class GameViewScene;
+
+class DesktopPlay : public engine::KeyboardPlayBoard {
+public:
+    bool touchesToPlace(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) override;
+    bool cellRect(int row, int col, engine::Rect& rect) override;
+
+    // Closing the window: during a game, opens the leave-game question (or keeps the one shown)
+    // with Yes ending the app, and answers true; elsewhere answers false (close at once).
+    static bool askBeforeClosing();
+
+    // The play layer while a game is on and open to play: no pause layer, question or end of game.
+    static GameViewScene* playableGame();
+};
