@@ -63,6 +63,31 @@ double startJvm() {
     return jvm ? secondsSince(start) : -1;
 }
 
+// The JVM made as it was before the class-data-sharing archive: the reference of the two
+// starts below, in a process of its own in the same run.
+double startJvmWithoutArchive() {
+    const auto start = Clock::now();
+    jvmhost::JvmHost::Options options;
+    options.classArchive = false;
+    jvmhost::JvmHost* jvm = jvmhost::JvmHost::start(options);
+    return jvm ? secondsSince(start) : -1;
+}
+
+// From nothing to the first frame of the menu drawn at 540 x 960 with the Java side: the JVM
+// made, the game launched (its start command and first texts asked of Java), one frame drawn.
+double javaStartToFirstFrame() {
+    const auto start = Clock::now();
+    runner::GameSession::Options options;
+    options.java = true;
+    options.drawing = true;
+    runner::GameSession session(options);
+    if (!session.javaRunning()) return -1;
+    session.makeFrame(540, 960);
+    session.launch();
+    session.host().step();
+    return secondsSince(start);
+}
+
 double launchToFirstFrame() {
     runner::GameSession::Options options;
     options.java = false;
@@ -122,6 +147,28 @@ void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
     onceInFreshProcess(state, launchToFirstFrame, "the launch failed");
 }
 BENCHMARK(BM_ColdStartToFirstMenuFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The cold start with the Java side, and the JVM made without its class archive as the
+// reference measured in the same run (start_vs_bare_jvm).
+void BM_ColdStartWithJavaToFirstMenuFrame(benchmark::State& state) {
+    double bare = 0, bareTotal = 0, total = 0;
+    long peakKb = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        if (!inChild(startJvmWithoutArchive, bare, peakKb) || bare < 0 ||
+            !inChild(javaStartToFirstFrame, seconds, peakKb) || seconds < 0) {
+            state.SkipWithError("the JVM or the launch failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        bareTotal += bare;
+        total += seconds;
+        state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+    }
+    state.counters["bare_jvm_ms"] = bareTotal / static_cast<double>(state.iterations()) * 1000;
+    state.counters["start_vs_bare_jvm"] = total / bareTotal;
+}
+BENCHMARK(BM_ColdStartWithJavaToFirstMenuFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The same inside one process: textures are decoded again (the host empties the cache), while
 // fonts and the file system's caches are warm.

@@ -1,6 +1,8 @@
 // The embedded JVM: creation with a console hook, the game's connection and the Java side's switches.
 #include "tools/jvmhost/JvmHost.h"
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +90,8 @@ bool withStatic(JNIEnv* env, const std::string& name, const char* signature, Cal
 
 std::string JvmHost::defaultClassPath() { return BP_JAVA_CLASSES_JAR; }
 
+std::string JvmHost::defaultClassArchive() { return BP_JAVA_CLASS_ARCHIVE; }
+
 JvmHost* JvmHost::start() { return start(Options{}); }
 
 JvmHost* JvmHost::start(const Options& options) {
@@ -96,6 +100,12 @@ JvmHost* JvmHost::start(const Options& options) {
 
     std::vector<std::string> texts;
     texts.push_back("-Djava.class.path=" + (options.classPath.empty() ? defaultClassPath() : options.classPath));
+    if (options.classArchive && options.classPath.empty() && ::access(defaultClassArchive().c_str(), R_OK) == 0) {
+        texts.push_back("-XX:SharedArchiveFile=" + defaultClassArchive());
+        // A stale archive is news for no one: the JVM then loads the classes as it would anyway.
+        texts.push_back("-Xlog:cds=off");
+        texts.push_back("-Xlog:cds+dynamic=off");
+    }
     if (options.checkJni) texts.push_back("-Xcheck:jni");
     // Quiet and deterministic: no messages on standard output, no viewer windows, one locale.
     texts.push_back("-Dblockpuzzle.quiet=true");

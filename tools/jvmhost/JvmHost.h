@@ -21,6 +21,9 @@ public:
         bool checkJni = false;
         // Copies the JVM's own console output (warnings, stack prints) to standard error too.
         bool echoConsole = true;
+        // Maps the built Java side's class-data-sharing archive when the class path is the built
+        // jar and the archive is there (a JVM that finds it does not match ignores it).
+        bool classArchive = true;
         // More -X / -D options.
         std::vector<std::string> extraOptions;
     };
@@ -34,6 +37,8 @@ public:
     static JvmHost* current();
     // The class path the built Java side lives at.
     static std::string defaultClassPath();
+    // The class-data-sharing archive made with the built jar.
+    static std::string defaultClassArchive();
 
     JavaVM* vm() const { return vm_; }
     // The calling thread's env (attached on demand).

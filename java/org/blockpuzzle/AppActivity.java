@@ -11,14 +11,13 @@ import java.io.Reader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.StandardCopyOption;
-import java.text.SimpleDateFormat;
 import java.util.ArrayList;
-import java.util.Date;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 import java.util.Properties;
+import java.util.TimeZone;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 
@@ -66,17 +65,32 @@ public class AppActivity {
         // A terminate signal runs the shutdown hooks and then exits the process under the game
         // loop's feet; ask the loop to end and wait for it, so the game shuts down in order.
         CountDownLatch finished = new CountDownLatch(1);
-        Runtime.getRuntime().addShutdownHook(new Thread(() -> {
+        Runtime.getRuntime().addShutdownHook(new QuitOnTerminate(finished));
+        int status = nativeRun(args);
+        finished.countDown();
+        System.exit(status);
+    }
+
+    /**
+     * The shutdown hook: asks the game loop to end and waits for it. A class of its own rather
+     * than a lambda, whose first use sets up a method-handle factory at every start.
+     */
+    private static final class QuitOnTerminate extends Thread {
+        private final CountDownLatch finished;
+
+        QuitOnTerminate(CountDownLatch finished) {
+            this.finished = finished;
+        }
+
+        @Override
+        public void run() {
             nativeRequestQuit();
             try {
                 finished.await(3, TimeUnit.SECONDS);
             } catch (InterruptedException ignored) {
                 Thread.currentThread().interrupt();
             }
-        }));
-        int status = nativeRun(args);
-        finished.countDown();
-        System.exit(status);
+        }
     }
 
     /** Starts the library's entry point and runs the game until its window closes. */
@@ -143,7 +157,7 @@ public class AppActivity {
             say("Cannot share: " + folder + " cannot be made.");
             return;
         }
-        String stamp = new SimpleDateFormat("yyyyMMdd-HHmmss", Locale.ROOT).format(new Date());
+        String stamp = LogStamp.fileStamp(System.currentTimeMillis(), TimeZone.getDefault());
         File target = new File(folder, "blockpuzzle-score-" + stamp + ".png");
         try {
             Files.copy(source.toPath(), target.toPath(), StandardCopyOption.REPLACE_EXISTING);
@@ -334,7 +348,7 @@ public class AppActivity {
 
     private static void appendLine(String logName, String text) {
         File folder = writableFolder();
-        String stamp = new SimpleDateFormat("yyyy-MM-dd'T'HH:mm:ss.SSSZ", Locale.ROOT).format(new Date());
+        String stamp = LogStamp.lineStamp(System.currentTimeMillis(), TimeZone.getDefault());
         byte[] line = (stamp + "\t" + text + "\n").getBytes(StandardCharsets.UTF_8);
         if (!folder.isDirectory()) folder.mkdirs();
         try (OutputStream out = new FileOutputStream(new File(folder, logName), true)) {
