@@ -1,30 +1,29 @@
-// The audio engine the game plays through: one looping music channel and effects. Every call
-// is recorded as a line of text in order (see the formats below), then handed to the
-// installed backend: silent by default (headless, tests), SDL_mixer on the desktop.
-//   "preload music <file>"    "play music <file> loop|once"   "stop music"
-//   "preload effect <file>"   "play effect <file>"            "stop all effects"
-//   "resume all effects"      "pause all effects"             "effects volume 0.60"
-//   "music volume 0.40"
-// ("play effect" lines add " loop" when looping and " pitch P pan Q gain G" when any of
-// them differs from 1, 0, 1.) File names are as the caller gave them.
+// The audio engine the game plays through: one looping music channel and effects. Every call is
+// handed to the installed backend, which the host chooses: silent by default, SDL_mixer on the
+// desktop, the recording backend (engine/audio/RecordingAudioBackend.h) on the headless host.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace engine {
 
-// What actually makes sound. Files arrive resolved to full paths (empty when missing).
+// A sound as the game named it and where the search order found it.
+struct SoundFile {
+    std::string name;  // as the caller gave it
+    std::string path;  // the full path; empty when no such file was found
+};
+
+// What actually makes sound. A new backend plays at full volume until it is told otherwise;
+// volumes arrive clamped to 0..1.
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    virtual void preloadMusic(const std::string& path) = 0;
-    virtual void playMusic(const std::string& path, bool loop) = 0;
+    virtual void preloadMusic(const SoundFile& sound) = 0;
+    virtual void playMusic(const SoundFile& sound, bool loop) = 0;
     virtual void stopMusic() = 0;
-    virtual void preloadEffect(const std::string& path) = 0;
-    virtual unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void preloadEffect(const SoundFile& sound) = 0;
+    virtual unsigned playEffect(const SoundFile& sound, bool loop, float pitch, float pan, float gain) = 0;
     virtual void stopAllEffects() = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
@@ -57,27 +56,17 @@ public:
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const { return musicVolume_; }
 
-    // Null installs the silent backend.
+    // Null installs the silent backend. The new backend is handed the volumes chosen so far
+    // where they are not full.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend* getBackend() const { return backend_.get(); }
 
-    // The calls so far, in order, as text: the most recent 8192 at least (a long session drops
-    // the oldest in blocks, so the record cannot grow without end).
-    const std::vector<std::string>& getCalls() const { return calls_; }
-    // The calls since the last take, and forgets them.
-    std::vector<std::string> takeCalls();
-    // Told of every call as it is recorded (a host's timeline); empty: nobody.
-    void setCallObserver(std::function<void(const std::string&)> observer) { observer_ = std::move(observer); }
-
+    // Ends the engine with its backend; the next getInstance() is silent at full volume.
     static void destroyInstance();
 
 private:
     AudioEngine();
-    void record(std::string line);
     std::unique_ptr<AudioBackend> backend_;
-    std::vector<std::string> calls_;
-    std::function<void(const std::string&)> observer_;
-    std::size_t taken_ = 0;
     float effectsVolume_ = 1;
     float musicVolume_ = 1;
     bool musicPlaying_ = false;

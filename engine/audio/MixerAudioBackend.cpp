@@ -124,9 +124,10 @@ Mix_Music* MixerAudioBackend::musicFor(const std::string& path) {
     return music;
 }
 
-void MixerAudioBackend::preloadMusic(const std::string& path) { musicFor(path); }
+void MixerAudioBackend::preloadMusic(const SoundFile& sound) { musicFor(sound.path); }
 
-void MixerAudioBackend::playMusic(const std::string& path, bool loop) {
+void MixerAudioBackend::playMusic(const SoundFile& sound, bool loop) {
+    const std::string& path = sound.path;
     Mix_Music* music = musicFor(path);
     if (!music) {
         // Asking for a piece that cannot play still ends the one that was playing.
@@ -141,11 +142,11 @@ void MixerAudioBackend::stopMusic() {
     if (open_) Mix_HaltMusic();
 }
 
-void MixerAudioBackend::preloadEffect(const std::string& path) { effectFor(path); }
+void MixerAudioBackend::preloadEffect(const SoundFile& sound) { effectFor(sound.path); }
 
-unsigned MixerAudioBackend::playEffect(const std::string& path, bool loop, float /*pitch*/, float pan, float gain) {
+unsigned MixerAudioBackend::playEffect(const SoundFile& sound, bool loop, float /*pitch*/, float pan, float gain) {
     const unsigned id = ++lastEffectId_;
-    Mix_Chunk* chunk = effectFor(path);
+    Mix_Chunk* chunk = effectFor(sound.path);
     if (!chunk) return id;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 && static_cast<int>(channelGain_.size()) < kMostChannels) {

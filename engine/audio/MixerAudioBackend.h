@@ -24,11 +24,11 @@ public:
     MixerAudioBackend();
     ~MixerAudioBackend() override;
 
-    void preloadMusic(const std::string& path) override;
-    void playMusic(const std::string& path, bool loop) override;
+    void preloadMusic(const SoundFile& sound) override;
+    void playMusic(const SoundFile& sound, bool loop) override;
     void stopMusic() override;
-    void preloadEffect(const std::string& path) override;
-    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void preloadEffect(const SoundFile& sound) override;
+    unsigned playEffect(const SoundFile& sound, bool loop, float pitch, float pan, float gain) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;

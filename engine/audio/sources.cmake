@@ -3,4 +3,5 @@ list(APPEND ENGINE_SOURCES
   audio/AudioEngine.cpp
   audio/MixerAudioBackend.cpp
   audio/SoundFileCheck.cpp
+  audio/RecordingAudioBackend.cpp
 )

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -89,6 +90,7 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     files.setWritablePath(writable_);
     writable_ = files.getWritablePath();
     UserDefault::reset();
+    AudioEngine::getInstance().setBackend(std::make_unique<RecordingAudioBackend>());
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -247,7 +249,14 @@ void HeadlessHost::setKeepingLog(bool keep) {
     if (!keep) log_ = {};
 }
 
-std::vector<std::string> HeadlessHost::takeAudio() { return AudioEngine::getInstance().takeCalls(); }
+RecordingAudioBackend* HeadlessHost::audioRecord() const {
+    return dynamic_cast<RecordingAudioBackend*>(AudioEngine::getInstance().getBackend());
+}
+
+std::vector<std::string> HeadlessHost::takeAudio() {
+    RecordingAudioBackend* record = audioRecord();
+    return record ? record->takeCalls() : std::vector<std::string>{};
+}
 
 bool HeadlessHost::saveScreenshot(const std::string& path) {
     Director* director = Director::getInstance();

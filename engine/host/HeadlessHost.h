@@ -16,6 +16,7 @@
 namespace engine {
 
 class Application;
+class RecordingAudioBackend;
 class Renderer;
 
 class HeadlessHost {
@@ -66,6 +67,8 @@ public:
     std::vector<std::string> takeLog();
     std::vector<std::string> takeSystemLog();  // "tag: line"
     std::vector<std::string> takeAudio();
+    // The audio record the host installed, or null once something installed another backend.
+    RecordingAudioBackend* audioRecord() const;
     // Off: debug-log lines are no longer kept for a take (those kept so far go too), for runs
     // that never take them and would otherwise grow by every line. Echoing goes on.
     void setKeepingLog(bool keep);

@@ -49,7 +49,7 @@ TEST_F(SoundAssets, EveryEffectDecodesInTheGamesBackendToAShortSound) {
         SCOPED_TRACE(name);
         const std::string path = fullPath(name);
         ASSERT_FALSE(path.empty()) << "not found";
-        backend.preloadEffect(path);
+        backend.preloadEffect({name, path});
         const double seconds = backend.getEffectSeconds(path);
         EXPECT_GE(seconds, 0.04);
         EXPECT_LE(seconds, 2.0);
@@ -62,7 +62,7 @@ TEST_F(SoundAssets, MusicDecodesToALoopOfTwentyToFortySeconds) {
     ASSERT_TRUE(backend.isOpen());
     const std::string path = fullPath(manifest().music.at(0));
     ASSERT_FALSE(path.empty());
-    backend.preloadMusic(path);
+    backend.preloadMusic({manifest().music.at(0), path});
     const double seconds = backend.getMusicSeconds(path);
     if (seconds >= 0) {
         EXPECT_GE(seconds, 20.0);

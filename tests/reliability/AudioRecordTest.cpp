@@ -1,11 +1,12 @@
-// The audio engine's record of calls over a long session: bounded, yet the recent calls are all
-// there, in order, and a take still answers exactly the calls since the last one.
+// The headless host's record of audio calls over a long session: bounded, yet the recent calls
+// are all there, in order, and a take still answers exactly the calls since the last one.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/host/HeadlessHost.h"
 
 namespace {
@@ -34,7 +35,8 @@ protected:
 TEST_F(AudioRecord, AVeryLongSessionKeepsABoundedRecordOfTheMostRecentCallsInOrder) {
     constexpr int kCalls = 40000;
     play(0, kCalls);
-    const Lines& kept = audio().getCalls();
+    ASSERT_NE(host_.audioRecord(), nullptr);
+    const Lines& kept = host_.audioRecord()->getCalls();
     ASSERT_GE(kept.size(), 8192u);
     EXPECT_LE(kept.size(), 16384u) << "the record grows with the session";
     const int first = kCalls - static_cast<int>(kept.size());

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/TextureCache.h"
@@ -66,7 +66,8 @@ Footprint LongPlay::footprint() const {
         }
     }
     f.observers = engine::NotificationCenter::getInstance().getObserverCount();
-    f.audioCalls = engine::AudioEngine::getInstance().getCalls().size();
+    const engine::RecordingAudioBackend* record = host_.audioRecord();
+    f.audioCalls = record ? record->getCalls().size() : 0;
     f.residentKb = residentKb();
     return f;
 }

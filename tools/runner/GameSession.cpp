@@ -14,7 +14,7 @@
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
-#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
@@ -133,8 +133,9 @@ void GameSession::observeForTimeline() {
         if (hostSystemSink) hostSystemSink(tag, line);
         timeline_.record(virtualTime(), "system", tag + ": " + line);
     });
-    engine::AudioEngine::getInstance().setCallObserver(
-        [this](const std::string& call) { timeline_.record(virtualTime(), "audio", call); });
+    if (engine::RecordingAudioBackend* audio = host_->audioRecord()) {
+        audio->setCallObserver([this](const std::string& call) { timeline_.record(virtualTime(), "audio", call); });
+    }
     JNIUtils::setCallObserver(
         [this](const std::string& call) { timeline_.record(virtualTime(), "java", describeJavaCall(call)); });
 }

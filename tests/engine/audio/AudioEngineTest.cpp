@@ -1,5 +1,5 @@
-// The audio engine records every call in its text format, resolves names through the search
-// order, and hands the calls to the installed backend.
+// The audio engine resolves names through the search order and hands every call to the installed
+// backend; the recording backend keeps them in its text format.
 #include "engine/audio/AudioEngine.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 
@@ -20,16 +21,16 @@ namespace {
 class SpyBackend : public engine::AudioBackend {
 public:
     explicit SpyBackend(std::vector<std::string>& seen) : seen_(seen) {}
-    void preloadMusic(const std::string& path) override { seen_.push_back("preloadMusic " + path); }
-    void playMusic(const std::string& path, bool loop) override {
-        seen_.push_back("playMusic " + path + (loop ? " loop" : " once"));
+    void preloadMusic(const engine::SoundFile& sound) override { seen_.push_back("preloadMusic " + sound.path); }
+    void playMusic(const engine::SoundFile& sound, bool loop) override {
+        seen_.push_back("playMusic " + sound.path + (loop ? " loop" : " once"));
     }
     void stopMusic() override { seen_.push_back("stopMusic"); }
-    void preloadEffect(const std::string& path) override { seen_.push_back("preloadEffect " + path); }
-    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
+    void preloadEffect(const engine::SoundFile& sound) override { seen_.push_back("preloadEffect " + sound.path); }
+    unsigned playEffect(const engine::SoundFile& sound, bool loop, float pitch, float pan, float gain) override {
         char buffer[128];
         std::snprintf(buffer, sizeof buffer, " %d %.2f %.2f %.2f", loop ? 1 : 0, pitch, pan, gain);
-        seen_.push_back("playEffect " + path + buffer);
+        seen_.push_back("playEffect " + sound.name + " at " + sound.path + buffer);
         return 100 + static_cast<unsigned>(seen_.size());
     }
     void stopAllEffects() override { seen_.push_back("stopAllEffects"); }
@@ -60,6 +61,7 @@ protected:
         files.setSearchPaths({});
         engine::setDebugLogSink([this](const std::string& line) { logLines.push_back(line); });
         engine::AudioEngine::destroyInstance();
+        audio().setBackend(std::make_unique<engine::RecordingAudioBackend>());
     }
     void TearDown() override {
         engine::AudioEngine::destroyInstance();
@@ -72,6 +74,10 @@ protected:
     }
 
     engine::AudioEngine& audio() { return engine::AudioEngine::getInstance(); }
+    // The recording backend the fixture installed.
+    engine::RecordingAudioBackend& record() {
+        return dynamic_cast<engine::RecordingAudioBackend&>(*audio().getBackend());
+    }
     std::string full(const std::string& name) const { return folder + "/" + name; }
 
     std::string folder;
@@ -88,7 +94,7 @@ struct RecordCase {
     const char* line;
 };
 
-TEST_F(AudioEngineTest, RecordsEveryCallInItsTextFormat) {
+TEST_F(AudioEngineTest, TheRecordingBackendKeepsEveryCallInItsTextFormat) {
     const RecordCase cases[] = {
         {"preload music", [](auto& a) { a.preloadBackgroundMusic("sounds_android/music.mp3"); },
          "preload music sounds_android/music.mp3"},
@@ -119,19 +125,18 @@ TEST_F(AudioEngineTest, RecordsEveryCallInItsTextFormat) {
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.what);
         c.call(audio());
-        const std::vector<std::string> taken = audio().takeCalls();
+        const std::vector<std::string> taken = record().takeCalls();
         ASSERT_EQ(taken.size(), 1u);
         EXPECT_EQ(taken[0], c.line);
         expected.push_back(c.line);
     }
-    EXPECT_EQ(audio().getCalls(), expected);  // everything, in order, still kept
-    EXPECT_TRUE(audio().takeCalls().empty());
+    EXPECT_EQ(record().getCalls(), expected);  // everything, in order, still kept
+    EXPECT_TRUE(record().takeCalls().empty());
 }
 
 TEST_F(AudioEngineTest, HandsCallsToTheBackendWithResolvedPathsAndEmptyForMissingFiles) {
     std::vector<std::string> seen;
     audio().setBackend(std::make_unique<SpyBackend>(seen));
-    seen.clear();  // the volumes a new backend is given
     audio().preloadEffect("sounds_android/click.ogg");
     audio().playBackgroundMusic("sounds_android/music.mp3", true);
     const unsigned id = audio().playEffect("sounds_android/click.ogg", false, 1.0f, 0.5f, 0.8f);
@@ -142,8 +147,8 @@ TEST_F(AudioEngineTest, HandsCallsToTheBackendWithResolvedPathsAndEmptyForMissin
     const std::vector<std::string> want = {
         "preloadEffect " + full("sounds_android/click.ogg"),
         "playMusic " + full("sounds_android/music.mp3") + " loop",
-        "playEffect " + full("sounds_android/click.ogg") + " 0 1.00 0.50 0.80",
-        "playEffect  0 1.00 0.00 1.00",
+        "playEffect sounds_android/click.ogg at " + full("sounds_android/click.ogg") + " 0 1.00 0.50 0.80",
+        "playEffect sounds_android/gone.ogg at  0 1.00 0.00 1.00",
         "effectsVolume 0.250000",
         "stopAllEffects",
         "stopMusic",
@@ -157,7 +162,7 @@ TEST_F(AudioEngineTest, AMissingSoundIsReportedOnceHoweverOftenItIsPlayed) {
     audio().preloadBackgroundMusic("sounds_android/gone.ogg");
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_EQ(logLines[0], "audio: cannot find sounds_android/gone.ogg");
-    EXPECT_EQ(audio().getCalls().size(), 4u);  // still recorded: the game asked for them
+    EXPECT_EQ(record().getCalls().size(), 4u);  // still recorded: the game asked for them
 }
 
 TEST_F(AudioEngineTest, ANewBackendStartsAtTheVolumesAlreadyChosen) {
@@ -170,6 +175,14 @@ TEST_F(AudioEngineTest, ANewBackendStartsAtTheVolumesAlreadyChosen) {
     EXPECT_FLOAT_EQ(audio().getBackgroundMusicVolume(), 0.7f);
 }
 
+TEST_F(AudioEngineTest, ABackendInstalledAtFullVolumeIsToldNothing) {
+    audio().setEffectsVolume(0.3f);
+    audio().setEffectsVolume(1.0f);
+    std::vector<std::string> seen;
+    audio().setBackend(std::make_unique<SpyBackend>(seen));
+    EXPECT_TRUE(seen.empty());
+}
+
 TEST_F(AudioEngineTest, MusicIsPlayingFromPlayUntilStop) {
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
     audio().playBackgroundMusic("sounds_android/music.mp3", true);
@@ -178,21 +191,22 @@ TEST_F(AudioEngineTest, MusicIsPlayingFromPlayUntilStop) {
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
 }
 
-TEST_F(AudioEngineTest, TheSilentBackendAnswersDistinctEffectIds) {
+TEST_F(AudioEngineTest, TheSilentAndTheRecordingBackendsAnswerDistinctEffectIds) {
     const unsigned a = audio().playEffect("sounds_android/click.ogg");
     const unsigned b = audio().playEffect("sounds_android/click.ogg");
     EXPECT_NE(a, b);
-    audio().setBackend(nullptr);  // back to silence, still working
+    audio().setBackend(nullptr);  // silence, still working
     EXPECT_NE(audio().getBackend(), nullptr);
-    audio().stopAllEffects();
-    EXPECT_EQ(audio().getCalls().back(), "stop all effects");
+    EXPECT_EQ(dynamic_cast<engine::RecordingAudioBackend*>(audio().getBackend()), nullptr);
+    const unsigned c = audio().playEffect("sounds_android/click.ogg");
+    EXPECT_NE(audio().playEffect("sounds_android/click.ogg"), c);
 }
 
-TEST_F(AudioEngineTest, DestroyingTheInstanceStartsAFreshRecord) {
+TEST_F(AudioEngineTest, DestroyingTheInstanceLeavesTheNextOneSilentAtFullVolume) {
     audio().playEffect("sounds_android/click.ogg");
     audio().setEffectsVolume(0.5f);
     engine::AudioEngine::destroyInstance();
-    EXPECT_TRUE(audio().getCalls().empty());
+    EXPECT_EQ(dynamic_cast<engine::RecordingAudioBackend*>(audio().getBackend()), nullptr);
     EXPECT_FLOAT_EQ(audio().getEffectsVolume(), 1.0f);
 }
 

@@ -49,18 +49,18 @@ TEST_F(MixerAudioBackendTest, DecodesEffectsOfEachFormatToTheirLength) {
         SCOPED_TRACE(name);
         const std::string path = kFixtures + "/" + name;
         EXPECT_EQ(backend->getEffectSeconds(path), 0);  // nothing before it is asked for
-        backend->preloadEffect(path);
+        backend->preloadEffect({path, path});
         EXPECT_NEAR(backend->getEffectSeconds(path), 0.5, 0.1);
-        backend->playEffect(path, false, 1, -0.5f, 0.7f);
+        backend->playEffect({path, path}, false, 1, -0.5f, 0.7f);
     }
     EXPECT_TRUE(logLines.empty()) << logLines.front();
 }
 
 TEST_F(MixerAudioBackendTest, AnEffectPlayedWithoutPreloadIsDecodedOnFirstPlay) {
     const std::string path = kFixtures + "/tone.ogg";
-    const unsigned first = backend->playEffect(path, false, 1, 0, 1);
+    const unsigned first = backend->playEffect({path, path}, false, 1, 0, 1);
     EXPECT_NEAR(backend->getEffectSeconds(path), 0.5, 0.1);
-    const unsigned second = backend->playEffect(path, true, 1, 1, 1);
+    const unsigned second = backend->playEffect({path, path}, true, 1, 1, 1);
     EXPECT_NE(first, second);
     backend->pauseAllEffects();
     backend->resumeAllEffects();
@@ -71,9 +71,9 @@ TEST_F(MixerAudioBackendTest, DecodesMusicOfEachFormatToItsLength) {
     for (const char* name : {"tone.ogg", "tone.mp3", "tone.wav"}) {
         SCOPED_TRACE(name);
         const std::string path = kFixtures + "/" + name;
-        backend->preloadMusic(path);
+        backend->preloadMusic({path, path});
         EXPECT_NEAR(backend->getMusicSeconds(path), 0.5, 0.1);
-        backend->playMusic(path, true);
+        backend->playMusic({path, path}, true);
         backend->setMusicVolume(0.5f);
         backend->stopMusic();
     }
@@ -82,8 +82,8 @@ TEST_F(MixerAudioBackendTest, DecodesMusicOfEachFormatToItsLength) {
 
 TEST_F(MixerAudioBackendTest, ABrokenFileIsOneLogLineAndSilence) {
     const std::string path = writeBroken("bp-broken-sound.wav");
-    for (int i = 0; i < 3; ++i) backend->playEffect(path, false, 1, 0, 1);
-    backend->playMusic(path, false);
+    for (int i = 0; i < 3; ++i) backend->playEffect({path, path}, false, 1, 0, 1);
+    backend->playMusic({path, path}, false);
     EXPECT_EQ(backend->getEffectSeconds(path), 0);
     EXPECT_EQ(backend->getMusicSeconds(path), 0);
     ASSERT_EQ(logLines.size(), 1u);
@@ -91,10 +91,10 @@ TEST_F(MixerAudioBackendTest, ABrokenFileIsOneLogLineAndSilence) {
 }
 
 TEST_F(MixerAudioBackendTest, AMissingFileArrivesAsAnEmptyPathAndIsSilent) {
-    backend->preloadEffect("");
-    EXPECT_GT(backend->playEffect("", false, 1, 0, 1), 0u);
-    backend->preloadMusic("");
-    backend->playMusic("", true);
+    backend->preloadEffect({"gone.wav", ""});
+    EXPECT_GT(backend->playEffect({"gone.wav", ""}, false, 1, 0, 1), 0u);
+    backend->preloadMusic({"gone.wav", ""});
+    backend->playMusic({"gone.wav", ""}, true);
     EXPECT_TRUE(logLines.empty());
 }
 
@@ -103,7 +103,7 @@ TEST_F(MixerAudioBackendTest, OutOfRangeVolumesPanAndGainAreHarmless) {
     backend->setEffectsVolume(7);
     backend->setEffectsVolume(-2);
     backend->setMusicVolume(std::nanf(""));
-    for (int i = 0; i < 40; ++i) backend->playEffect(path, i % 2 == 0, 2.0f, i - 20.0f, 5.0f);
+    for (int i = 0; i < 40; ++i) backend->playEffect({path, path}, i % 2 == 0, 2.0f, i - 20.0f, 5.0f);
     EXPECT_NEAR(backend->getEffectSeconds(path), 0.5, 0.1);
     EXPECT_TRUE(logLines.empty());
 }
