@@ -1,5 +1,6 @@
 # The headless script runner blockpuzzle-run (script, bot and monkey runs) and its library.
 add_library(runner_core STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/runner/AidCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner/BotRunner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner/GameSession.cpp

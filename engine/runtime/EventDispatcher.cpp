@@ -255,4 +255,11 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     }
 }
 
+bool EventDispatcher::touchLocation(int id, Vec2& location) const {
+    const auto found = touches_.find(id);
+    if (found == touches_.end()) return false;
+    location = found->second.getLocation();
+    return true;
+}
+
 }  // namespace engine

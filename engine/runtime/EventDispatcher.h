@@ -27,6 +27,8 @@ public:
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);
     void dispatchKey(KeyCode code, bool pressed);
+    // Where the touch with that id is while it is down; false when it is not down.
+    bool touchLocation(int id, Vec2& location) const;
 
     ~EventDispatcher();
 

@@ -9,6 +9,7 @@
 #include "app/JNIUtils.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "play/PlayerAids.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ bool AppEntry::parseDesktopOptions(const std::vector<std::string>& args, engine:
         const bool hasValue = i + 1 < args.size();
         if (arg == "--lang") {
             if (hasValue) ++i;
+        } else if (arg == kClassicOption) {
+            // The game's own option, read by runDesktop: the window keeps nothing of it.
         } else if (arg == "--frame" && hasValue) {
             const std::string& value = args[++i];
             if (!parseFrame(value, options.frameWidth, options.frameHeight)) {
@@ -143,6 +146,13 @@ bool AppEntry::parseDesktopOptions(const std::vector<std::string>& args, engine:
     return allGood;
 }
 
+bool AppEntry::wantsClassicPlay(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == kClassicOption) return true;
+    }
+    return false;
+}
+
 int AppEntry::runDesktop(const std::vector<std::string>& args) {
     engine::DesktopHost::Options options;
     options.title = "Block puzzle";
@@ -150,6 +160,8 @@ int AppEntry::runDesktop(const std::vector<std::string>& args) {
     options.keyboardBoard = std::make_shared<DesktopPlay>();
     options.askBeforeClosing = &DesktopPlay::askBeforeClosing;
     parseDesktopOptions(args, options);
+    // A player at a desktop window gets the aids unless they asked for the classic screen.
+    PlayerAids::setOnByDefault(!wantsClassicPlay(args));
     startApplication();
     engine::DesktopHost host(options);
     return host.run();

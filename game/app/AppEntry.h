@@ -28,11 +28,17 @@ public:
     static bool registerNatives(JNIEnv* env);
 
     // Reads the desktop options (--frame WxH, --screenshot FILE, --screenshot-after SECONDS,
-    // --resources DIR); --lang and its value belong to the Java side and are skipped. A bad or
-    // unknown option is logged and ignored. False when any option was bad.
+    // --resources DIR); --lang and its value belong to the Java side and --classic to the game,
+    // and are skipped. A bad or unknown option is logged and ignored. False when any option was
+    // bad.
     static bool parseDesktopOptions(const std::vector<std::string>& args, engine::DesktopHost::Options& options);
 
+    // True when the options ask for the play screen without the player aids (--classic).
+    static bool wantsClassicPlay(const std::vector<std::string>& args);
+    static constexpr const char* kClassicOption = "--classic";
+
     // What the Java side's main runs: the entry point, then the game in a desktop window until
-    // it ends. Answers the process exit status.
+    // it ends, with the player aids on unless --classic is given. Answers the process exit
+    // status.
     static int runDesktop(const std::vector<std::string>& args);
 };

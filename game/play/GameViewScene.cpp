@@ -25,6 +25,7 @@
 #include "menus/HelloWorld.h"
 #include "play/GameOverScene.h"
 #include "play/PauseScene.h"
+#include "play/PlayerAids.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ engine::Scene* GameViewScene::createScene() {
 }
 
 GameViewScene* GameViewScene::create() { return engine::createAutoreleased<GameViewScene>(); }
+
+GameViewScene::GameViewScene() : playerAids(std::make_unique<PlayerAids>(*this)) {}
 
 GameViewScene::~GameViewScene() = default;
 
@@ -199,6 +202,7 @@ void GameViewScene::setContentView() {
         contentView->setPosition((visibleSize.width - boardWidth) / 2, visibleSize.height / 2 - kBoardBelowCentre);
         addChild(contentView);
         initCellPosition();
+        playerAids->newGame();
     } else {
         engine::log("gameScene: the board could not be made");
     }
@@ -212,6 +216,7 @@ void GameViewScene::setContentView() {
         squareSourceBar->setPosition(visibleSize.width, 0);
         addChild(squareSourceBar);
         squareSourceBar->runAction(engine::MoveTo::create(kTraySlideTime, engine::Vec2(0, 0)));
+        playerAids->boardChanged();
     } else {
         engine::log("gameScene: the tray could not be made");
     }
@@ -354,6 +359,27 @@ int GameViewScene::mapToIndex(float v) {
     return n / kMapCellSize + (n % kMapCellSize > kRoundThreshold ? 1 : 0);
 }
 
+GameViewScene::DropTarget GameViewScene::dropTargetAt(const engine::Vec2& corner) const {
+    if (!contentView) return {DropTarget::Kind::OffBoard, 0, 0};
+    const engine::Rect R = contentView->getBoundingBox();
+    const engine::Vec2 L = contentView->convertToNodeSpace(corner);
+    DropTarget target{DropTarget::Kind::Cell, 0, 0};
+    if (R.containsPoint(corner)) {
+        target.row = mapToIndex(L.y);
+        target.col = mapToIndex(L.x);
+    } else if (corner.y < R.getMinY()) {
+        if (!R.containsPoint(engine::Vec2(corner.x, corner.y + kEdgeTolerance))) return {DropTarget::Kind::OffBoard, 0, 0};
+        target.col = mapToIndex(L.x);
+    } else if (corner.x < R.getMinX()) {
+        if (!R.containsPoint(engine::Vec2(corner.x + kEdgeTolerance, corner.y))) return {DropTarget::Kind::OffBoard, 0, 0};
+        target.row = mapToIndex(L.y);
+    } else {
+        return {DropTarget::Kind::OffBoard, 0, 0};
+    }
+    if (target.row > 9 || target.col > 9) target.kind = DropTarget::Kind::PastTheEdge;
+    return target;
+}
+
 void GameViewScene::onTouchEnded(engine::Touch*, engine::Event*) {
     engine::log("Calling onTouchended -- selectedIndex : %d", selectedIndex);
     if (selectedIndex < 0 || GameCommon::getInstance()->isRunningInbackground()) return;
@@ -361,57 +387,46 @@ void GameViewScene::onTouchEnded(engine::Touch*, engine::Event*) {
     selectedIndex = -1;
     if (!selectedSquare || !contentView) return;
 
-    const engine::Vec2 P = selectedSquare->getPosition();
-    const engine::Rect R = contentView->getBoundingBox();
-    const engine::Vec2 L = contentView->convertToNodeSpace(P);
-    int row = 0;
-    int col = 0;
-    if (R.containsPoint(P)) {
-        row = mapToIndex(L.y);
-        col = mapToIndex(L.x);
-    } else if (P.y < R.getMinY()) {
-        if (!R.containsPoint(engine::Vec2(P.x, P.y + kEdgeTolerance))) {
+    const DropTarget target = dropTargetAt(selectedSquare->getPosition());
+    switch (target.kind) {
+        case DropTarget::Kind::OffBoard:
             engine::log("not in content view");
             putDownBlocksFailded();
             return;
-        }
-        row = 0;
-        col = mapToIndex(L.x);
-    } else if (P.x < R.getMinX()) {
-        if (!R.containsPoint(engine::Vec2(P.x + kEdgeTolerance, P.y))) {
-            engine::log("not in content view");
+        case DropTarget::Kind::PastTheEdge:
             putDownBlocksFailded();
             return;
-        }
-        row = mapToIndex(L.y);
-        col = 0;
-    } else {
-        engine::log("not in content view");
-        putDownBlocksFailded();
-        return;
+        case DropTarget::Kind::Cell:
+            placeCurrentSelectedSquare(target.row, target.col);
+            return;
     }
-    if (row > 9 || col > 9) {
-        putDownBlocksFailded();
-        return;
+}
+
+GameViewScene::DropVerdict GameViewScene::judgeDrop(const Square* square, int row, int col) const {
+    if (!square || !contentView) return DropVerdict::NoSpace;
+    // The lowest cell of the piece's left column; in types 5 and 14 the anchor corner is empty.
+    const int t = square->type;
+    const int keyRow = row + (t == 5 ? 2 : t == 14 ? 1 : 0);
+    if (keyRow <= 9 && contentView->contentArray[static_cast<std::size_t>(keyRow * 10 + col)] != 0) {
+        return DropVerdict::KeyCellTaken;
     }
-    placeCurrentSelectedSquare(row, col);
+    return couldPlaceInContentViewInPosition(square, row, col) ? DropVerdict::Fits : DropVerdict::NoSpace;
 }
 
 void GameViewScene::placeCurrentSelectedSquare(int row, int col) {
     if (!selectedSquare || !contentView || !squareSourceBar) return;
     const int t = selectedSquare->type;
-
-    // The lowest cell of the piece's left column; in types 5 and 14 the anchor corner is empty.
-    const int keyRow = row + (t == 5 ? 2 : t == 14 ? 1 : 0);
-    if (keyRow <= 9 && contentView->contentArray[static_cast<std::size_t>(keyRow * 10 + col)] != 0) {
-        engine::log("cell is 1");
-        putDownBlocksFailded();
-        return;
-    }
-    if (!couldPlaceInContentViewInPosition(selectedSquare, row, col)) {
-        engine::log("no enough space");
-        putDownBlocksFailded();
-        return;
+    switch (judgeDrop(selectedSquare, row, col)) {
+        case DropVerdict::KeyCellTaken:
+            engine::log("cell is 1");
+            putDownBlocksFailded();
+            return;
+        case DropVerdict::NoSpace:
+            engine::log("no enough space");
+            putDownBlocksFailded();
+            return;
+        case DropVerdict::Fits:
+            break;
     }
 
     GameCommon::getInstance()->playPutDownEffect();
@@ -548,6 +563,7 @@ void GameViewScene::refreshScore(float) {
 
 void GameViewScene::checkIsGameOver() {
     if (!contentView || !squareSourceBar) return;
+    playerAids->boardChanged();
     const std::vector<engine::RefPtr<Square>> left = squareSourceBar->squares;
     if (!contentView->isGameOver(left)) {
         gameOverShown = false;

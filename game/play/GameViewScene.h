@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class Text;
 
 class ContentView;
 class GameOverScene;
+class PlayerAids;
 class Square;
 class SquareSourceBar;
 
@@ -69,6 +71,21 @@ public:
     bool touchesToPlace(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) const;
 
     // ---- drag and drop ----------------------------------------------------------------------
+    // Where a held piece whose lower-left corner is at `corner` (play-layer coordinates) lands:
+    // a board cell, off the board (the drop logs "not in content view"), or a row or column past
+    // 9 (put back without a line). The drop and the landing preview both ask it.
+    struct DropTarget {
+        enum class Kind { Cell, OffBoard, PastTheEdge };
+        Kind kind;
+        int row;
+        int col;
+    };
+    DropTarget dropTargetAt(const engine::Vec2& corner) const;
+    // Whether a drop of the piece with its anchor on (row, col) is taken: the key cell (the
+    // lowest of the left column) must be empty, then the fit test decides. The drop and the
+    // landing preview both ask it.
+    enum class DropVerdict { Fits, KeyCellTaken, NoSpace };
+    DropVerdict judgeDrop(const Square* square, int row, int col) const;
     // Places the held piece with its anchor on (row, col) or puts it back.
     void placeCurrentSelectedSquare(int row, int col);
     // True when the piece fits with its anchor on (row, col) of the current board.
@@ -117,6 +134,9 @@ public:
     engine::Text* scoreText = nullptr;
     engine::Text* bestScoreText = nullptr;
     engine::EventListenerKeyboard* keyboardListener = nullptr;
+    // The aids to the player (landing preview, lines about to clear, pieces that fit nowhere);
+    // they only look at the game.
+    std::unique_ptr<PlayerAids> playerAids;
 
     // ---- constants --------------------------------------------------------------------------
     static constexpr int kLayerTag = 4527;       // the application finds the game by it
@@ -146,7 +166,7 @@ public:
     // The background picture of a theme; null for an unknown theme.
     static const char* backgroundForTheme(int theme);
 
-    GameViewScene() = default;
+    GameViewScene();
 
 private:
     // The design height of the device class minus the visible height at the visible width's

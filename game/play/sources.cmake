@@ -5,4 +5,6 @@ list(APPEND GAME_SOURCES
   play/ScoreSharePicture.cpp
   play/PauseScene.cpp
   play/BackKeyWindow.cpp
+  play/LandingPreview.cpp
+  play/PlayerAids.cpp
 )

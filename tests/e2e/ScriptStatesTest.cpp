@@ -30,6 +30,24 @@ std::string readFile(const std::string& path) {
 
 class ScriptStates : public ::testing::TestWithParam<ScriptCase> {};
 
+// Runs a script's text in a fresh session; answers the states it printed, one JSON object each.
+std::vector<nlohmann::json> statesOf(const ScriptCase& c, const std::string& text, int& status, std::string& errors) {
+    std::istringstream script(text);
+    std::ostringstream out, err;
+    {
+        runner::GameSession::Options options;
+        options.java = c.java;
+        runner::GameSession session(options);
+        runner::ScriptRunner runner(session, out, err);
+        status = runner.run(script);
+    }
+    errors = err.str();
+    std::vector<nlohmann::json> states;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) states.push_back(nlohmann::json::parse(line));
+    return states;
+}
+
 TEST_P(ScriptStates, PrintTheExpectedStates) {
     const ScriptCase& c = GetParam();
     const std::string base = std::string(BP_E2E_SCRIPT_DIR) + "/" + c.name;
@@ -71,6 +89,32 @@ TEST_P(ScriptStates, PrintTheExpectedStates) {
     }
 }
 
+// The aids only look: a script run with them on gives the states of the run without them, field
+// for field (board, scores, store, log, audio, Java calls, nodes and all).
+TEST_P(ScriptStates, AreTheSameWithThePlayerAidsOn) {
+    const ScriptCase& c = GetParam();
+    if (c.java) {
+        ASSERT_NE(jvmhost::JvmHost::current(), nullptr) << "this script needs the Java side";
+    }
+    const std::string text = readFile(std::string(BP_E2E_SCRIPT_DIR) + "/" + c.name + ".run");
+    ASSERT_FALSE(text.empty());
+    int plainStatus = 0, aidedStatus = 0;
+    std::string plainErrors, aidedErrors;
+    const std::vector<nlohmann::json> plain = statesOf(c, text, plainStatus, plainErrors);
+    const std::vector<nlohmann::json> aided = statesOf(c, "aids on\n" + text, aidedStatus, aidedErrors);
+    EXPECT_EQ(plainStatus, runner::ScriptRunner::kOk) << plainErrors;
+    EXPECT_EQ(aidedStatus, runner::ScriptRunner::kOk) << aidedErrors;
+    ASSERT_EQ(aided.size(), plain.size());
+    ASSERT_FALSE(plain.empty());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        for (const char* field : {"board", "tray", "held", "scoreText", "bestScoreText", "store", "log", "audio",
+                                  "java", "scene", "layers", "nodes"}) {
+            EXPECT_EQ(aided[i].value(field, nlohmann::json()), plain[i].value(field, nlohmann::json()))
+                << "state " << i + 1 << " of " << c.name << ", field " << field;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptStates,
                          ::testing::Values(ScriptCase{"normal_row_and_column", true},
                                            ScriptCase{"game_over_and_replay", true},
@@ -84,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptStates,
                                            ScriptCase{"state_shows_everything", true},
                                            ScriptCase{"cancel_keeps_the_piece_lifted", true},
                                            ScriptCase{"java_faults", true},
-                                           ScriptCase{"no_java_side", false}),
+                                           ScriptCase{"no_java_side", false},
+                                           ScriptCase{"aids_hold_and_release", true}),
                          [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -59,6 +59,12 @@ def picture_jobs(assets):
         add(f"{g}/img_effect_{kind}.png", P.eraser, kind)
     for mode in ("normal", "difficult", "funny"):
         add(f"{g}/img_share_{mode}.png", P.share_medal, mode, modes[mode])
+    for t in T:
+        aid = t["aid"]
+        add(f"{g}/aid_glow_{t['key']}.png", P.aid_glow, aid["glow"])
+        add(f"{g}/aid_warn_{t['key']}.png", P.aid_warning, aid["warn"])
+        add(f"{g}/aid_take_{t['key']}.png", P.aid_taken, aid["glow"])
+        add(f"{g}/aid_dim_{t['key']}.png", P.aid_veil, aid["dim"])
     add(f"{g}/particle_spark.png", P.tex_spark)
     add(f"{g}/particle_dot.png", P.tex_dot)
     add(f"{g}/particle_snow.png", P.tex_flake)

@@ -73,6 +73,46 @@ def eraser(kind):
     return c
 
 
+# ---- player aids (88 x 88, over board cells; the veil at 0.5 over tray cells) -------------------
+
+def aid_glow(color):
+    """A line about to clear: a soft wash of light and a bright rim, over empty and filled cells."""
+    c = Canvas(CELL, CELL)
+    m = rrect(c, 2, 2, CELL - 2, CELL - 2, 14)
+    c.fill(m, color, 0.30)
+    rim = np.clip(m - rrect(c, 6, 6, CELL - 6, CELL - 6, 10), 0, 1)
+    glow(c, rim, 3, color, 0.9)
+    c.fill(rim, color, 0.95)
+    return c
+
+
+def aid_warning(color):
+    """Where a piece cannot go: a faint fill and a clear outline in the warning colour."""
+    c = Canvas(CELL, CELL)
+    m = rrect(c, 3, 3, CELL - 3, CELL - 3, 14)
+    c.fill(m, color, 0.16)
+    c.fill(np.clip(m - rrect(c, 8, 8, CELL - 8, CELL - 8, 9), 0, 1), color, 0.9)
+    return c
+
+
+def aid_taken(color):
+    """A cell an eraser takes with it: diagonal stripes of light inside a thin rim."""
+    c = Canvas(CELL, CELL)
+    m = rrect(c, 4, 4, CELL - 4, CELL - 4, 12)
+    xs, ys = c.grid()
+    stripes = np.clip(1.5 - np.abs(((xs + ys) % 22.0) - 11.0) / 2.0, 0, 1)
+    c.fill(stripes * m, color, 0.55)
+    c.fill(np.clip(m - rrect(c, 7, 7, CELL - 7, CELL - 7, 9), 0, 1), color, 0.85)
+    return c
+
+
+def aid_veil(color):
+    """Laid over a tray piece that fits nowhere: the theme's shade, so the piece sinks back."""
+    c = Canvas(CELL, CELL)
+    c.fill(rrect(c, 0, 0, CELL, CELL, 8), color, 0.66)
+    return c
+
+
 # ---- buttons ------------------------------------------------------------------------------
 
 def mode_button(words, mode, color, highlighted, lang):

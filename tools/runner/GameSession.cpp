@@ -22,6 +22,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "play/GameViewScene.h"
+#include "play/PlayerAids.h"
 #include "tools/jvmhost/JvmHost.h"
 #include "tools/runner/SceneInspector.h"
 
@@ -42,6 +43,8 @@ std::filesystem::path scratchBase() {
 }  // namespace
 
 GameSession::GameSession(Options options) : options_(std::move(options)) {
+    // A headless run shows the plain play screen until a script asks for the aids.
+    PlayerAids::setOnByDefault(false);
     if (options_.dataFolder.empty()) {
         std::string pattern = (scratchBase() / "blockpuzzle-run-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) {

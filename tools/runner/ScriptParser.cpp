@@ -38,6 +38,9 @@ const std::map<std::string, Spec>& commandTable() {
         {"background", {Kind::Background, 0, "background"}},
         {"foreground", {Kind::Foreground, 0, "foreground"}},
         {"place", {Kind::Place, 3, "place SLOT ROW COL"}},
+        {"hold", {Kind::Hold, 3, "hold SLOT ROW COL"}},
+        {"release", {Kind::Release, 0, "release"}},
+        {"aids", {Kind::Aids, 1, "aids on|off"}},
         {"state", {Kind::State, 0, "state"}},
         {"shot", {Kind::Shot, 1, "shot FILE"}},
         {"resize", {Kind::Resize, 2, "resize W H"}},
@@ -248,7 +251,12 @@ ParsedLine ScriptParser::parseLine(const std::string& text, int lineNumber) {
             command.integer = *code;
             break;
         }
-        case Kind::Place: {
+        case Kind::Aids:
+            if (w[1] != "on" && w[1] != "off") return fail("aids " + quoted(w[1]) + " is not on or off");
+            command.flag = w[1] == "on";
+            break;
+        case Kind::Place:
+        case Kind::Hold: {
             static const char* what[] = {"slot", "row", "column"};
             static const int limit[] = {2, 9, 9};
             for (std::size_t i = 1; i <= 3; ++i) {
@@ -272,6 +280,7 @@ ParsedLine ScriptParser::parseLine(const std::string& text, int lineNumber) {
         case Kind::Launch:
         case Kind::Background:
         case Kind::Foreground:
+        case Kind::Release:
         case Kind::State:
             break;
     }

@@ -28,6 +28,9 @@ struct ScriptCommand {
         Background,
         Foreground,
         Place,       // slot, row, column in `numbers`
+        Hold,        // slot, row, column in `numbers`
+        Release,
+        Aids,        // on or off in `flag`
         State,
         Shot,        // file in `key`
         Resize,      // width, height in `numbers`

@@ -11,6 +11,7 @@
 #include "engine/base/Random.h"
 #include "engine/io/UserDefault.h"
 #include "engine/runtime/Event.h"
+#include "tools/runner/AidCommands.h"
 #include "tools/runner/GameSession.h"
 #include "tools/runner/StateReport.h"
 
@@ -39,6 +40,9 @@ const char* nameOf(Kind kind) {
         case Kind::Background: return "background";
         case Kind::Foreground: return "foreground";
         case Kind::Place: return "place";
+        case Kind::Hold: return "hold";
+        case Kind::Release: return "release";
+        case Kind::Aids: return "aids";
         case Kind::State: return "state";
         case Kind::Shot: return "shot";
         case Kind::Resize: return "resize";
@@ -61,7 +65,9 @@ bool needsRunningApp(Kind kind) {
         case Kind::Background:
         case Kind::Foreground:
         case Kind::Resize:
-        case Kind::Place: return true;
+        case Kind::Place:
+        case Kind::Hold:
+        case Kind::Release: return true;
         default: return false;
     }
 }
@@ -182,6 +188,20 @@ int ScriptRunner::execute(const ScriptCommand& c) {
             }
             break;
         }
+        case Kind::Hold: {
+            const int slot = static_cast<int>(c.numbers[0]);
+            if (!session_.playLayer()) return report(kFailed, line, "hold needs the play screen");
+            if (!AidCommands::hold(session_, slot, static_cast<int>(c.numbers[1]), static_cast<int>(c.numbers[2]))) {
+                return report(kFailed, line, "no piece in tray slot " + std::to_string(slot));
+            }
+            break;
+        }
+        case Kind::Release:
+            if (!AidCommands::release(session_)) return report(kFailed, line, "release needs a touch that is down");
+            break;
+        case Kind::Aids:
+            AidCommands::setAids(session_, c.flag);
+            break;
         case Kind::State:
             out_ << StateReport::take(session_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                  << std::endl;

@@ -16,6 +16,7 @@
 #include "engine/runtime/GLView.h"
 #include "engine/ui/Text.h"
 #include "play/GameViewScene.h"
+#include "tools/runner/AidCommands.h"
 #include "tools/runner/GameSession.h"
 #include "tools/runner/SceneInspector.h"
 
@@ -115,6 +116,7 @@ nlohmann::ordered_json StateReport::take(GameSession& session) {
         state["tray"] = tray;
         state["trayPictures"] = trayPictures;
         state["held"] = play->selectedIndex;
+        if (nlohmann::ordered_json preview = AidCommands::previewField(session); !preview.is_null()) state["preview"] = preview;
         state["scoreText"] = play->scoreText ? play->scoreText->getString() : "";
         state["bestScoreText"] = play->bestScoreText ? play->bestScoreText->getString() : "";
     }

@@ -22,6 +22,7 @@ void PlayTest::startPlay(const PlayOptions& options) {
     boot.frameHeight = options.frameHeight;
     boot.clockStart = options.clockStart;
     boot.launch = false;
+    boot.writablePath = options.writablePath;
     boot.store = {{"GameType", options.gameType}, {"isDayMode", options.theme}};
     const char* bestKeys[] = {"BestScore", "BestScoreDifficult", "BestScoreFunny"};
     if (options.gameType >= 0 && options.gameType <= 2) boot.store[bestKeys[options.gameType]] = options.bestScore;

@@ -30,6 +30,8 @@ struct PlayOptions {
     double clockStart = 1767225600;  // 2026-01-01 00:00:00 UTC
     // Seconds per frame; the application runs at 40 frames per second.
     double frameInterval = 1.0 / 40;
+    // The store's folder; empty: a fresh temporary one.
+    std::string writablePath{};
 };
 
 class PlayTest : public bptest::GameAppTest {

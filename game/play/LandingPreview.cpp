@@ -1,0 +1,49 @@
+// Working out the landing preview from the drop's own target cell and verdict and the board.
+#include "play/LandingPreview.h"
+
+#include "core/ContentView.h"
+#include "core/Square.h"
+#include "core/SquareCatalogue.h"
+#include "engine/base/Geometry.h"
+#include "play/GameViewScene.h"
+
+LandingPreview LandingPreview::of(const GameViewScene& play, const Square& piece, float cornerX, float cornerY) {
+    LandingPreview preview;
+    preview.held = true;
+    preview.pieceType = piece.type;
+    const GameViewScene::DropTarget target = play.dropTargetAt(engine::Vec2(cornerX, cornerY));
+    if (target.kind != GameViewScene::DropTarget::Kind::Cell || !play.contentView) return preview;
+    preview.onBoard = true;
+    preview.row = target.row;
+    preview.col = target.col;
+    preview.fits = play.judgeDrop(&piece, target.row, target.col) == GameViewScene::DropVerdict::Fits;
+
+    const SquareShape& shape = SquareCatalogue::shape(piece.type);
+    for (int k = 0; k < shape.cellCount; ++k) {
+        const int r = target.row + shape.cells[static_cast<std::size_t>(k)].row;
+        const int c = target.col + shape.cells[static_cast<std::size_t>(k)].col;
+        if (r < 10 && c < 10) preview.cells.push_back(r * 10 + c);
+    }
+    if (!preview.fits) return preview;
+
+    // A line is complete when its sum with the piece's cells reaches 10, as the clearing tests.
+    const ContentView& board = *play.contentView;
+    int perRow[10] = {}, perCol[10] = {};
+    for (int position : preview.cells) {
+        ++perRow[position / 10];
+        ++perCol[position % 10];
+    }
+    for (int i = 0; i < 10; ++i) {
+        if (perRow[i] > 0 && board.sumArray[static_cast<std::size_t>(i)] + perRow[i] == 10) {
+            preview.completedRows.set(static_cast<std::size_t>(i));
+            preview.rows.push_back(i);
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        if (perCol[i] > 0 && board.sumArray[static_cast<std::size_t>(10 + i)] + perCol[i] == 10) {
+            preview.completedCols.set(static_cast<std::size_t>(i));
+            preview.cols.push_back(i);
+        }
+    }
+    return preview;
+}

@@ -1,0 +1,227 @@
+// The player aids: their on/off switch, their two overlays and the sprites on them.
+#include "play/PlayerAids.h"
+
+#include <cstdint>
+
+#include "core/ContentView.h"
+#include "core/Square.h"
+#include "core/SquareCatalogue.h"
+#include "core/SquareSourceBar.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "play/GameViewScene.h"
+
+namespace {
+
+bool gOnByDefault = false;
+
+constexpr const char* kFollowKey = "followHeldPiece";
+// The dimming is the board's own: the play screen's modal layers (z-order 2) stay above it.
+constexpr int kDimLayerZOrder = 1;
+constexpr float kPitch = 92;       // board cells, as the board draws them
+constexpr float kTrayPitch = 46;   // a tray piece's cells at scale 1
+constexpr float kTrayScale = 0.5f; // the aids' 88-point pictures over a tray piece's 44-point cells
+
+std::string themed(const char* what, int theme) {
+    static const char* const keys[] = {"dark", "bright", "tree", "snow", "sunset"};
+    const char* key = theme >= 0 && theme < 5 ? keys[theme] : keys[0];
+    return std::string("aid_") + what + "_" + key + ".png";
+}
+
+}  // namespace
+
+// Sprites of one kind on one overlay, made when first needed and kept for reuse: a drag shows
+// and hides them many times a second, and making pictures costs more than moving them.
+class PlayerAids::SpriteRow {
+public:
+    SpriteRow(engine::Node& parent, float scale, std::uint8_t opacity) : parent_(parent), scale_(scale), opacity_(opacity) {}
+
+    // Shows sprite `index` of the row with that picture, its lower-left corner at (x, y).
+    void show(std::size_t index, const std::string& picture, float x, float y) {
+        while (sprites_.size() <= index) {
+            engine::Sprite* sprite = engine::Sprite::create(picture);
+            sprite->setIgnoreAnchorPointForPosition(false);
+            sprite->setAnchorPoint(engine::Vec2(0, 0));
+            sprite->setScale(scale_);
+            sprite->setOpacity(opacity_);
+            parent_.addChild(sprite);
+            sprites_.push_back(sprite);
+        }
+        engine::Sprite* sprite = sprites_[index];
+        if (sprite->getFileName() != picture) sprite->setTexture(picture);
+        sprite->setPosition(x, y);
+        sprite->setVisible(true);
+    }
+    // Hides every sprite from `count` on.
+    void hideFrom(std::size_t count) {
+        for (std::size_t i = count; i < sprites_.size(); ++i) sprites_[i]->setVisible(false);
+    }
+
+private:
+    engine::Node& parent_;
+    float scale_;
+    std::uint8_t opacity_;
+    std::vector<engine::Sprite*> sprites_;  // children of the parent
+};
+
+bool PlayerAids::onByDefault() { return gOnByDefault; }
+void PlayerAids::setOnByDefault(bool on) { gOnByDefault = on; }
+
+std::string PlayerAids::glowPicture(int theme) { return themed("glow", theme); }
+std::string PlayerAids::warningPicture(int theme) { return themed("warn", theme); }
+std::string PlayerAids::takenPicture(int theme) { return themed("take", theme); }
+std::string PlayerAids::dimPicture(int theme) { return themed("dim", theme); }
+
+PlayerAids::PlayerAids(GameViewScene& play) : play_(play), on_(gOnByDefault) {}
+
+PlayerAids::~PlayerAids() {
+    // The play layer outlives its members only by the destruction of its children.
+    if (previewLayer_) previewLayer_->unschedule(kFollowKey);
+}
+
+void PlayerAids::setOn(bool on) {
+    if (on == on_) return;
+    on_ = on;
+    if (!previewLayer_) return;
+    if (on_) {
+        previewLayer_->schedule([this](float) { followHeldPiece(); }, kFollowKey, 0);
+        boardChanged();
+        followHeldPiece();
+    } else {
+        previewLayer_->unschedule(kFollowKey);
+        hideAll();
+    }
+}
+
+void PlayerAids::newGame() {
+    if (previewLayer_) {
+        previewLayer_->unschedule(kFollowKey);
+        previewLayer_->removeFromParentAndCleanup(true);
+    }
+    if (dimLayer_) dimLayer_->removeFromParentAndCleanup(true);
+    ghosts_.reset();
+    warnings_.reset();
+    glows_.reset();
+    takes_.reset();
+    veils_.reset();
+    preview_ = LandingPreview{};
+    noFit_.clear();
+    shownVersion_ = ~0u;
+
+    previewLayer_ = engine::Node::create();
+    dimLayer_ = engine::Node::create();
+    play_.addChild(previewLayer_);
+    play_.addChild(dimLayer_, kDimLayerZOrder);
+    // Drawn in this order: the lines' glow and the erasers' marks under the landing cells.
+    glows_ = std::make_unique<SpriteRow>(*previewLayer_, 1.0f, 255);
+    takes_ = std::make_unique<SpriteRow>(*previewLayer_, 1.0f, 255);
+    ghosts_ = std::make_unique<SpriteRow>(*previewLayer_, 1.0f, kGhostOpacity);
+    warnings_ = std::make_unique<SpriteRow>(*previewLayer_, 1.0f, 255);
+    veils_ = std::make_unique<SpriteRow>(*dimLayer_, kTrayScale, 255);
+    if (on_) previewLayer_->schedule([this](float) { followHeldPiece(); }, kFollowKey, 0);
+}
+
+void PlayerAids::boardChanged() {
+    ++boardVersion_;
+    if (!on_) return;
+    noFit_.clear();
+    if (play_.contentView && play_.squareSourceBar) {
+        const auto& squares = play_.squareSourceBar->squares;
+        for (std::size_t slot = 0; slot < squares.size(); ++slot) {
+            if (!play_.contentView->haveSpaceToPlace(squares[slot].get())) noFit_.push_back(static_cast<int>(slot));
+        }
+    }
+    showDimming();
+}
+
+void PlayerAids::followHeldPiece() {
+    if (!on_ || !previewLayer_) return;
+    const Square* held = play_.selectedIndex >= 0 ? play_.selectedSquare : nullptr;
+    if (dimLayer_ && play_.squareSourceBar) dimLayer_->setPosition(play_.squareSourceBar->getPosition());
+
+    if (!held || !play_.contentView) {
+        if (preview_.held) {
+            preview_ = LandingPreview{};
+            showPreview();
+            showDimming();
+        }
+        return;
+    }
+    const engine::Vec2 corner = held->getPosition();
+    const GameViewScene::DropTarget target = play_.dropTargetAt(corner);
+    const bool onBoard = target.kind == GameViewScene::DropTarget::Kind::Cell;
+    const bool samePlace = preview_.held && preview_.pieceType == held->type && preview_.onBoard == onBoard &&
+                           (!onBoard || (preview_.row == target.row && preview_.col == target.col));
+    if (samePlace && shownVersion_ == boardVersion_) return;
+    const bool pickedUp = !preview_.held;
+    preview_ = LandingPreview::of(play_, *held, corner.x, corner.y);
+    shownVersion_ = boardVersion_;
+    showPreview();
+    // The held piece's veil leaves its slot with it.
+    if (pickedUp) showDimming();
+}
+
+void PlayerAids::showPreview() {
+    if (!previewLayer_ || !ghosts_) return;
+    if (play_.contentView) previewLayer_->setPosition(play_.contentView->getPosition());
+    const int theme = play_.bgMode;
+    const auto at = [](int position, float& x, float& y) {
+        x = static_cast<float>(position % 10) * kPitch;
+        y = static_cast<float>(position / 10) * kPitch;
+    };
+    float x = 0, y = 0;
+    std::size_t ghosts = 0, warnings = 0, glows = 0, takes = 0;
+    if (preview_.onBoard) {
+        const char* color = SquareCatalogue::shape(preview_.pieceType).colorImage;
+        for (int position : preview_.cells) {
+            at(position, x, y);
+            if (preview_.fits) {
+                ghosts_->show(ghosts++, color, x, y);
+            } else {
+                warnings_->show(warnings++, warningPicture(theme), x, y);
+            }
+        }
+        const std::string glow = glowPicture(theme);
+        const std::string taken = takenPicture(theme);
+        for (int position = 0; position < 100; ++position) {
+            const bool lit = preview_.completedRows.test(static_cast<std::size_t>(position / 10)) ||
+                             preview_.completedCols.test(static_cast<std::size_t>(position % 10));
+            if (!lit && !preview_.taken.test(static_cast<std::size_t>(position))) continue;
+            at(position, x, y);
+            if (lit) {
+                glows_->show(glows++, glow, x, y);
+            } else {
+                takes_->show(takes++, taken, x, y);
+            }
+        }
+    }
+    ghosts_->hideFrom(ghosts);
+    warnings_->hideFrom(warnings);
+    glows_->hideFrom(glows);
+    takes_->hideFrom(takes);
+}
+
+void PlayerAids::showDimming() {
+    if (!veils_ || !play_.squareSourceBar) return;
+    const auto& squares = play_.squareSourceBar->squares;
+    const std::string veil = dimPicture(play_.bgMode);
+    std::size_t shown = 0;
+    for (int slot : noFit_) {
+        if (slot == play_.selectedIndex || static_cast<std::size_t>(slot) >= squares.size()) continue;
+        const Square& piece = *squares[static_cast<std::size_t>(slot)];
+        const SquareShape& shape = SquareCatalogue::shape(piece.type);
+        for (int k = 0; k < shape.cellCount; ++k) {
+            const SquareCell& cell = shape.cells[static_cast<std::size_t>(k)];
+            veils_->show(shown++, veil, piece.homePosition.x + static_cast<float>(cell.col) * kTrayPitch,
+                         piece.homePosition.y + static_cast<float>(cell.row) * kTrayPitch);
+        }
+    }
+    veils_->hideFrom(shown);
+}
+
+void PlayerAids::hideAll() {
+    preview_ = LandingPreview{};
+    noFit_.clear();
+    if (ghosts_) showPreview();
+    if (veils_) showDimming();
+}

@@ -1,0 +1,86 @@
+// The play screen's aids to the player: where the held piece would land (in its colour when the
+// drop would be taken, outlined in a warning colour when not), the lines that drop would clear
+// and the cells erasers would take with them, and the tray pieces that fit nowhere, dimmed.
+// The aids only look: they never change the board, the tray, the score, the store, the log, the
+// sounds or the calls to the Java side.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "play/LandingPreview.h"
+
+namespace engine {
+class Node;
+}
+
+class GameViewScene;
+
+class PlayerAids {
+public:
+    // Whether play screens made from now on start with the aids on. Off unless a host turns it
+    // on: the desktop window does, unless it was started with --classic.
+    static bool onByDefault();
+    static void setOnByDefault(bool on);
+
+    // The aids of one play screen, which must outlive them (it owns them).
+    explicit PlayerAids(GameViewScene& play);
+    ~PlayerAids();
+    PlayerAids(const PlayerAids&) = delete;
+    PlayerAids& operator=(const PlayerAids&) = delete;
+
+    bool isOn() const { return on_; }
+    // Turning them off takes every aid off the screen at once; turning them on shows the state of
+    // the game as it is.
+    void setOn(bool on);
+
+    // A new game's board has just been added to the play layer (its tray not yet): the aids'
+    // own nodes are made anew, the preview's just above the board so that it draws under the
+    // tray and the held piece, the dimming's above the tray.
+    void newGame();
+    // The board or the tray changed: which tray pieces fit nowhere, by the game-over test's own
+    // fit test. The play screen calls it where it runs that test, and after a new deal.
+    void boardChanged();
+    // Follows the held piece: runs every frame while the aids are on, and answers at once when
+    // neither the piece, its target cell nor the board changed since the last call.
+    void followHeldPiece();
+
+    // The preview of the held piece as last followed (empty while nothing is held).
+    const LandingPreview& preview() const { return preview_; }
+    // Tray slots whose piece fits nowhere on the board, as of the last change.
+    const std::vector<int>& slotsThatFitNowhere() const { return noFit_; }
+
+    // The aids' own parents on the play layer: the preview's (positioned at the board's corner,
+    // drawn between the board and the tray) and the dimming's (at the tray's position, above
+    // it). Null before the first game.
+    const engine::Node* previewLayer() const { return previewLayer_; }
+    const engine::Node* dimLayer() const { return dimLayer_; }
+
+    // The aids' pictures for a theme (0 Night to 4 Sunset; any other theme takes Night's).
+    static std::string glowPicture(int theme);
+    static std::string warningPicture(int theme);
+    static std::string takenPicture(int theme);
+    static std::string dimPicture(int theme);
+
+    // How strongly the landing cells show the piece's colour (of 255).
+    static constexpr int kGhostOpacity = 120;
+
+private:
+    class SpriteRow;
+
+    void showPreview();
+    void showDimming();
+    void hideAll();
+
+    GameViewScene& play_;
+    bool on_ = false;
+    unsigned boardVersion_ = 0;
+    unsigned shownVersion_ = ~0u;
+    LandingPreview preview_;
+    std::vector<int> noFit_;
+    // The aids' own parents on the play layer (non-owning; the play layer holds them).
+    engine::Node* previewLayer_ = nullptr;
+    engine::Node* dimLayer_ = nullptr;
+    std::unique_ptr<SpriteRow> ghosts_, warnings_, glows_, takes_, veils_;
+};

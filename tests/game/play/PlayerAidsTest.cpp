@@ -1,0 +1,357 @@
+// The player aids on the real play screen: the landing preview agrees with the drop on every
+// cell for every piece, lines about to clear glow, pieces that fit nowhere are dimmed, and the
+// aids keep to their own nodes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/SquareCatalogue.h"
+#include "engine/scene/Sprite.h"
+#include "play/LandingPreview.h"
+#include "play/PlayerAids.h"
+#include "tests/game/play/PlayFixture.h"
+
+namespace {
+
+using Codes = std::array<std::int32_t, 100>;
+
+// A store folder in memory when the machine has one: the agreement tests make thousands of
+// drops, each storing its score durably, which on a disk is nearly all of their time.
+class MemoryFolder {
+public:
+    MemoryFolder() {
+        std::string pattern = "/dev/shm/bptest-aids-XXXXXX";
+        if (::access("/dev/shm", W_OK) == 0 && ::mkdtemp(pattern.data()) != nullptr) path_ = pattern + "/";
+    }
+    ~MemoryFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    MemoryFolder(const MemoryFolder&) = delete;
+    MemoryFolder& operator=(const MemoryFolder&) = delete;
+    // Empty when there is none: the fixture then makes its own temporary folder.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+class PlayerAidsTest : public PlayTest {
+protected:
+    void start(int gameType, int theme = 0) {
+        PlayOptions options;
+        options.gameType = gameType;
+        options.theme = theme;
+        options.writablePath = folder_.path();
+        startPlay(options);
+        aids().setOn(true);
+    }
+    PlayerAids& aids() const { return *play()->playerAids; }
+
+    // The runner's touches of `place` without the release: the piece stays held over the cell.
+    void hold(int slot, int row, int col) {
+        ASSERT_TRUE(play()->touchesToPlace(slot, row, col, down_, up_)) << "no piece in slot " << slot;
+        host().touchDown(down_);
+        host().touchMove(up_);
+    }
+    void release() { host().touchUp(up_); }
+
+    // Where the visible sprites of that picture on an aid layer are (their lower-left corners in
+    // the layer's space), in the order they were made.
+    static std::vector<engine::Vec2> shown(const engine::Node* layer, const std::string& picture) {
+        std::vector<engine::Vec2> out;
+        if (!layer) return out;
+        for (const engine::Node* child : layer->getChildren()) {
+            const auto* sprite = dynamic_cast<const engine::Sprite*>(child);
+            if (sprite && sprite->isVisible() && sprite->getFileName() == picture) out.push_back(sprite->getPosition());
+        }
+        return out;
+    }
+    // Board positions (row x 10 + column) of visible sprites of that picture on the preview's layer.
+    std::vector<int> shownCells(const std::string& picture) const {
+        std::vector<int> out;
+        for (const engine::Vec2& p : shown(aids().previewLayer(), picture)) {
+            out.push_back(static_cast<int>(p.y / 92) * 10 + static_cast<int>(p.x / 92));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static std::vector<int> lineCells(const std::vector<int>& rows, const std::vector<int>& cols) {
+        std::vector<int> out;
+        for (int p = 0; p < 100; ++p) {
+            if (std::count(rows.begin(), rows.end(), p / 10) || std::count(cols.begin(), cols.end(), p % 10)) out.push_back(p);
+        }
+        return out;
+    }
+    // Keeps the board as the test laid it: no count-up left to move Difficult's barriers.
+    void stopTheCountUp() {
+        play()->unschedule(GameViewScene::kRefreshScoreKey);
+        play()->needChangeBadCell = false;
+        GameCommon::getInstance()->setScore(0, play()->gameType);
+    }
+
+    engine::Vec2 down_, up_;
+    MemoryFolder folder_;
+};
+
+// ---- the preview agrees with the drop ----------------------------------------------------------
+
+// For every piece on every cell: the preview names the cell the drop then uses, and says "fits"
+// exactly when the drop is taken; a taken drop fills the preview's cells and clears its lines.
+class PreviewAgreement : public PlayerAidsTest {
+protected:
+    void checkEveryCellAndPiece() {
+        const Codes layout = board()->contentArray;
+        int taken = 0, refused = 0, cleared = 0;
+        for (int type = 0; type < SquareCatalogue::kTypeCount; ++type) {
+            for (int position = 0; position < 100; ++position) {
+                const int row = position / 10, col = position % 10;
+                board()->contentArray = layout;
+                board()->resetSumArray();
+                // Single cells behind it, so the tray never empties and deals at random.
+                deal({type, 17, 17});
+                hold(0, row, col);
+                const LandingPreview preview = aids().preview();
+                ASSERT_TRUE(preview.held);
+                ASSERT_TRUE(preview.onBoard) << "type " << type << " at " << row << "," << col;
+                ASSERT_EQ(preview.row, row);
+                ASSERT_EQ(preview.col, col);
+
+                release();
+                stopTheCountUp();
+                const bool placed = tray()->squares.size() == 2;
+                ASSERT_EQ(placed, preview.fits) << "type " << type << " at " << row << "," << col;
+                Codes expected = layout;
+                if (placed) {
+                    ++taken;
+                    for (int cell : preview.cells) expected[static_cast<std::size_t>(cell)] = 1;
+                    for (int r : preview.rows) {
+                        for (int j = 0; j < 10; ++j) expected[static_cast<std::size_t>(r * 10 + j)] = 0;
+                    }
+                    for (int c : preview.cols) {
+                        for (int i = 0; i < 10; ++i) expected[static_cast<std::size_t>(i * 10 + c)] = 0;
+                    }
+                    if (!preview.rows.empty() || !preview.cols.empty()) ++cleared;
+                    ASSERT_EQ(preview.cells.size(), static_cast<std::size_t>(SquareCatalogue::shape(type).cellCount));
+                } else {
+                    ++refused;
+                }
+                ASSERT_EQ(board()->contentArray, expected) << "type " << type << " at " << row << "," << col;
+            }
+        }
+        // The layouts are made so that every outcome occurs many times.
+        EXPECT_GT(taken, 300);
+        EXPECT_GT(refused, 300);
+        EXPECT_GT(cleared, 5);
+    }
+};
+
+TEST_F(PreviewAgreement, HoldsOnEveryCellForEveryPieceOnABoardWithBarriers) {
+    start(1);
+    // Rows 0 and 8 one or two cells short, column 2 nearly full, a scatter in the middle.
+    setBoard({
+        "..#.......",
+        "###.######",
+        "..#.......",
+        "..#..#....",
+        "..#.#.#...",
+        "..#..#....",
+        "..........",
+        "..#.......",
+        "..#.......",
+        "##.#.####.",
+    });
+    placeBarriers({4, 47, 93});
+    checkEveryCellAndPiece();
+}
+
+TEST_F(PreviewAgreement, HoldsOnEveryCellForEveryPieceOnANormalBoard) {
+    start(0);
+    setBoard({
+        "#########.",
+        "#.........",
+        "#...##....",
+        "#...##....",
+        "#.........",
+        "..........",
+        "####.#####",
+        "#.........",
+        "#.........",
+        "#.......##",
+    });
+    checkEveryCellAndPiece();
+}
+
+TEST_F(PlayerAidsTest, PreviewHasNoTargetWhereTheDropFindsNoCell) {
+    start(0);
+    deal({8, 17, 17});
+    host().touchDown(pieceCentre(0));
+    // Far above the board: the drop would log "not in content view".
+    host().touchMove(engine::Vec2(540, 1900));
+    EXPECT_TRUE(aids().preview().held);
+    EXPECT_FALSE(aids().preview().onBoard);
+    EXPECT_FALSE(aids().preview().fits);
+    EXPECT_TRUE(shownCells(PlayerAids::warningPicture(0)).empty());
+    host().touchUp(engine::Vec2(540, 1900));
+    EXPECT_TRUE(hasLine(takeLog(), "not in content view"));
+    EXPECT_FALSE(aids().preview().held);
+}
+
+// ---- lines about to clear -----------------------------------------------------------------------
+
+struct LineCase {
+    const char* what;
+    int gameType;
+    std::vector<std::string> board;  // top row (9) first
+    std::vector<int> barriers;       // Difficult only
+    int type;
+    int row;
+    int col;
+    std::vector<int> rows;
+    std::vector<int> cols;
+};
+
+class LineHighlight : public PlayerAidsTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineHighlight, GlowsOnEveryCellOfTheLinesTheDropWouldComplete) {
+    const LineCase& c = GetParam();
+    start(c.gameType);
+    setBoard(c.board);
+    if (!c.barriers.empty()) placeBarriers(c.barriers);
+    deal({c.type, 17, 17});
+    hold(0, c.row, c.col);
+    const LandingPreview& preview = aids().preview();
+    ASSERT_TRUE(preview.fits);
+    EXPECT_EQ(preview.rows, c.rows);
+    EXPECT_EQ(preview.cols, c.cols);
+    EXPECT_EQ(shownCells(PlayerAids::glowPicture(0)), lineCells(c.rows, c.cols));
+    // The landing cells show the piece's colour, and nothing warns.
+    EXPECT_EQ(shownCells(SquareCatalogue::shape(c.type).colorImage).size(),
+              static_cast<std::size_t>(SquareCatalogue::shape(c.type).cellCount));
+    EXPECT_TRUE(shownCells(PlayerAids::warningPicture(0)).empty());
+
+    // Let go: exactly those lines are cleared.
+    release();
+    EXPECT_EQ(board()->removeRows, c.rows);
+    EXPECT_EQ(board()->removeCols, c.cols);
+    EXPECT_TRUE(shownCells(PlayerAids::glowPicture(0)).empty());
+}
+
+const std::vector<std::string> kEmpty(10, "..........");
+
+std::vector<std::string> withRows(std::vector<std::string> rows, const std::vector<std::pair<int, std::string>>& set) {
+    for (const auto& [row, text] : set) rows[static_cast<std::size_t>(9 - row)] = text;
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, LineHighlight,
+    ::testing::Values(
+        LineCase{"OneRow", 0, withRows(kEmpty, {{2, "#######.##"}}), {}, 17, 2, 7, {2}, {}},
+        LineCase{"TwoRows", 0, withRows(kEmpty, {{3, "######.###"}, {4, "######.###"}}), {}, 16, 3, 6, {3, 4}, {}},
+        LineCase{"ACross", 0,
+                 {"..#.......", "..#.......", "..#.......", "..#.......", "##.#######", "..#.......",
+                  "..#.......", "..#.......", "..#.......", "..#......."},
+                 {}, 17, 5, 2, {5}, {2}},
+        LineCase{"NoneWhenAFullerLineHoldsABarrier", 1, withRows(kEmpty, {{6, "########.."}}), {69, 0, 99}, 17, 6, 8,
+                 {}, {}},
+        LineCase{"NoneWhenTheLineStaysShort", 0, withRows(kEmpty, {{2, "######..##"}}), {}, 17, 2, 7, {}, {}}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.what); });
+
+TEST_F(PlayerAidsTest, OutlinesTheCellsInTheWarningColourWhereTheDropIsRefused) {
+    start(0, 3);
+    setBoard(withRows(kEmpty, {{4, "....#....."}}));
+    deal({8, 17, 17});
+    hold(0, 3, 3);  // the square of four over (3..4, 3..4): (4, 4) is taken
+    EXPECT_FALSE(aids().preview().fits);
+    EXPECT_EQ(shownCells(PlayerAids::warningPicture(3)), (std::vector<int>{33, 34, 43, 44}));
+    EXPECT_TRUE(shownCells(SquareCatalogue::shape(8).colorImage).empty());
+    EXPECT_TRUE(shownCells(PlayerAids::glowPicture(3)).empty());
+}
+
+// ---- pieces that fit nowhere --------------------------------------------------------------------
+
+TEST_F(PlayerAidsTest, DimsTheTrayPiecesThatFitNowhereTheMomentTheBoardChanges) {
+    start(0);
+    // Room for a lying two at (0, 0) and single cells, nothing more; filling (9, 9) completes no
+    // line.
+    fillBoardExcept({{0, 0}, {0, 1}, {9, 9}, {9, 7}, {7, 9}});
+    deal({17, 18, 15});
+
+    // The single cell dropped on (9, 9): of the two left, only the lying two fits.
+    host().touchDown(pieceCentre(0));
+    host().touchMove(fingerFor(cellCorner(9, 9), piece(0)->getContentSize().width));
+    host().touchUp(fingerFor(cellCorner(9, 9), piece(0)->getContentSize().width));
+    ASSERT_EQ(tray()->squares.size(), 2u);
+    EXPECT_EQ(aids().slotsThatFitNowhere(), std::vector<int>{0});
+    EXPECT_EQ(shownGameOver(), nullptr);
+
+    // A veil over each of the nine cells of the square of nine, none over the two.
+    const Square* nine = piece(0);
+    std::vector<engine::Vec2> expected;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) expected.push_back(nine->homePosition + engine::Vec2(46.0f * static_cast<float>(c), 46.0f * static_cast<float>(r)));
+    }
+    std::vector<engine::Vec2> veils = shown(aids().dimLayer(), PlayerAids::dimPicture(0));
+    const auto order = [](const engine::Vec2& a, const engine::Vec2& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); };
+    std::sort(veils.begin(), veils.end(), order);
+    std::sort(expected.begin(), expected.end(), order);
+    EXPECT_EQ(veils, expected);
+    EXPECT_EQ(aids().dimLayer()->getPosition(), tray()->getPosition());
+
+    // Picked up, the dimmed piece takes its veil along; put back, the veil returns.
+    host().touchDown(pieceCentre(0));
+    EXPECT_TRUE(shown(aids().dimLayer(), PlayerAids::dimPicture(0)).empty());
+    host().touchMove(engine::Vec2(540, 1900));
+    host().touchUp(engine::Vec2(540, 1900));
+    EXPECT_EQ(shown(aids().dimLayer(), PlayerAids::dimPicture(0)).size(), 9u);
+}
+
+// ---- on and off, and their own nodes ------------------------------------------------------------
+
+TEST_F(PlayerAidsTest, ShowNothingWhenOffAndKeepToTheirOwnNodes) {
+    start(0);
+    deal({8, 17, 17});
+    hold(0, 4, 4);
+    ASSERT_TRUE(aids().preview().fits);
+    EXPECT_EQ(shownCells(SquareCatalogue::shape(8).colorImage).size(), 4u);
+    // Beside the board on the play layer; the board keeps its hundred cells, the tray its pieces.
+    EXPECT_EQ(aids().previewLayer()->getParent(), play());
+    EXPECT_EQ(aids().dimLayer()->getParent(), play());
+    EXPECT_EQ(board()->getChildrenCount(), 100u);
+    EXPECT_EQ(tray()->getChildrenCount(), 3u);
+    EXPECT_TRUE(aids().previewLayer()->getName().empty());
+
+    aids().setOn(false);
+    EXPECT_FALSE(aids().preview().held);
+    EXPECT_TRUE(shownCells(SquareCatalogue::shape(8).colorImage).empty());
+    host().touchMove(up_ + engine::Vec2(92, 0));
+    EXPECT_FALSE(aids().preview().held);
+    EXPECT_TRUE(shownCells(SquareCatalogue::shape(8).colorImage).empty());
+    release();
+}
+
+TEST_F(PlayerAidsTest, StartOffUnlessAHostTurnsThemOnAndFollowANewGame) {
+    EXPECT_FALSE(PlayerAids::onByDefault());
+    start(0);
+    ASSERT_NE(aids().previewLayer(), nullptr);
+    play()->setContentView();
+    // The new game's board is drawn under the new preview layer, and the tray above it.
+    const auto& children = play()->getChildren();
+    const auto at = [&](const engine::Node* node) { return std::find(children.begin(), children.end(), node) - children.begin(); };
+    EXPECT_LT(at(board()), at(aids().previewLayer()));
+    EXPECT_LT(at(aids().previewLayer()), at(tray()));
+    // The dimming draws above the tray by its z-order.
+    EXPECT_GT(aids().dimLayer()->getLocalZOrder(), tray()->getLocalZOrder());
+    deal({17, 17, 17});
+    hold(0, 0, 0);
+    EXPECT_TRUE(aids().preview().fits);
+}
