@@ -99,12 +99,11 @@ TEST_F(LeavingGame, YesShowsTheMainMenuAndTheNextKeyIsTheMenus) {
     AlertView* alert = leaveAlertOf(play());
     ASSERT_NE(alert, nullptr);
     tapNode(alert->yesBtn);
-    EXPECT_EQ(play()->keyboardListener, nullptr);
     if (jvm()) {
         EXPECT_EQ(takeJavaEvents(), (Lines{"show Alert", "event_back_yes"}));
     }
-    // The scene is replaced, without a transition, at the start of the next frame.
-    host().step();
+    // The scene is replaced, without a transition, in the frame of the tap: the play screen and
+    // its key listener are gone when the tap returns.
     HelloWorld* shown = menu();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(runningPlay(), nullptr);

@@ -170,7 +170,11 @@ TEST_F(GameOverLayer, HomeSendsItsEventAndStopsListeningForKeys) {
     if (jvm()) {
         EXPECT_EQ(takeJavaEvents(), std::vector<std::string>{"event_home"});
     }
-    EXPECT_EQ(layer->keyboardListener, nullptr);
+    // The frame of the tap already runs the main menu (tag 1000); the layer went with the play
+    // screen, and a back key is the menu's, not this layer's.
+    engine::Scene* shown = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->getChildByTag(1000), nullptr);
     host().key(engine::KeyCode::KEY_BACK);
     EXPECT_TRUE(finishLines().empty());
 }
