@@ -11,9 +11,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/render/PictureFile.h"
 #include "engine/render/PngFile.h"
 
 namespace engine {
@@ -92,7 +94,7 @@ Texture* Texture::decode(const std::string& path, std::string* error) {
         return nullptr;
     }
     std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if ((!in.good() && !in.eof()) || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
         if (error) *error = "cannot read the file";
         return nullptr;
@@ -101,38 +103,72 @@ Texture* Texture::decode(const std::string& path, std::string* error) {
         if (error) *error = "truncated JPEG (no end-of-image marker)";
         return nullptr;
     }
+    if (const std::optional<PictureSize> size = wholePictureSize(bytes)) {
+        auto* texture = new Texture();
+        texture->width_ = size->width;
+        texture->height_ = size->height;
+        texture->encoded_ = std::move(bytes);
+        texture->path_ = path;
+        texture->id_ = gNextId.fetch_add(1);
+        return texture;
+    }
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels;
+    if (!decodeBytes(bytes, path, w, h, pixels, error)) return nullptr;
+    return make(w, h, std::move(pixels), path);
+}
+
+bool Texture::decodeBytes(const std::string& bytes, const std::string& path, int& width, int& height,
+                          std::vector<std::uint8_t>& pixels, std::string* error) {
     const std::size_t dot = path.rfind('.');
     const std::string type = dot == std::string::npos ? std::string() : path.substr(dot + 1);
     SDL_Surface* loaded = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
                                            type.empty() ? nullptr : type.c_str());
     if (!loaded) {
         if (error) *error = IMG_GetError();
-        return nullptr;
+        return false;
     }
     // RGBA32 is R,G,B,A in memory order whatever the machine's byte order.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
         if (error) *error = SDL_GetError();
-        return nullptr;
+        return false;
     }
-    const int w = rgba->w;
-    const int h = rgba->h;
-    if (w <= 0 || h <= 0) {
+    width = rgba->w;
+    height = rgba->h;
+    if (width <= 0 || height <= 0) {
         SDL_FreeSurface(rgba);
         if (error) *error = "empty picture";
-        return nullptr;
+        return false;
     }
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+    pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
     SDL_LockSurface(rgba);
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(&pixels[static_cast<std::size_t>(y) * w * 4], src + static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(w) * 4);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * width * 4], src + static_cast<std::size_t>(y) * rgba->pitch,
+                    static_cast<std::size_t>(width) * 4);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
-    return make(w, h, std::move(pixels), path);
+    return true;
+}
+
+void Texture::decodeWhenFirstNeeded() const {
+    std::string bytes;
+    bytes.swap(encoded_);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels;
+    std::string error;
+    if (decodeBytes(bytes, path_, w, h, pixels, &error) && w == width_ && h == height_) {
+        pixels_ = std::move(pixels);
+        return;
+    }
+    log("texture: cannot load %s (%s)", path_.c_str(), error.empty() ? "its size is not what its header says" : error.c_str());
+    Texture* checker = makePlaceholder(width_, height_, path_);
+    pixels_ = std::move(checker->pixels_);
+    placeholder_ = true;
+    checker->release();
 }
 
 Texture* Texture::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba, std::string sourcePath) {
@@ -154,7 +190,7 @@ Texture* Texture::createWithFile(const std::string& path, std::string* error) {
 }
 
 bool Texture::saveToPng(const std::string& path) const {
-    return writePngFile(path, pixels_.data(), width_, height_, "texture");
+    return writePngFile(path, getPixels().data(), width_, height_, "texture");
 }
 
 void Texture::setDestroyHook(std::function<void(std::uint64_t id)> hook) { destroyHook() = std::move(hook); }

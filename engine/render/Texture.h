@@ -1,5 +1,8 @@
 // A decoded picture in memory: width x height pixels, 32-bit RGBA, rows from the top.
 // Textures are shared through reference counting; the renderer uploads them on first use.
+// A picture read from a whole file knows its size at once and decodes its pixels when they
+// are first asked for: a screen builds many sprites whose pictures it never draws (pressed
+// buttons, hidden panels, and everything when nothing is drawn).
 #pragma once
 
 #include <cstdint>
@@ -27,10 +30,16 @@ public:
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
-    const std::vector<std::uint8_t>& getPixels() const { return pixels_; }
+    const std::vector<std::uint8_t>& getPixels() const {
+        if (!encoded_.empty()) decodeWhenFirstNeeded();
+        return pixels_;
+    }
     // The resolved file the picture came from, or empty.
     const std::string& getPath() const { return path_; }
-    bool isPlaceholder() const { return placeholder_; }
+    bool isPlaceholder() const {
+        if (!encoded_.empty()) decodeWhenFirstNeeded();
+        return placeholder_;
+    }
     // A number unique to this texture for the life of the process (never reused).
     std::uint64_t getId() const { return id_; }
 
@@ -47,13 +56,20 @@ private:
     static Texture* make(int width, int height, std::vector<std::uint8_t> rgba, std::string sourcePath);
     static Texture* makePlaceholder(int width, int height, std::string sourcePath);
     static Texture* decode(const std::string& path, std::string* error);
+    // The pixels of a file's bytes; false (the reason in `error`) when they do not decode.
+    static bool decodeBytes(const std::string& bytes, const std::string& path, int& width, int& height,
+                            std::vector<std::uint8_t>& pixels, std::string* error);
+    // Decodes the kept file; a file that does not decode after all becomes the checker, with
+    // one log line.
+    void decodeWhenFirstNeeded() const;
 
     Texture() = default;
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable std::string encoded_;  // the file's bytes until the pixels are first asked for
     std::string path_;
-    bool placeholder_ = false;
+    mutable bool placeholder_ = false;
     std::uint64_t id_ = 0;
 };
 

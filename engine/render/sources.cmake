@@ -1,5 +1,6 @@
 # Sources of engine/render (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
+  render/PictureFile.cpp
   render/PngFile.cpp
   render/Texture.cpp
   render/TextureCache.cpp
