@@ -238,3 +238,23 @@ std::string JNIUtils::toStdString(JNIEnv* env, jstring text) {
     if (clearException(env)) return {};
     return engine::utf16ToUtf8(units);
 }
+
+bool JNIUtils::registerNatives(JNIEnv* env, std::initializer_list<NativeMethod> methods) {
+    if (env == nullptr) return false;
+    jclass cls = env->FindClass(CLASS_NAME.c_str());
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    if (cls == nullptr) {
+        engine::log("JNIUtils: class %s not found; no native methods registered", CLASS_NAME.c_str());
+        return false;
+    }
+    bool all = true;
+    for (const NativeMethod& method : methods) {
+        const JNINativeMethod native{const_cast<char*>(method.name), const_cast<char*>(method.signature), method.function};
+        const bool ok = env->RegisterNatives(cls, &native, 1) == JNI_OK;
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        if (!ok) engine::log("JNIUtils: %s has no native method %s %s", CLASS_NAME.c_str(), method.name, method.signature);
+        all = all && ok;
+    }
+    env->DeleteLocalRef(cls);
+    return all;
+}

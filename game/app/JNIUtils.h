@@ -5,6 +5,7 @@
 #include <jni.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 // Static operations only. Every operation attaches the calling thread to the JavaVM that the
@@ -51,4 +52,13 @@ public:
     // exception is cleared); toStdString answers "" for null.
     static jstring toJavaString(JNIEnv* env, const std::string& utf8);
     static std::string toStdString(JNIEnv* env, jstring text);
+
+    // Registers native methods on the activity class. A missing class or method is logged and
+    // skipped, and no exception is left pending. True when every one was registered.
+    struct NativeMethod {
+        const char* name;
+        const char* signature;
+        void* function;
+    };
+    static bool registerNatives(JNIEnv* env, std::initializer_list<NativeMethod> methods);
 };

@@ -1,4 +1,4 @@
-# Sources of game/app (paths relative to game/). LibraryMain.cpp is the shared library's own.
+# Sources of game/app (paths relative to game/).
 list(APPEND GAME_SOURCES
   app/AppEntry.cpp
   app/DesktopPlay.cpp

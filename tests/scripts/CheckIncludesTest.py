@@ -101,6 +101,22 @@ class PlantedTrees(TreeCase):
         self.assertIn("engine/host/Launcher.cpp:1 includes game/core/Board.h: the engine never includes the game", errors)
         self.assertIn("engine/host/Launcher.cpp:2 includes core/Piece.h: the engine never includes the game", errors)
 
+    def test_neither_the_engine_nor_the_game_includes_the_launcher_the_tools_or_the_tests(self):
+        self.write("launcher/Launcher.h", '#include "engine/host/Host.h"\n')
+        self.write("engine/host/Window.cpp", '#include "launcher/Launcher.h"\n')
+        self.write("game/core/Bot.cpp", '#include "core/Board.h"\n#include "tools/runner/Bot.h"\n#include "tests/Fixture.h"\n')
+
+        status, errors = run_check(self.root)
+
+        self.assertEqual(status, 1)
+        self.assertEqual(errors.splitlines(), [
+            "check-includes: engine/host/Window.cpp:1 includes launcher/Launcher.h: "
+            "launcher sits above the engine and the game",
+            "check-includes: game/core/Bot.cpp:2 includes tools/runner/Bot.h: tools sits above the engine and the game",
+            "check-includes: game/core/Bot.cpp:3 includes tests/Fixture.h: tests sits above the engine and the game",
+            "check-includes: 3 include(s) against the layer order",
+        ])
+
     def test_a_file_or_folder_the_order_does_not_place_fails(self):
         self.write("engine/render/Atlas.h", "#pragma once\n")
         self.write("engine/physics/Body.h", '#include "engine/base/Ref.h"\n')

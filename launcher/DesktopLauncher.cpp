@@ -1,0 +1,131 @@
+// The desktop launcher: the options of the Java side's main, the run in a desktop window, and
+// the native methods that start and stop that run.
+#include "launcher/DesktopLauncher.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "app/AppEntry.h"
+#include "app/DesktopPlay.h"
+#include "app/JNIUtils.h"
+#include "engine/base/Log.h"
+#include "play/PlayerAids.h"
+
+namespace {
+
+bool parseFloat(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size()) return false;
+    out = value;
+    return true;
+}
+
+bool parseFrame(const std::string& text, float& width, float& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    float w = 0, h = 0;
+    if (!parseFloat(text.substr(0, x), w) || !parseFloat(text.substr(x + 1), h)) return false;
+    if (!(w >= 1 && h >= 1 && w <= 16384 && h <= 16384)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+jint JNICALL nativeRun(JNIEnv* env, jclass, jobjectArray javaArgs) {
+    std::vector<std::string> args;
+    const jsize count = javaArgs != nullptr ? env->GetArrayLength(javaArgs) : 0;
+    for (jsize i = 0; i < count; ++i) {
+        jobject element = env->GetObjectArrayElement(javaArgs, i);
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+            break;
+        }
+        args.push_back(JNIUtils::toStdString(env, static_cast<jstring>(element)));
+        if (element != nullptr) env->DeleteLocalRef(element);
+    }
+    return DesktopLauncher::run(args);
+}
+
+void JNICALL nativeRequestQuit(JNIEnv*, jclass) { engine::DesktopHost::requestQuit(); }
+
+}  // namespace
+
+bool DesktopLauncher::registerNatives(JNIEnv* env) {
+    return JNIUtils::registerNatives(env, {{"nativeRun", "([Ljava/lang/String;)I", reinterpret_cast<void*>(&nativeRun)},
+                                           {"nativeRequestQuit", "()V", reinterpret_cast<void*>(&nativeRequestQuit)}});
+}
+
+bool DesktopLauncher::parseOptions(const std::vector<std::string>& args, engine::DesktopHost::Options& options) {
+    bool allGood = true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--lang") {
+            if (hasValue) ++i;
+        } else if (arg == kClassicOption) {
+            // The game's own option, read by run: the window keeps nothing of it.
+        } else if (arg == "--frame" && hasValue) {
+            const std::string& value = args[++i];
+            if (!parseFrame(value, options.frameWidth, options.frameHeight)) {
+                engine::log("DesktopLauncher: --frame %s is not WIDTHxHEIGHT; the application decides", value.c_str());
+                allGood = false;
+            }
+        } else if (arg == "--size" && hasValue) {
+            const std::string& value = args[++i];
+            float w = 0, h = 0;
+            if (parseFrame(value, w, h)) {
+                options.windowWidth = static_cast<int>(w);
+                options.windowHeight = static_cast<int>(h);
+            } else {
+                engine::log("DesktopLauncher: --size %s is not WIDTHxHEIGHT; the window fits the screen", value.c_str());
+                allGood = false;
+            }
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--software-drawing") {
+            options.softwareDrawing = true;
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshotPath = args[++i];
+        } else if (arg == "--screenshot-after" && hasValue) {
+            float seconds = 0;
+            const std::string& value = args[++i];
+            if (parseFloat(value, seconds) && seconds >= 0 && seconds <= 3600) {
+                options.screenshotAfterSeconds = seconds;
+            } else {
+                engine::log("DesktopLauncher: --screenshot-after %s is not a number of seconds; ignored", value.c_str());
+                allGood = false;
+            }
+        } else if (arg == "--resources" && hasValue) {
+            options.resourceRoot = args[++i];
+        } else {
+            engine::log("DesktopLauncher: ignoring option %s", arg.c_str());
+            allGood = false;
+        }
+    }
+    return allGood;
+}
+
+bool DesktopLauncher::wantsClassicPlay(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == kClassicOption) return true;
+    }
+    return false;
+}
+
+int DesktopLauncher::run(const std::vector<std::string>& args) {
+    engine::DesktopHost::Options options;
+    options.title = "Block puzzle";
+    options.iconFile = "icon.png";
+    options.keyboardBoard = std::make_shared<DesktopPlay>();
+    options.askBeforeClosing = &DesktopPlay::askBeforeClosing;
+    parseOptions(args, options);
+    // A player at a desktop window gets the aids unless they asked for the classic screen.
+    PlayerAids::setOnByDefault(!wantsClassicPlay(args));
+    AppEntry::startApplication();
+    engine::DesktopHost host(options);
+    return host.run();
+}
