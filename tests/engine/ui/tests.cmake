@@ -11,4 +11,5 @@ list(APPEND ENGINE_TEST_SOURCES
   ui/TextTest.cpp
   ui/ParticleSystemTest.cpp
   ui/LayoutLoaderTest.cpp
+  ui/NodePoolTest.cpp
 )
