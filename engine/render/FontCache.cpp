@@ -51,7 +51,7 @@ struct State {
     bool fcReady = false;
     // What the resolutions below were made for: a new search order may find other files.
     std::string root;
-    std::vector<std::string> searchPaths;
+    std::uint64_t searchGeneration = ~std::uint64_t{0};
     bool aliasesLoaded = false;
     std::map<std::string, std::string> aliases;
     std::map<std::pair<std::string, bool>, FontFile> resolved;  // (name, needs Chinese) -> file
@@ -92,9 +92,9 @@ void closeFaces() {
 void checkSearchOrder() {
     State& s = state();
     const FileUtils& files = FileUtils::getInstance();
-    if (s.root == files.getResourceRoot() && s.searchPaths == files.getSearchPaths()) return;
+    if (s.searchGeneration == files.getSearchGeneration()) return;
+    s.searchGeneration = files.getSearchGeneration();
     s.root = files.getResourceRoot();
-    s.searchPaths = files.getSearchPaths();
     s.aliasesLoaded = false;
     s.aliases.clear();
     s.resolved.clear();
@@ -453,7 +453,7 @@ void FontCache::clear() {
     s.aliasesLoaded = false;
     s.reported.clear();
     s.root.clear();
-    s.searchPaths.clear();
+    s.searchGeneration = ~std::uint64_t{0};
 }
 
 }  // namespace engine
