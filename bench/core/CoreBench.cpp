@@ -1,84 +1,64 @@
-// Speed of the fit search (haveSpaceToPlace) and of the game-over test (isGameOver) on boards
-// from empty to nearly full, in each game type.
+// Speed of the fit search (fitsAnywhere) and of the game-over test over a tray on boards from
+// empty to nearly full, in each game type, on the board model alone.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <random>
 #include <vector>
 
-#include "app/GameCommon.h"
-#include "core/ContentView.h"
-#include "core/Square.h"
-#include "engine/host/HeadlessHost.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
-#include "engine/scene/Scene.h"
+#include "core/BoardModel.h"
 
 namespace {
 
-// A host, a board of the game type, and pieces, for the life of one benchmark.
+// A board model of the game type and the piece types of a tray, for the life of one benchmark.
 struct Bench {
-    explicit Bench(int gameType) {
-        host = std::make_unique<engine::HeadlessHost>();
-        host->makeGLView(1080, 1920);
-        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
-            1080, 1920, engine::ResolutionPolicy::FIXED_WIDTH);
-        GameCommon::getInstance()->setGameType(gameType);
-        board = engine::RefPtr<ContentView>(ContentView::create());
-        host->takeLog();
-    }
-    ~Bench() {
-        pieces.clear();
-        board.reset();
-        host.reset();
+    explicit Bench(int gameType) : board(gameType) {
+        // Barriers where a Difficult board could have them.
+        if (gameType == BoardModel::kDifficult) board.setBadCells({23, 47, 81});
     }
     // Fills the cells that are not barriers at random to the given percentage; a full line is
     // opened again at one cell, as a placement would have cleared it.
     void fillRandom(int percent, unsigned seed) {
         std::mt19937 rng(seed);
         for (int p = 0; p < 100; ++p) {
-            if (board->contentArray[p] != -1) board->contentArray[p] = static_cast<int>(rng() % 100) < percent ? 1 : 0;
+            if (board.contentArray()[p] != -1) board.setCode(p, static_cast<int>(rng() % 100) < percent ? 1 : 0);
         }
         openFullLines(rng);
     }
     void fillPattern(bool (*filled)(int row, int col)) {
         for (int p = 0; p < 100; ++p) {
-            if (board->contentArray[p] != -1) board->contentArray[p] = filled(p / 10, p % 10) ? 1 : 0;
+            if (board.contentArray()[p] != -1) board.setCode(p, filled(p / 10, p % 10) ? 1 : 0);
         }
         std::mt19937 rng(1);
         openFullLines(rng);
     }
     void openFullLines(std::mt19937& rng) {
-        board->resetSumArray();
+        board.resetSumArray();
         for (int i = 0; i < 10; ++i) {
-            if (board->sumArray[i] == 10) board->contentArray[i * 10 + rng() % 10] = 0;
-            board->resetSumArray();
-            if (board->sumArray[10 + i] == 10) board->contentArray[(rng() % 10) * 10 + i] = 0;
-            board->resetSumArray();
+            if (board.sumArray()[i] == 10) board.setCode(i * 10 + static_cast<int>(rng() % 10), 0);
+            board.resetSumArray();
+            if (board.sumArray()[10 + i] == 10) board.setCode(static_cast<int>(rng() % 10) * 10 + i, 0);
+            board.resetSumArray();
         }
     }
-    void setPieces(const std::vector<int>& types) {
-        pieces.clear();
-        for (int t : types) {
-            Square* s = Square::create();
-            s->createRandomSquare(t);
-            s->type = t;
-            pieces.emplace_back(s);
+    // The game-over test over the tray: no type of it fits anywhere.
+    bool isGameOver() const {
+        for (int t : pieces) {
+            if (board.fitsAnywhere(t)) return false;
         }
+        return true;
     }
-    std::unique_ptr<engine::HeadlessHost> host;
-    engine::RefPtr<ContentView> board;
-    std::vector<engine::RefPtr<Square>> pieces;
+    BoardModel board;
+    std::vector<int> pieces;
 };
 
-// Every type on one board per iteration: counter per_call is the time of one haveSpaceToPlace.
+// Every type on one board per iteration: counter per_call is the time of one fitsAnywhere.
 void BM_HaveSpaceToPlace(benchmark::State& state) {
     Bench b(static_cast<int>(state.range(0)));
     b.fillRandom(static_cast<int>(state.range(1)), 42);
-    b.setPieces({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
+    b.pieces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
     int fits = 0;
     for (auto _ : state) {
-        for (const auto& piece : b.pieces) fits += b.board->haveSpaceToPlace(piece.get());
+        for (int t : b.pieces) fits += b.board.fitsAnywhere(t);
         benchmark::DoNotOptimize(fits);
     }
     state.counters["per_call"] = benchmark::Counter(static_cast<double>(b.pieces.size()),
@@ -94,10 +74,10 @@ BENCHMARK(BM_HaveSpaceToPlace)
 void BM_IsGameOverSomethingFits(benchmark::State& state) {
     Bench b(static_cast<int>(state.range(0)));
     b.fillRandom(static_cast<int>(state.range(1)), 7);
-    b.setPieces({18, 0, 1});
+    b.pieces = {18, 0, 1};
     bool over = false;
     for (auto _ : state) {
-        over = b.board->isGameOver(b.pieces);
+        over = b.isGameOver();
         benchmark::DoNotOptimize(over);
     }
     state.counters["game_over"] = over;
@@ -129,10 +109,10 @@ void BM_IsGameOverNothingFits(benchmark::State& state) {
     Bench b(static_cast<int>(state.range(0)));
     const NoFitCase& k = kNoFit[state.range(1)];
     b.fillPattern(k.pattern);
-    b.setPieces(k.pieces);
+    b.pieces = k.pieces;
     bool over = false;
     for (auto _ : state) {
-        over = b.board->isGameOver(b.pieces);
+        over = b.isGameOver();
         benchmark::DoNotOptimize(over);
     }
     if (!over) state.SkipWithError("a piece fits on this board");
@@ -151,15 +131,15 @@ void BM_IsGameOverNothingFitsRandomFull(benchmark::State& state) {
         std::vector<int> types;
         for (int draw = 0; draw < 200 && types.size() < 3; ++draw) {
             const int t = static_cast<int>(rng() % 19);
-            if (t != 17 && !b.board->haveSpaceToPlaceType(t)) types.push_back(t);
+            if (t != 17 && !b.board.fitsAnywhere(t)) types.push_back(t);
         }
         if (types.size() < 3) continue;
-        b.setPieces(types);
-        if (b.board->isGameOver(b.pieces)) break;
+        b.pieces = types;
+        if (b.isGameOver()) break;
     }
     bool over = false;
     for (auto _ : state) {
-        over = b.board->isGameOver(b.pieces);
+        over = b.isGameOver();
         benchmark::DoNotOptimize(over);
     }
     state.counters["game_over"] = over;

@@ -45,9 +45,9 @@ public:
         for (int p = 0; p < 100; ++p) {
             const int row = p / 10, col = p % 10;
             const bool filled = row < 3 ? (col < 4 || col > 6) : (row * 7 + col * 3) % 11 == 0;
-            board->contentArray[static_cast<std::size_t>(p)] = filled ? 1 : 0;
+            board->model().setCode(static_cast<std::size_t>(p), filled ? 1 : 0);
         }
-        board->resetSumArray();
+        board->model().resetSumArray();
         play_->playerAids->boardChanged();
         Square* nine = Square::create();
         nine->createRandomSquare(18);

@@ -40,9 +40,9 @@ public:
 
     // Row 0 full but for its first cell, everything else empty, and a single cell in slot 0.
     void prepare() {
-        ContentView* board = play_->contentView;
-        for (int i = 0; i < 100; ++i) board->contentArray[static_cast<std::size_t>(i)] = i >= 1 && i < 10 ? 1 : 0;
-        board->resetSumArray();
+        BoardModel& board = play_->contentView->model();
+        for (int i = 0; i < 100; ++i) board.setCode(i, i >= 1 && i < 10 ? 1 : 0);
+        board.resetSumArray();
         SquareSourceBar* tray = play_->squareSourceBar;
         for (auto& square : tray->squares) square->removeFromParentAndCleanup(true);
         tray->squares.clear();
@@ -72,9 +72,9 @@ public:
 
     // The drop landed and cleared row 0.
     bool cleared() const {
-        const ContentView* board = play_->contentView;
+        const BoardModel& board = play_->contentView->model();
         for (int c = 0; c < 10; ++c) {
-            if (board->contentArray[static_cast<std::size_t>(c)] != 0) return false;
+            if (board.code(0, c) != 0) return false;
         }
         return play_->squareSourceBar->squares.size() == 2;
     }

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/BoardModel.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/runtime/Director.h"
 #include "tools/jvmhost/JvmHost.h"
@@ -274,7 +275,7 @@ BENCHMARK(BM_BotDrops)->Arg(0)->Arg(1)->Arg(2)->ArgName("type")->UseManualTime()
 
 // ---- the bot at steady state against the bare board -----------------------------------------
 
-// The reference: the same greedy chooser playing on a bare board of codes, dealt three pieces
+// The reference: the same greedy chooser playing on the bare board model, dealt three pieces
 // at random each time its tray is empty, a new board when nothing fits. No screen, no store, no
 // touches: what a drop costs the rules and the chooser alone.
 class BareBoardBot {
@@ -284,21 +285,23 @@ public:
         if (tray_.empty()) {
             for (int slot = 0; slot < 3; ++slot) tray_.push_back(static_cast<int>(deal_() % 19));
         }
-        const auto move = chooser_.choose(codes_, tray_);
+        const auto move = chooser_.choose(board_, tray_);
         if (!move) {
-            codes_.fill(0);
+            board_ = BoardModel();
             tray_.clear();
             return;
         }
-        runner::MoveChooser::placeAndClear(codes_, tray_[static_cast<std::size_t>(move->slot)], move->row, move->col);
+        const int type = tray_[static_cast<std::size_t>(move->slot)];
+        board_.setContentArray(type, move->row, move->col);
+        board_.checkToRemoveFullRowOrCol(type, move->row, move->col);
         tray_.erase(tray_.begin() + move->slot);
-        benchmark::DoNotOptimize(codes_);
+        benchmark::DoNotOptimize(board_);
     }
 
 private:
     runner::MoveChooser chooser_{runner::MoveChooser::Strategy::Greedy, 1};
     std::mt19937 deal_{1};
-    runner::MoveChooser::Codes codes_{};
+    BoardModel board_;
     std::vector<int> tray_;
 };
 

@@ -15,10 +15,7 @@ Cell* Cell::create() {
 
 bool Cell::init() {
     // Transparent grey: only the pictures show, the layer itself only gives the cell its size.
-    if (!engine::LayerColor::initWithColor(engine::Color4B(128, 128, 128, 0), 88, 88)) return false;
-    hasEffect = false;
-    effectKind = 0;
-    return true;
+    return engine::LayerColor::initWithColor(engine::Color4B(128, 128, 128, 0), 88, 88);
 }
 
 Cell::~Cell() = default;

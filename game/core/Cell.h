@@ -1,5 +1,6 @@
 // One cell: the 88 x 88 building block of the board and, resized to 44 x 44, of a piece. It
-// shows a picture and at most one overlay (a barrier or an eraser) and carries the eraser mark.
+// shows a picture and at most one overlay (a barrier or an eraser); the eraser mark itself is the
+// board model's.
 #pragma once
 
 #include <string>
@@ -22,13 +23,11 @@ public:
     void setClipImage(const std::string& imageName);
     // Shows an overlay centred on the cell, replacing any overlay it already shows.
     void addEffectImage(const std::string& imageName);
-    // Removes the overlay, if any, with clean-up. The eraser mark is the caller's to clear.
+    // Removes the overlay, if any, with clean-up.
     void removeEffectImage();
 
     // Members in their fixed order. The sprites are children of the cell (non-owning pointers).
     engine::Sprite* clipImage = nullptr;
-    bool hasEffect = false;
-    int effectKind = 0;  // 0 row eraser, 1 column eraser, 2 cross eraser; while hasEffect
     engine::Sprite* effectImage = nullptr;
 
     Cell() = default;

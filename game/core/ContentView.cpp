@@ -1,5 +1,5 @@
-// The board: model, cells, placing, line clearing with its sweep, the fit and game-over tests,
-// barrier cells and eraser cells.
+// The board on screen: cells and their pictures, the clearing sweep, bursts, sounds, and the
+// overlays of barriers and erasers, around the rules of BoardModel.
 #include "core/ContentView.h"
 
 #include <algorithm>
@@ -14,24 +14,13 @@
 
 namespace {
 
-constexpr int kDifficult = 1;
-constexpr int kFunny = 2;
-constexpr int kRowEraser = 0;
-constexpr int kColEraser = 1;
-constexpr int kCrossEraser = 2;
 constexpr float kHalfCell = 46;
 
-bool onBoard(int row, int col) {
-    return row >= 0 && row < ContentView::kSize && col >= 0 && col < ContentView::kSize;
-}
-
-void reseedFromClock() {
-    // Whole seconds, so every batch drawn within one second repeats the same draws.
+// The game's draws: each batch reseeds the C library's 48-bit generator from the clock in whole
+// seconds, so every batch drawn within one second repeats the same draws.
+BoardModel::Draw reseededDraw() {
     srand48(static_cast<long>(engine::WallClock::time()));
-}
-
-int drawPosition() {
-    return static_cast<int>(lrand48() % 100);
+    return [](int range) { return static_cast<int>(lrand48() % range); };
 }
 
 }  // namespace
@@ -59,14 +48,12 @@ bool ContentView::init() {
             cell->setTag(row * kSize + col);
             cell->addClipImageWithSize(kEmptyImage, 1.0f);
             addChild(cell);
-            contentArray[row * kSize + col] = 0;
         }
     }
-    sumArray.fill(0);
-    gameType = GameCommon::getInstance()->gameType();
-    if (gameType == kDifficult) {
+    model_ = BoardModel(GameCommon::getInstance()->gameType());
+    if (model_.gameType() == BoardModel::kDifficult) {
         addBadCell();
-    } else if (gameType == kFunny) {
+    } else if (model_.gameType() == BoardModel::kFunny) {
         addEffect();
     }
     return true;
@@ -77,44 +64,19 @@ ContentView::~ContentView() = default;
 
 const char* ContentView::effectImageForKind(int kind) {
     switch (kind) {
-        case kRowEraser: return "img_effect_trans.png";
-        case kColEraser: return "img_effect_vert.png";
-        case kCrossEraser: return "img_effect_cross.png";
+        case BoardModel::kRowEraser: return "img_effect_trans.png";
+        case BoardModel::kColEraser: return "img_effect_vert.png";
+        case BoardModel::kCrossEraser: return "img_effect_cross.png";
         default: return "";
     }
 }
 
-// ---- cells and model ----------------------------------------------------------------------
-
 Cell* ContentView::getCellAtRowAndCol(int row, int col) const {
-    if (!onBoard(row, col)) {
+    if (!BoardModel::onBoard(row, col)) {
         engine::log("no board cell at %d,%d", row, col);
         return nullptr;
     }
     return dynamic_cast<Cell*>(getChildByTag(row * kSize + col));
-}
-
-void ContentView::resetContentArray(int row, int col) {
-    if (row >= 0) {
-        if (row >= kSize) return;
-        for (int j = 0; j < kSize; ++j) contentArray[row * kSize + j] = 0;
-    } else if (col >= 0) {
-        if (col >= kSize) return;
-        for (int i = 0; i < kSize; ++i) contentArray[i * kSize + col] = 0;
-    }
-}
-
-void ContentView::resetSumArray() {
-    for (int i = 0; i < kSize; ++i) {
-        int rowSum = 0;
-        int colSum = 0;
-        for (int j = 0; j < kSize; ++j) {
-            rowSum += contentArray[i * kSize + j];
-            colSum += contentArray[j * kSize + i];
-        }
-        sumArray[i] = rowSum;
-        sumArray[kSize + i] = colSum;
-    }
 }
 
 // ---- placing and clearing -----------------------------------------------------------------
@@ -126,59 +88,40 @@ void ContentView::setContentArray(int type, int row, int col) {
         engine::log("cannot place unknown piece type %d", type);
         return;
     }
-    lastRow = row;
-    lastCol = col;
+    model_.setContentArray(type, row, col);
     const SquareShape& shape = SquareCatalogue::shape(type);
     for (int k = 0; k < shape.cellCount; ++k) {
         const int r = row + shape.cells[k].row;
         const int c = col + shape.cells[k].col;
-        if (!onBoard(r, c)) {
+        if (!BoardModel::onBoard(r, c)) {
             engine::log("piece cell off the board at %d,%d", r, c);
             continue;
         }
-        contentArray[r * kSize + c] = 1;
         if (Cell* cell = getCellAtRowAndCol(r, c)) cell->setClipImage(shape.colorImage);
     }
-    resetSumArray();
 }
 
 int ContentView::checkToRemoveFullRowOrCol(int type, int row, int col) {
     finishRunningSweeps();
-    removeRows.clear();
-    removeCols.clear();
-    const SquareShape& shape = SquareCatalogue::shape(type);
-    // The sums stay those of the placement while lines are emptied, so a row and a column that
-    // cross are both found although their common cell is already empty.
-    for (int r = row; r < row + shape.boxRows; ++r) {
-        if (r < 0 || r >= kSize) continue;
-        if (sumArray[r] == kSize) {
-            removeRows.push_back(r);
-            resetContentArray(r, -1);
-        }
+    const int lines = model_.checkToRemoveFullRowOrCol(type, row, col);
+    if (lines == 0) return 0;
+    const BoardModel::Clearing& clearing = model_.lastClearing();
+    for (int p = 0; p < BoardModel::kCellCount; ++p) {
+        if (!clearing.spentErasers.test(static_cast<std::size_t>(p))) continue;
+        if (Cell* cell = getCellAtRowAndCol(p / kSize, p % kSize)) cell->removeEffectImage();
     }
-    for (int c = col; c < col + shape.boxCols; ++c) {
-        if (c < 0 || c >= kSize) continue;
-        if (sumArray[kSize + c] == kSize) {
-            removeCols.push_back(c);
-            resetContentArray(-1, c);
-        }
-    }
-    if (removeRows.empty() && removeCols.empty()) return 0;
-
-    crossRewardScore = 0;
-    checkEffectCell();
-    // Again, for the lines the erasers added.
-    for (int r : removeRows) resetContentArray(r, -1);
-    for (int c : removeCols) resetContentArray(-1, c);
-    resetSumArray();
+    for (int centre : clearing.crossCentres) beginToEraseCrossEffect(centre / kSize, centre % kSize);
     removeFullRowOrCol();
-    return static_cast<int>(removeRows.size() + removeCols.size());
+    return lines;
 }
 
 void ContentView::removeFullRowOrCol() {
+    const std::vector<int>& removeRows = model_.removeRows();
+    const std::vector<int>& removeCols = model_.removeCols();
     const std::size_t lines = removeRows.size() + removeCols.size();
     if (lines == 0) return;
     if (!removeRows.empty()) {
+        const int lastCol = model_.lastCol();
         rowSweepLeft = lastCol;
         rowSweepRight = lastCol;
         // Steps to reach the farther edge: max(lastCol + 1, 9 - lastCol); the first is not a
@@ -188,13 +131,14 @@ void ContentView::removeFullRowOrCol() {
         for (int r : removeRows) addParticleEffect(engine::Vec2(getContentSize().width / 2, r * kCellPitch + kHalfCell), false, false);
     }
     if (!removeCols.empty()) {
+        const int lastRow = model_.lastRow();
         colSweepDown = lastRow;
         colSweepUp = lastRow;
         const unsigned repeat = static_cast<unsigned>(std::max(lastRow, kSize - 2 - lastRow));
         schedule([this](float dt) { removeSquareWithCols(dt); }, kColSweepKey, kSweepInterval, repeat, 0);
         for (int c : removeCols) addParticleEffect(engine::Vec2(c * kCellPitch + kHalfCell, getContentSize().height / 2), true, false);
     }
-    if (gameType == kFunny && hasEffects()) addEffect();
+    if (model_.gameType() == BoardModel::kFunny && hasEffects()) addEffect();
     GameCommon* common = GameCommon::getInstance();
     if (lines == 1) {
         common->playEraseEffect();
@@ -206,11 +150,11 @@ void ContentView::removeFullRowOrCol() {
 }
 
 void ContentView::removeSquareWithRows(float /*elapsed*/) {
-    sweepStep(removeRows, rowSweepLeft, rowSweepRight, true);
+    sweepStep(model_.removeRows(), rowSweepLeft, rowSweepRight, true);
 }
 
 void ContentView::removeSquareWithCols(float /*elapsed*/) {
-    sweepStep(removeCols, colSweepDown, colSweepUp, false);
+    sweepStep(model_.removeCols(), colSweepDown, colSweepUp, false);
 }
 
 // One step of a sweep: the cell at `back` in every line (then one further back) and the next
@@ -236,9 +180,9 @@ void ContentView::finishRunningSweeps() {
     // of its lines that is not filled, before the new placement or check reuses the lists.
     if (isScheduled(kRowSweepKey)) {
         unschedule(kRowSweepKey);
-        for (int r : removeRows) {
+        for (int r : model_.removeRows()) {
             for (int j = 0; j < kSize; ++j) {
-                if (contentArray[r * kSize + j] == 1) continue;
+                if (model_.code(r, j) == 1) continue;
                 if (Cell* cell = getCellAtRowAndCol(r, j)) cell->setClipImage(kEmptyImage);
             }
         }
@@ -247,9 +191,9 @@ void ContentView::finishRunningSweeps() {
     }
     if (isScheduled(kColSweepKey)) {
         unschedule(kColSweepKey);
-        for (int c : removeCols) {
+        for (int c : model_.removeCols()) {
             for (int i = 0; i < kSize; ++i) {
-                if (contentArray[i * kSize + c] == 1) continue;
+                if (model_.code(i, c) == 1) continue;
                 if (Cell* cell = getCellAtRowAndCol(i, c)) cell->setClipImage(kEmptyImage);
             }
         }
@@ -275,89 +219,18 @@ void ContentView::addParticleEffect(const engine::Vec2& position, bool vertical,
     addChild(burst);
 }
 
-void ContentView::addToRemoveArray(int a, int b, int c, int listKind) {
-    std::vector<int>* list = listKind == 0 ? &removeRows : (listKind == 1 ? &removeCols : nullptr);
-    if (list == nullptr) return;
-    for (int value : {a, b, c}) {
-        if (!isInRemoveArray(value, *list)) list->push_back(value);
-    }
-}
-
-bool ContentView::isInRemoveArray(int value, const std::vector<int>& list) const {
-    return value == -1 || std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// ---- fit and game-over tests --------------------------------------------------------------
-
-bool ContentView::fitsAt(const SquareShape& shape, int row, int col) const {
-    for (int k = 0; k < shape.cellCount; ++k) {
-        // Cell by cell: a filled cell and a barrier would cancel out in a sum.
-        if (contentArray[(row + shape.cells[k].row) * kSize + col + shape.cells[k].col] != 0) return false;
-    }
-    return true;
-}
-
-bool ContentView::canPlaceAt(int type, int row, int col) const {
-    if (!SquareCatalogue::isValidType(type)) return false;
-    const SquareShape& shape = SquareCatalogue::shape(type);
-    if (row < 0 || col < 0 || row > kSize - shape.boxRows || col > kSize - shape.boxCols) return false;
-    return fitsAt(shape, row, col);
-}
-
-bool ContentView::haveSpaceToPlaceType(int type) const {
-    if (!SquareCatalogue::isValidType(type)) {
-        engine::log("unknown piece type %d never fits", type);
-        return false;
-    }
-    // Every board that a game can reach has an empty cell, so the single cell always fits.
-    if (type == SquareCatalogue::kSingleCellType) return true;
-    const SquareShape& shape = SquareCatalogue::shape(type);
-    const int lastAnchorRow = kSize - shape.boxRows;
-    const int lastAnchorCol = kSize - shape.boxCols;
-    if (shape.standing) {
-        // Standing straight pieces: column by column, skipping columns too full to take them.
-        for (int c = 0; c <= lastAnchorCol; ++c) {
-            if (sumArray[kSize + c] > shape.sumLimits[0]) continue;
-            for (int r = 0; r <= lastAnchorRow; ++r) {
-                if (fitsAt(shape, r, c)) return true;
-            }
-        }
-        return false;
-    }
-    for (int r = 0; r <= lastAnchorRow; ++r) {
-        // A barrier counts -1, so a sum never exceeds the occupied cells and the skip is safe.
-        bool tooFull = false;
-        for (int i = 0; i < shape.boxRows; ++i) {
-            if (sumArray[r + i] > shape.sumLimits[i]) {
-                tooFull = true;
-                break;
-            }
-        }
-        if (tooFull) continue;
-        for (int c = 0; c <= lastAnchorCol; ++c) {
-            if (fitsAt(shape, r, c)) return true;
-        }
-    }
-    return false;
-}
+// ---- game-over test -----------------------------------------------------------------------
 
 bool ContentView::haveSpaceToPlace(const Square* square) const {
     if (square == nullptr) {
         engine::log("no piece to test");
         return false;
     }
-    return haveSpaceToPlaceType(square->type);
-}
-
-bool ContentView::containBadCell(int type, int row, int col) const {
-    if (gameType != kDifficult || type == SquareCatalogue::kSingleCellType) return false;
-    const SquareShape& shape = SquareCatalogue::shape(type);
-    for (int k = 0; k < shape.cellCount; ++k) {
-        const int r = row + shape.cells[k].row;
-        const int c = col + shape.cells[k].col;
-        if (onBoard(r, c) && contentArray[r * kSize + c] == -1) return true;
+    if (!SquareCatalogue::isValidType(square->type)) {
+        engine::log("unknown piece type %d never fits", square->type);
+        return false;
     }
-    return false;
+    return model_.fitsAnywhere(square->type);
 }
 
 bool ContentView::isGameOver(const std::vector<engine::RefPtr<Square>>& squares) const {
@@ -371,162 +244,70 @@ bool ContentView::isGameOver(const std::vector<engine::RefPtr<Square>>& squares)
 
 void ContentView::addBadCell() {
     GameCommon::getInstance()->playAddBadCellEffect();
-    reseedFromClock();
-    for (int k = 0; k < 3; ++k) {
-        int position = drawPosition();
-        while (contentArray[position] == -1) position = drawPosition();
-        const int row = position / kSize;
-        const int col = position % kSize;
-        contentArray[position] = -1;
-        badCells[k] = position;
-        if (Cell* cell = getCellAtRowAndCol(row, col)) cell->addEffectImage(kBarrierImage);
-        engine::log("bad cell position is %d,%d", row, col);
-    }
-    resetSumArray();
+    model_.addBadCell(reseededDraw());
+    showBarriers({}, true);
 }
 
 void ContentView::changeBadCellPosition() {
-    if (gameType != kDifficult) {
+    if (model_.gameType() != BoardModel::kDifficult) {
         // Other boards hold no barriers; moving them would empty cells that are not barriers.
-        engine::log("no barriers to move in game type %d", gameType);
+        engine::log("no barriers to move in game type %d", model_.gameType());
         return;
     }
     GameCommon::getInstance()->playAddBadCellEffect();
-    for (int k = 0; k < 3; ++k) {
-        const int position = badCells[k];
-        if (contentArray[position] == -1) contentArray[position] = 0;
+    hideBarriers();
+    showBarriers(model_.changeBadCellPosition(reseededDraw()), true);
+}
+
+void ContentView::setBadCells(const std::array<int, 3>& positions) {
+    hideBarriers();
+    model_.setBadCells(positions);
+    showBarriers({}, false);
+}
+
+void ContentView::hideBarriers() {
+    for (int position : model_.badCells()) {
         if (Cell* cell = getCellAtRowAndCol(position / kSize, position % kSize)) cell->removeEffectImage();
     }
-    reseedFromClock();
-    for (int k = 0; k < 3; ++k) {
-        int position = drawPosition();
-        while (contentArray[position] == -1) position = drawPosition();
+}
+
+// The overlays of the barriers where the model has them; a block that a barrier destroyed turns
+// grey under it.
+void ContentView::showBarriers(const std::bitset<3>& destroyed, bool logged) {
+    for (std::size_t k = 0; k < 3; ++k) {
+        const int position = model_.badCells()[k];
         const int row = position / kSize;
         const int col = position % kSize;
-        Cell* cell = getCellAtRowAndCol(row, col);
-        // A barrier landing on a block destroys it without points.
-        if (contentArray[position] == 1 && cell != nullptr) cell->setClipImage(kEmptyImage);
-        contentArray[position] = -1;
-        badCells[k] = position;
-        if (cell != nullptr) cell->addEffectImage(kBarrierImage);
-        engine::log("bad cell position is %d,%d", row, col);
+        if (Cell* cell = getCellAtRowAndCol(row, col)) {
+            if (destroyed.test(k)) cell->setClipImage(kEmptyImage);
+            cell->addEffectImage(kBarrierImage);
+        }
+        if (logged) engine::log("bad cell position is %d,%d", row, col);
     }
-    resetSumArray();
 }
 
 // ---- eraser cells ---------------------------------------------------------------------------
 
 void ContentView::addEffect() {
     GameCommon::getInstance()->playAddEraseEffect();
-    reseedFromClock();
-    int position = drawPosition();
-    const int kind = static_cast<int>(lrand48() % 3);
-    // Ends: the eraser that makes a row or column "taken" is itself a cell that stops the loop.
-    for (;;) {
-        const Cell* cell = getCellAtRowAndCol(position / kSize, position % kSize);
-        const bool carries = cell != nullptr && cell->hasEffect;
-        if (!(contentArray[position] == 1 && !carries &&
-              containSameEffectInRowOrCol(position / kSize, position % kSize, kind))) {
-            break;
-        }
-        position = drawPosition();
+    const int position = model_.addEffect(reseededDraw());
+    if (Cell* cell = getCellAtRowAndCol(position / kSize, position % kSize)) {
+        cell->addEffectImage(effectImageForKind(model_.eraserAt(position)));
     }
-    Cell* cell = getCellAtRowAndCol(position / kSize, position % kSize);
+}
+
+void ContentView::putEraser(int row, int col, int kind) {
+    Cell* cell = getCellAtRowAndCol(row, col);
     if (cell == nullptr) return;
+    model_.putEraser(row * kSize + col, kind);
     cell->addEffectImage(effectImageForKind(kind));
-    cell->hasEffect = true;
-    cell->effectKind = kind;
 }
 
-bool ContentView::containSameEffectInRowOrCol(int row, int col, int kind) const {
-    if (kind == kRowEraser) {
-        if (row < 0 || row >= kSize) return false;
-        for (int j = 0; j < kSize; ++j) {
-            const Cell* cell = getCellAtRowAndCol(row, j);
-            if (cell != nullptr && cell->hasEffect && cell->effectKind == kRowEraser) return true;
-        }
-    } else if (kind == kColEraser) {
-        if (col < 0 || col >= kSize) return false;
-        for (int i = 0; i < kSize; ++i) {
-            const Cell* cell = getCellAtRowAndCol(i, col);
-            if (cell != nullptr && cell->hasEffect && cell->effectKind == kColEraser) return true;
-        }
-    }
-    return false;
-}
-
-// Lines of a row or column eraser: its own, then the lower neighbour, then the higher one;
-// neighbours off the board are left out (-1 is skipped by the list).
-void ContentView::fireEraser(int row, int col, int kind) {
-    if (kind == kRowEraser) {
-        addToRemoveArray(row, row - 1, row + 1 < kSize ? row + 1 : -1, 0);
-    } else if (kind == kColEraser) {
-        addToRemoveArray(col, col - 1, col + 1 < kSize ? col + 1 : -1, 1);
-    } else if (kind == kCrossEraser) {
-        eraseCrossEffect(row, col);
-    }
-}
-
-void ContentView::checkEffectCell() {
-    // The lists grow while they are walked, so walk them by index and re-read their size.
-    for (std::size_t n = 0; n < removeRows.size(); ++n) {
-        const int row = removeRows[n];
-        for (int j = 0; j < kSize; ++j) {
-            Cell* cell = getCellAtRowAndCol(row, j);
-            if (cell == nullptr || !cell->hasEffect) continue;
-            const int kind = cell->effectKind;
-            fireEraser(row, j, kind);
-            if (kind != kCrossEraser) {
-                cell->removeEffectImage();
-                cell->hasEffect = false;
-            }
-        }
-    }
-    for (std::size_t n = 0; n < removeCols.size(); ++n) {
-        const int col = removeCols[n];
-        for (int i = 0; i < kSize; ++i) {
-            Cell* cell = getCellAtRowAndCol(i, col);
-            if (cell == nullptr || !cell->hasEffect) continue;
-            const int kind = cell->effectKind;
-            if (kind == kRowEraser) needRecheck = removeRows.empty();
-            fireEraser(i, col, kind);
-            if (kind != kCrossEraser) {
-                cell->removeEffectImage();
-                cell->hasEffect = false;
-            }
-            // Rows added here are scanned only by a re-run; it ends because every eraser it
-            // finds loses its mark before anything recurses again.
-            if (needRecheck) checkEffectCell();
-        }
-    }
-}
-
-void ContentView::eraseCrossEffect(int row, int col) {
-    for (int i = row - 2; i <= row + 2; ++i) {
-        for (int j = col - 2; j <= col + 2; ++j) {
-            if (!onBoard(i, j)) continue;
-            ++crossRewardScore;
-            Cell* cell = getCellAtRowAndCol(i, j);
-            if (cell == nullptr) continue;
-            if (i == row && j == col && cell->hasEffect) {
-                // The centre lies in a cleared line or in the square of the cross that fired
-                // it, and is emptied there.
-                cell->removeEffectImage();
-                cell->hasEffect = false;
-                continue;
-            }
-            if (cell->hasEffect) {
-                const int kind = cell->effectKind;
-                fireEraser(i, j, kind);
-                if (kind != kCrossEraser) {
-                    cell->removeEffectImage();
-                    cell->hasEffect = false;
-                }
-            }
-            contentArray[i * kSize + j] = 0;
-        }
-    }
-    beginToEraseCrossEffect(row, col);
+void ContentView::removeEraser(int row, int col) {
+    Cell* cell = getCellAtRowAndCol(row, col);
+    if (cell == nullptr) return;
+    model_.removeEraser(row * kSize + col);
+    cell->removeEffectImage();
 }
 
 void ContentView::beginToEraseCrossEffect(int row, int col) {

@@ -54,3 +54,17 @@ constexpr SquareShape kNoShape = {0, 0, 0, {}, "", 0, 0, false, {0, 0, 0}};
 const SquareShape& SquareCatalogue::shape(int type) {
     return isValidType(type) ? kShapes[type] : kNoShape;
 }
+
+SquareCell SquareCatalogue::keyCell(int type) {
+    const SquareShape& s = shape(type);
+    SquareCell key{0, 0};
+    bool found = false;
+    for (int k = 0; k < s.cellCount; ++k) {
+        const SquareCell& cell = s.cells[static_cast<std::size_t>(k)];
+        if (cell.col == 0 && (!found || cell.row < key.row)) {
+            key = cell;
+            found = true;
+        }
+    }
+    return key;
+}

@@ -36,4 +36,8 @@ public:
     // The shape of a type 0 to 18; any other type answers an empty shape (no cells, 0 x 0 box)
     // so that callers that forget to check place nothing.
     static const SquareShape& shape(int type);
+    // The key cell of a drop: the lowest cell of the shape's left column, as offsets from the
+    // anchor. It is the anchor itself except where the anchor corner is not a cell (types 5 and
+    // 14); (0, 0) for an unknown type.
+    static SquareCell keyCell(int type);
 };

@@ -1,8 +1,13 @@
-# Sources of game/core (paths relative to game/).
+# Sources of game/core (paths relative to game/). The piece catalogue and the board model are the
+# board's rules with no engine in them: a library of their own that the game, the runner's bot
+# and the benchmarks link.
+list(APPEND BOARD_MODEL_SOURCES
+  core/BoardModel.cpp
+  core/SquareCatalogue.cpp
+)
 list(APPEND GAME_SOURCES
   core/Cell.cpp
   core/ContentView.cpp
   core/Square.cpp
-  core/SquareCatalogue.cpp
   core/SquareSourceBar.cpp
 )

@@ -2,7 +2,6 @@
 #include "play/GameViewScene.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "app/GameCommon.h"
@@ -31,28 +30,6 @@ namespace {
 
 constexpr float kBoardShare = 0.75f;  // of the missing height, for the board
 constexpr float kTopShare = 0.85f;    // of the missing height, for the top elements
-
-// How many cells of a shape fall into each of its box rows and box columns. Read from the one
-// catalogue, so the drop test and the board agree on every shape.
-struct LineCounts {
-    std::array<int, 5> perRow{};
-    std::array<int, 5> perCol{};
-};
-
-const LineCounts& lineCountsOf(int type) {
-    static const std::array<LineCounts, SquareCatalogue::kTypeCount> table = [] {
-        std::array<LineCounts, SquareCatalogue::kTypeCount> counts{};
-        for (int t = 0; t < SquareCatalogue::kTypeCount; ++t) {
-            const SquareShape& shape = SquareCatalogue::shape(t);
-            for (int i = 0; i < shape.cellCount; ++i) {
-                ++counts[t].perRow[shape.cells[i].row];
-                ++counts[t].perCol[shape.cells[i].col];
-            }
-        }
-        return counts;
-    }();
-    return table[type];
-}
 
 // The node of that name among the root's direct children, or null with one line naming it.
 engine::Node* layoutChild(engine::Node* root, const char* name) {
@@ -404,12 +381,11 @@ void GameViewScene::onTouchEnded(engine::Touch*, engine::Event*) {
 
 GameViewScene::DropVerdict GameViewScene::judgeDrop(const Square* square, int row, int col) const {
     if (!square || !contentView) return DropVerdict::NoSpace;
-    // The lowest cell of the piece's left column; in types 5 and 14 the anchor corner is empty.
-    const int t = square->type;
-    const int keyRow = row + (t == 5 ? 2 : t == 14 ? 1 : 0);
-    if (keyRow <= 9 && contentView->contentArray[static_cast<std::size_t>(keyRow * 10 + col)] != 0) {
-        return DropVerdict::KeyCellTaken;
-    }
+    // A key cell above the top row is left to the fit test, which then fails.
+    const SquareCell key = SquareCatalogue::keyCell(square->type);
+    const int keyRow = row + key.row;
+    const int keyCol = col + key.col;
+    if (keyRow <= 9 && contentView->model().code(keyRow, keyCol) != 0) return DropVerdict::KeyCellTaken;
     return couldPlaceInContentViewInPosition(square, row, col) ? DropVerdict::Fits : DropVerdict::NoSpace;
 }
 
@@ -436,7 +412,7 @@ void GameViewScene::placeCurrentSelectedSquare(int row, int col) {
 
     contentView->setContentArray(t, row, col);
     const int lines = contentView->checkToRemoveFullRowOrCol(t, row, col);
-    const int cross = lines > 0 ? contentView->checkCrossRewardScore() : 0;
+    const int cross = lines > 0 ? contentView->model().checkCrossRewardScore() : 0;
     addScore(selectedSquare->cellCount + getRewardScore(lines) + cross);
 
     auto& squares = squareSourceBar->squares;
@@ -460,31 +436,9 @@ void GameViewScene::placeCurrentSelectedSquare(int row, int col) {
 
 bool GameViewScene::couldPlaceInContentViewInPosition(const Square* square, int row, int col) const {
     if (!square || !contentView) return false;
-    const int t = square->type;
     // The single cell is its own key cell, which the drop has already found empty.
-    if (t == SquareCatalogue::kSingleCellType) return true;
-    if (!SquareCatalogue::isValidType(t)) return false;
-    const SquareShape& shape = SquareCatalogue::shape(t);
-    if (row < 0 || col < 0 || row > 10 - shape.boxRows || col > 10 - shape.boxCols) return false;
-
-    // A line that the piece covers with k cells needs k empty cells, so its sum can be at most
-    // 10 - k. Barriers count -1, which only makes a sum smaller: this never rejects a real fit.
-    const auto& sums = contentView->sumArray;
-    const LineCounts& counts = lineCountsOf(t);
-    for (int r = 0; r < shape.boxRows; ++r) {
-        const int k = counts.perRow[static_cast<std::size_t>(r)];
-        if (k >= 2 && sums[static_cast<std::size_t>(row + r)] > 10 - k) return false;
-    }
-    for (int c = 0; c < shape.boxCols; ++c) {
-        const int k = counts.perCol[static_cast<std::size_t>(c)];
-        if (k >= 2 && sums[static_cast<std::size_t>(10 + col + c)] > 10 - k) return false;
-    }
-    for (int i = 0; i < shape.cellCount; ++i) {
-        const int r = row + shape.cells[static_cast<std::size_t>(i)].row;
-        const int c = col + shape.cells[static_cast<std::size_t>(i)].col;
-        if (contentView->contentArray[static_cast<std::size_t>(r * 10 + c)] != 0) return false;
-    }
-    return true;
+    if (square->type == SquareCatalogue::kSingleCellType) return true;
+    return contentView->model().fits(square->type, row, col);
 }
 
 void GameViewScene::putDownBlocksFailded() {

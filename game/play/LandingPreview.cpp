@@ -1,6 +1,7 @@
 // Working out the landing preview from the drop's own target cell and verdict and the board.
 #include "play/LandingPreview.h"
 
+#include "core/BoardModel.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareCatalogue.h"
@@ -27,22 +28,27 @@ LandingPreview LandingPreview::of(const GameViewScene& play, const Square& piece
     if (!preview.fits) return preview;
 
     // A line is complete when its sum with the piece's cells reaches 10, as the clearing tests.
-    const ContentView& board = *play.contentView;
+    const BoardModel& board = play.contentView->model();
     int perRow[10] = {}, perCol[10] = {};
     for (int position : preview.cells) {
         ++perRow[position / 10];
         ++perCol[position % 10];
     }
     for (int i = 0; i < 10; ++i) {
-        if (perRow[i] > 0 && board.sumArray[static_cast<std::size_t>(i)] + perRow[i] == 10) {
-            preview.completedRows.set(static_cast<std::size_t>(i));
-            preview.rows.push_back(i);
-        }
+        const std::size_t line = static_cast<std::size_t>(i);
+        if (perRow[i] > 0 && board.sumArray()[line] + perRow[i] == 10) preview.completedRows.set(line);
+        if (perCol[i] > 0 && board.sumArray()[10 + line] + perCol[i] == 10) preview.completedCols.set(line);
     }
-    for (int i = 0; i < 10; ++i) {
-        if (perCol[i] > 0 && board.sumArray[static_cast<std::size_t>(10 + i)] + perCol[i] == 10) {
-            preview.completedCols.set(static_cast<std::size_t>(i));
-            preview.cols.push_back(i);
+    // The board's own clearing on a copy: the full lines, then what the erasers add and take.
+    BoardModel::Clearing clearing;
+    if (!board.previewPlacement(piece.type, target.row, target.col, clearing)) return preview;
+    preview.rows = clearing.rows;
+    preview.cols = clearing.cols;
+    preview.taken = clearing.emptied;
+    for (int p = 0; p < 100; ++p) {
+        if (preview.completedRows.test(static_cast<std::size_t>(p / 10)) ||
+            preview.completedCols.test(static_cast<std::size_t>(p % 10))) {
+            preview.taken.reset(static_cast<std::size_t>(p));
         }
     }
     return preview;

@@ -28,8 +28,9 @@ struct FunnyGame {
 std::string erasersOn(const ContentView& board) {
     std::string out;
     for (int position = 0; position < 100; ++position) {
-        const Cell* cell = board.getCellAtRowAndCol(position / 10, position % 10);
-        if (cell && cell->hasEffect) out += std::to_string(position) + ":" + std::to_string(cell->effectKind) + " ";
+        if (board.model().hasEraser(position)) {
+            out += std::to_string(position) + ":" + std::to_string(board.model().eraserAt(position)) + " ";
+        }
     }
     return out;
 }
@@ -55,14 +56,14 @@ FunnyGame play(bool extraBursts) {
     for (int drop = 0; drop < 60; ++drop) {
         GameViewScene* screen = session.playLayer();
         if (!screen || screen->gameOverShown || !screen->contentView || !screen->squareSourceBar) break;
-        runner::MoveChooser::Codes codes{};
-        for (int i = 0; i < 100; ++i) codes[static_cast<std::size_t>(i)] = screen->contentView->contentArray[static_cast<std::size_t>(i)];
+        const BoardModel& board = screen->contentView->model();
         std::vector<int> types;
         for (const auto& piece : screen->squareSourceBar->squares) types.push_back(piece->type);
-        const auto move = chooser.choose(codes, types);
+        const auto move = chooser.choose(board, types);
         if (!move) break;
-        runner::MoveChooser::Codes after = codes;
-        if (runner::MoveChooser::placeAndClear(after, types[static_cast<std::size_t>(move->slot)], move->row, move->col) > 0) {
+        BoardModel::Clearing clearing;
+        if (board.previewPlacement(types[static_cast<std::size_t>(move->slot)], move->row, move->col, clearing) &&
+            clearing.lines() > 0) {
             ++game.clears;
         }
         engine::WallClock::setVirtual(kTenOClock + 60.0 * (drop + 1));

@@ -85,24 +85,24 @@ protected:
 
 TEST_F(BrokenInvariant, LineSumsThatDoNotMatchTheCodes) {
     play(0);
-    board()->contentArray[34] = 1;  // a code written without recomputing the sums
+    board()->model().setCode(34, 1);  // a code written without recomputing the sums
     EXPECT_EQ(check(), "row 3 sums to 1 but sumArray holds 0");
-    board()->resetSumArray();
+    board()->model().resetSumArray();
     EXPECT_EQ(check(), "");
 }
 
 TEST_F(BrokenInvariant, ADifficultBoardWithoutThreeBarriers) {
     play(1);
-    const int gone = board()->badCells[1];
-    board()->contentArray[static_cast<std::size_t>(gone)] = 0;
-    board()->resetSumArray();
+    const int gone = board()->model().badCells()[1];
+    board()->model().setCode(gone, 0);
+    board()->model().resetSumArray();
     EXPECT_EQ(check(), "a Difficult board holds 2 barriers");
 }
 
 TEST_F(BrokenInvariant, ABarrierOnANormalBoard) {
     play(0);
-    board()->contentArray[7] = -1;
-    board()->resetSumArray();
+    board()->model().setCode(7, -1);
+    board()->model().resetSumArray();
     EXPECT_EQ(check(), "a board of game type 0 holds 1 barriers");
 }
 

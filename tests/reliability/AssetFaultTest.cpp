@@ -106,7 +106,7 @@ void boardShowsPlaceholderOnEmptyCells(AssetFaultTest& t) {
     ASSERT_NE(board, nullptr);
     int checked = 0;
     for (int pos = 0; pos < 100; ++pos) {
-        if (board->contentArray[static_cast<std::size_t>(pos)] != 0) continue;
+        if (board->model().contentArray()[static_cast<std::size_t>(pos)] != 0) continue;
         const Cell* cell = board->getCellAtRowAndCol(pos / 10, pos % 10);
         ASSERT_NE(cell, nullptr);
         ASSERT_NE(cell->clipImage, nullptr) << "cell " << pos;
@@ -120,8 +120,8 @@ void boardShowsPlaceholderOnEmptyCells(AssetFaultTest& t) {
 void barriersShowPlaceholder(AssetFaultTest& t) {
     ContentView* board = t.play()->contentView;
     ASSERT_NE(board, nullptr);
-    for (int pos : board->badCells) {
-        ASSERT_EQ(board->contentArray[static_cast<std::size_t>(pos)], -1) << "barrier at " << pos;
+    for (int pos : board->model().badCells()) {
+        ASSERT_EQ(board->model().contentArray()[static_cast<std::size_t>(pos)], -1) << "barrier at " << pos;
         const Cell* cell = board->getCellAtRowAndCol(pos / 10, pos % 10);
         ASSERT_NE(cell, nullptr);
         ASSERT_NE(cell->effectImage, nullptr) << "the barrier at " << pos << " shows no overlay";

@@ -125,7 +125,7 @@ bool PlayDriver::playToEnd(GameResult& result, int maxDrops) {
             for (int row = 0; row < ContentView::kSize; ++row) {
                 for (int col = 0; col < ContentView::kSize; ++col) {
                     // Both the board's fit test and the play screen's own must accept the place.
-                    if (play->contentView->canPlaceAt(piece->type, row, col) &&
+                    if (play->contentView->model().fits(piece->type, row, col) &&
                         play->couldPlaceInContentViewInPosition(piece, row, col)) {
                         legal.push_back({static_cast<int>(slot), row, col});
                     }

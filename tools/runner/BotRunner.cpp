@@ -87,11 +87,9 @@ bool BotRunner::playGame(GameResult& result) {
         stepUntil([play] { return !play->isScheduled(GameViewScene::kRefreshScoreKey); }, kCountUpFrames);
         if (play->gameOverShown) break;
 
-        MoveChooser::Codes codes{};
-        std::copy(play->contentView->contentArray.begin(), play->contentView->contentArray.end(), codes.begin());
         std::vector<int> types;
         for (const auto& piece : play->squareSourceBar->squares) types.push_back(piece->type);
-        const auto move = chooser_.choose(codes, types);
+        const auto move = chooser_.choose(play->contentView->model(), types);
         if (!move) return fail("no legal move while the game goes on (tray of " + std::to_string(types.size()) + ")");
 
         const int before = common->score(play->gameType);
@@ -103,7 +101,7 @@ bool BotRunner::playGame(GameResult& result) {
                         std::to_string(move->col) + ")");
         }
         ++result.drops;
-        result.lines += static_cast<int>(play->contentView->removeRows.size() + play->contentView->removeCols.size());
+        result.lines += play->contentView->model().lastClearing().lines();
     }
     result.score = common->score(session_.playLayer()->gameType);
     return true;

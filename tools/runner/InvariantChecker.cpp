@@ -82,40 +82,41 @@ std::string InvariantChecker::checkStore() {
 std::string InvariantChecker::checkPlayScreen(GameSession& session) {
     GameViewScene* play = session.playLayer();
     if (!play) return "";
-    const ContentView* board = play->contentView;
-    if (!board) return "the play screen has no board";
+    if (!play->contentView) return "the play screen has no board";
+    const BoardModel& board = play->contentView->model();
 
     int barriers = 0;
     for (int i = 0; i < 10; ++i) {
         int row = 0, col = 0;
         for (int j = 0; j < 10; ++j) {
-            const int rc = board->contentArray[static_cast<std::size_t>(i * 10 + j)];
+            const int rc = board.code(i, j);
             if (rc < -1 || rc > 1) return "cell " + std::to_string(i * 10 + j) + " holds code " + std::to_string(rc);
             if (rc == -1) ++barriers;
             row += rc;
-            col += board->contentArray[static_cast<std::size_t>(j * 10 + i)];
+            col += board.code(j, i);
         }
-        if (board->sumArray[static_cast<std::size_t>(i)] != row) {
+        const BoardModel::Sums& sums = board.sumArray();
+        if (sums[static_cast<std::size_t>(i)] != row) {
             return "row " + std::to_string(i) + " sums to " + std::to_string(row) + " but sumArray holds " +
-                   std::to_string(board->sumArray[static_cast<std::size_t>(i)]);
+                   std::to_string(sums[static_cast<std::size_t>(i)]);
         }
-        if (board->sumArray[static_cast<std::size_t>(10 + i)] != col) {
+        if (sums[static_cast<std::size_t>(10 + i)] != col) {
             return "column " + std::to_string(i) + " sums to " + std::to_string(col) + " but sumArray holds " +
-                   std::to_string(board->sumArray[static_cast<std::size_t>(10 + i)]);
+                   std::to_string(sums[static_cast<std::size_t>(10 + i)]);
         }
     }
-    if (board->gameType == 1) {
+    if (board.gameType() == BoardModel::kDifficult) {
         if (barriers != 3) return "a Difficult board holds " + std::to_string(barriers) + " barriers";
         std::set<int> distinct;
-        for (int p : board->badCells) {
-            if (p < 0 || p > 99 || board->contentArray[static_cast<std::size_t>(p)] != -1) {
+        for (int p : board.badCells()) {
+            if (p < 0 || p > 99 || board.contentArray()[static_cast<std::size_t>(p)] != -1) {
                 return "badCells names position " + std::to_string(p) + ", which is no barrier";
             }
             distinct.insert(p);
         }
         if (distinct.size() != 3) return "badCells names a barrier twice";
     } else if (barriers != 0) {
-        return "a board of game type " + std::to_string(board->gameType) + " holds " + std::to_string(barriers) +
+        return "a board of game type " + std::to_string(board.gameType()) + " holds " + std::to_string(barriers) +
                " barriers";
     }
 

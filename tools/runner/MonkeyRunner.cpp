@@ -68,11 +68,9 @@ std::string MonkeyRunner::drag() {
     // the piece fits; the others end anywhere.
     int row = pick(0, 9), col = pick(0, 9);
     if (pick(0, 1) == 0 && play->contentView) {
-        MoveChooser::Codes codes{};
-        std::copy(play->contentView->contentArray.begin(), play->contentView->contentArray.end(), codes.begin());
         std::vector<int> types;
         for (const auto& piece : play->squareSourceBar->squares) types.push_back(piece->type);
-        if (const auto move = chooser_.choose(codes, types)) {
+        if (const auto move = chooser_.choose(play->contentView->model(), types)) {
             slot = move->slot;
             row = move->row;
             col = move->col;

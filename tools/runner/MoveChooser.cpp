@@ -13,54 +13,8 @@ std::optional<MoveChooser::Strategy> MoveChooser::strategyNamed(const std::strin
 
 MoveChooser::MoveChooser(Strategy strategy, std::uint64_t seed) : strategy_(strategy), random_(seed) {}
 
-bool MoveChooser::fits(const Codes& codes, int type, int row, int col) {
-    if (!SquareCatalogue::isValidType(type)) return false;
-    const SquareShape& shape = SquareCatalogue::shape(type);
-    for (int i = 0; i < shape.cellCount; ++i) {
-        const int r = row + shape.cells[static_cast<std::size_t>(i)].row;
-        const int c = col + shape.cells[static_cast<std::size_t>(i)].col;
-        if (r < 0 || r > 9 || c < 0 || c > 9) return false;
-        if (codes[static_cast<std::size_t>(r * 10 + c)] != 0) return false;
-    }
-    return true;
-}
-
-int MoveChooser::placeAndClear(Codes& codes, int type, int row, int col) {
-    const SquareShape& shape = SquareCatalogue::shape(type);
-    for (int i = 0; i < shape.cellCount; ++i) {
-        const int r = row + shape.cells[static_cast<std::size_t>(i)].row;
-        const int c = col + shape.cells[static_cast<std::size_t>(i)].col;
-        codes[static_cast<std::size_t>(r * 10 + c)] = 1;
-    }
-    // As on the board, only the rows and columns of the piece's box are tested: every other
-    // line was not full before and has not changed.
-    bool fullRow[10] = {}, fullCol[10] = {};
-    int lines = 0;
-    for (int r = row; r < row + shape.boxRows; ++r) {
-        bool full = true;
-        for (int j = 0; j < 10; ++j) full = full && codes[static_cast<std::size_t>(r * 10 + j)] == 1;
-        fullRow[r] = full;
-        lines += full ? 1 : 0;
-    }
-    for (int c = col; c < col + shape.boxCols; ++c) {
-        bool full = true;
-        for (int j = 0; j < 10; ++j) full = full && codes[static_cast<std::size_t>(j * 10 + c)] == 1;
-        fullCol[c] = full;
-        lines += full ? 1 : 0;
-    }
-    for (int i = 0; i < 10; ++i) {
-        for (int j = 0; j < 10; ++j) {
-            if (fullRow[i]) codes[static_cast<std::size_t>(i * 10 + j)] = 0;
-            if (fullCol[i]) codes[static_cast<std::size_t>(j * 10 + i)] = 0;
-        }
-    }
-    return lines;
-}
-
-int MoveChooser::isolatedEmptyCells(const Codes& codes) {
-    auto occupied = [&codes](int r, int c) {
-        return r < 0 || r > 9 || c < 0 || c > 9 || codes[static_cast<std::size_t>(r * 10 + c)] != 0;
-    };
+int MoveChooser::isolatedEmptyCells(const BoardModel& board) {
+    auto occupied = [&board](int r, int c) { return !BoardModel::onBoard(r, c) || board.code(r, c) != 0; };
     int count = 0;
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
@@ -127,8 +81,9 @@ int isolated(Bits empty, const Masks& m) {
 
 }  // namespace
 
-std::optional<Move> MoveChooser::choose(const Codes& codes, const std::vector<int>& trayTypes) {
+std::optional<Move> MoveChooser::choose(const BoardModel& board, const std::vector<int>& trayTypes) {
     const Masks& m = masks();
+    const BoardModel::Codes& codes = board.contentArray();
     Bits filled = 0, occupied = 0;
     for (int p = 0; p < 100; ++p) {
         if (codes[static_cast<std::size_t>(p)] != 0) occupied |= bit(p);

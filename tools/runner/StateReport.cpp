@@ -89,11 +89,11 @@ nlohmann::ordered_json StateReport::take(GameSession& session) {
             nlohmann::ordered_json pictures = nlohmann::ordered_json::array();
             nlohmann::ordered_json overlays = nlohmann::ordered_json::array();
             for (int position = 0; position < 100; ++position) {
-                const int code = board->contentArray[static_cast<std::size_t>(position)];
+                const int code = board->model().contentArray()[static_cast<std::size_t>(position)];
                 codes.push_back(code);
                 if (code == -1) barriers.push_back(position);
+                if (board->model().hasEraser(position)) erasers.push_back({position, board->model().eraserAt(position)});
                 const Cell* cell = board->getCellAtRowAndCol(position / 10, position % 10);
-                if (cell && cell->hasEffect) erasers.push_back({position, cell->effectKind});
                 pictures.push_back(cell && cell->clipImage ? cell->clipImage->getFileName() : "");
                 overlays.push_back(cell && cell->effectImage ? cell->effectImage->getFileName() : "");
             }

@@ -22,20 +22,6 @@ std::vector<int> predictedBarriers() {
     return out;
 }
 
-// Replaces the board's barriers by the given ones, as if laid there.
-void setBarriers(ContentView* board, const std::vector<int>& positions) {
-    for (int p : board->badCells) {
-        board->contentArray[p] = 0;
-        board->getCellAtRowAndCol(p / 10, p % 10)->removeEffectImage();
-    }
-    for (int k = 0; k < 3; ++k) {
-        board->badCells[k] = positions[k];
-        board->contentArray[positions[k]] = -1;
-        board->getCellAtRowAndCol(positions[k] / 10, positions[k] % 10)->addEffectImage("img_effect_barrier.png");
-    }
-    board->resetSumArray();
-}
-
 std::vector<std::string> barrierLines(const std::vector<std::string>& log) {
     std::vector<std::string> out;
     for (const std::string& line : log) {
@@ -55,15 +41,15 @@ using Barrier = CoreTest;
 TEST_F(Barrier, ANewDifficultBoardHasThreeDistinctBarriersDrawnFromTheClock) {
     const std::vector<int> expected = predictedBarriers();
     ContentView* board = makeBoard(1);
-    EXPECT_EQ(std::vector<int>(board->badCells.begin(), board->badCells.end()), expected);
+    EXPECT_EQ(std::vector<int>(board->model().badCells().begin(), board->model().badCells().end()), expected);
     std::set<int> codes;
     int count = 0;
     for (int p = 0; p < 100; ++p) {
         const bool barrier = std::find(expected.begin(), expected.end(), p) != expected.end();
-        EXPECT_EQ(board->contentArray[p], barrier ? -1 : 0) << p;
+        EXPECT_EQ(board->model().contentArray()[p], barrier ? -1 : 0) << p;
         EXPECT_EQ(overlay(board, p / 10, p % 10), barrier ? "img_effect_barrier.png" : "") << p;
         EXPECT_EQ(picture(board, p / 10, p % 10), "img_gray.png");
-        EXPECT_FALSE(board->getCellAtRowAndCol(p / 10, p % 10)->hasEffect);
+        EXPECT_FALSE(board->model().hasEraser(p));
         count += barrier;
     }
     EXPECT_EQ(count, 3);
@@ -74,8 +60,8 @@ TEST_F(Barrier, ANewDifficultBoardHasThreeDistinctBarriersDrawnFromTheClock) {
             inRow += p / 10 == i;
             inCol += p % 10 == i;
         }
-        EXPECT_EQ(board->sumArray[i], -inRow);
-        EXPECT_EQ(board->sumArray[10 + i], -inCol);
+        EXPECT_EQ(board->model().sumArray()[i], -inRow);
+        EXPECT_EQ(board->model().sumArray()[10 + i], -inCol);
     }
     EXPECT_EQ(barrierLines(host->takeLog()),
               (std::vector<std::string>{lineFor(expected[0]), lineFor(expected[1]), lineFor(expected[2])}));
@@ -88,7 +74,7 @@ TEST_F(Barrier, OtherGameTypesHaveNoBarriersAndNothingToMove) {
         fill(board, {{0, 0}});
         host->takeAudio();
         board->changeBadCellPosition();
-        for (int p = 0; p < 100; ++p) EXPECT_NE(board->contentArray[p], -1);
+        for (int p = 0; p < 100; ++p) EXPECT_NE(board->model().contentArray()[p], -1);
         EXPECT_EQ(code(board, 0, 0), 1);  // the first recorded position is not emptied
         EXPECT_TRUE(effectsPlayed().empty());
         board->removeFromParent();
@@ -97,36 +83,36 @@ TEST_F(Barrier, OtherGameTypesHaveNoBarriersAndNothingToMove) {
 
 TEST_F(Barrier, MovingOntoBlocksDestroysThemAndFreesTheOldCells) {
     ContentView* board = makeBoard(1);
-    const std::vector<int> old(board->badCells.begin(), board->badCells.end());
+    const std::vector<int> old(board->model().badCells().begin(), board->model().badCells().end());
     for (int p = 0; p < 100; ++p) {
-        if (board->contentArray[p] == 0) fill(board, {{p / 10, p % 10}});
+        if (board->model().contentArray()[p] == 0) fill(board, {{p / 10, p % 10}});
     }
     host->advance(1.0);  // the next second: new draws
     const std::vector<int> moved = predictedBarriers();
     host->takeLog();
     host->takeAudio();
     board->changeBadCellPosition();
-    EXPECT_EQ(std::vector<int>(board->badCells.begin(), board->badCells.end()), moved);
+    EXPECT_EQ(std::vector<int>(board->model().badCells().begin(), board->model().badCells().end()), moved);
     for (int p = 0; p < 100; ++p) {
         SCOPED_TRACE("position " + std::to_string(p));
         const bool now = std::find(moved.begin(), moved.end(), p) != moved.end();
         const bool before = std::find(old.begin(), old.end(), p) != old.end();
         if (now) {
-            EXPECT_EQ(board->contentArray[p], -1);
+            EXPECT_EQ(board->model().contentArray()[p], -1);
             EXPECT_EQ(overlay(board, p / 10, p % 10), "img_effect_barrier.png");
             EXPECT_EQ(picture(board, p / 10, p % 10), "img_gray.png");  // a block here is gone
         } else if (before) {
-            EXPECT_EQ(board->contentArray[p], 0);
+            EXPECT_EQ(board->model().contentArray()[p], 0);
             EXPECT_EQ(overlay(board, p / 10, p % 10), "");
             EXPECT_EQ(picture(board, p / 10, p % 10), "img_gray.png");
         } else {
-            EXPECT_EQ(board->contentArray[p], 1);
+            EXPECT_EQ(board->model().contentArray()[p], 1);
             EXPECT_EQ(picture(board, p / 10, p % 10), "img_yellowgreen.png");
         }
     }
-    std::array<int, 20> sums = board->sumArray;
-    board->resetSumArray();
-    EXPECT_EQ(sums, board->sumArray);
+    std::array<int, 20> sums = board->model().sumArray();
+    board->model().resetSumArray();
+    EXPECT_EQ(sums, board->model().sumArray());
     EXPECT_EQ(barrierLines(host->takeLog()),
               (std::vector<std::string>{lineFor(moved[0]), lineFor(moved[1]), lineFor(moved[2])}));
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"sounds_android/addBadCell.wav"});
@@ -134,19 +120,19 @@ TEST_F(Barrier, MovingOntoBlocksDestroysThemAndFreesTheOldCells) {
 
 TEST_F(Barrier, ARowOfNineBlocksAndABarrierNeverClearsAndKeepsItsBlocksWhenTheBarrierLeaves) {
     ContentView* board = makeBoard(1);
-    setBarriers(board, {45, 0, 99});
+    board->setBadCells({45, 0, 99});
     fillRow(board, 4, {5});
-    EXPECT_EQ(board->sumArray[4], 8);
+    EXPECT_EQ(board->model().sumArray()[4], 8);
     EXPECT_EQ(board->checkToRemoveFullRowOrCol(17, 4, 9), 0);
     host->advance(1.0);
     board->changeBadCellPosition();
-    const std::vector<int> moved(board->badCells.begin(), board->badCells.end());
+    const std::vector<int> moved(board->model().badCells().begin(), board->model().badCells().end());
     for (int c = 0; c < 10; ++c) {
         const bool barrier = std::find(moved.begin(), moved.end(), 40 + c) != moved.end();
         EXPECT_EQ(code(board, 4, c), barrier ? -1 : (c == 5 ? 0 : 1)) << "column " << c;
     }
-    EXPECT_LT(board->sumArray[4], 10);
-    EXPECT_TRUE(board->removeRows.empty());
+    EXPECT_LT(board->model().sumArray()[4], 10);
+    EXPECT_TRUE(board->model().removeRows().empty());
 }
 
 TEST_F(Barrier, ABarrierLandingOnTheOnlyPlaceLeftEndsTheGame) {
@@ -162,9 +148,9 @@ TEST_F(Barrier, ABarrierLandingOnTheOnlyPlaceLeftEndsTheGame) {
         old.push_back(p);
     }
     ASSERT_EQ(old.size(), 3u);
-    setBarriers(board, old);
+    board->setBadCells({old[0], old[1], old[2]});
     for (int p = 0; p < 100; ++p) {
-        if (p != target && p != partner && board->contentArray[p] == 0) fill(board, {{p / 10, p % 10}});
+        if (p != target && p != partner && board->model().contentArray()[p] == 0) fill(board, {{p / 10, p % 10}});
     }
     std::vector<engine::RefPtr<Square>> tray;
     Square* two = Square::create();
@@ -173,6 +159,6 @@ TEST_F(Barrier, ABarrierLandingOnTheOnlyPlaceLeftEndsTheGame) {
     tray.emplace_back(two);
     ASSERT_FALSE(board->isGameOver(tray));
     board->changeBadCellPosition();
-    ASSERT_EQ(board->badCells[0], target);
+    ASSERT_EQ(board->model().badCells()[0], target);
     EXPECT_TRUE(board->isGameOver(tray));
 }

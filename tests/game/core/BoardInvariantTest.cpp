@@ -16,7 +16,7 @@ std::vector<std::pair<int, int>> legalAnchors(const ContentView* board, int type
     std::vector<std::pair<int, int>> out;
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
-            if (board->canPlaceAt(type, r, c)) out.emplace_back(r, c);
+            if (board->model().fits(type, r, c)) out.emplace_back(r, c);
         }
     }
     return out;
@@ -26,36 +26,37 @@ void expectModelConsistent(ContentView* board, int gameType) {
     for (int i = 0; i < 10; ++i) {
         int rowSum = 0, colSum = 0;
         for (int j = 0; j < 10; ++j) {
-            rowSum += board->contentArray[i * 10 + j];
-            colSum += board->contentArray[j * 10 + i];
+            rowSum += board->model().contentArray()[i * 10 + j];
+            colSum += board->model().contentArray()[j * 10 + i];
         }
-        ASSERT_EQ(board->sumArray[i], rowSum) << "row " << i;
-        ASSERT_EQ(board->sumArray[10 + i], colSum) << "column " << i;
+        ASSERT_EQ(board->model().sumArray()[i], rowSum) << "row " << i;
+        ASSERT_EQ(board->model().sumArray()[10 + i], colSum) << "column " << i;
     }
     int barriers = 0;
     for (int p = 0; p < 100; ++p) {
-        const int v = board->contentArray[p];
+        const int v = board->model().contentArray()[p];
         ASSERT_TRUE(v == 0 || v == 1 || v == -1) << p;
         barriers += v == -1;
         const Cell* cell = board->getCellAtRowAndCol(p / 10, p % 10);
         const std::string overlay = cell->effectImage ? cell->effectImage->getFileName() : "";
         if (v == -1) {
             ASSERT_EQ(overlay, "img_effect_barrier.png") << p;
-        } else if (cell->hasEffect) {
-            ASSERT_TRUE(cell->effectKind >= 0 && cell->effectKind < 3) << p;
-            ASSERT_EQ(overlay, kEraserOverlay[cell->effectKind]) << p;
+        } else if (board->model().hasEraser(p)) {
+            const int kind = board->model().eraserAt(p);
+            ASSERT_TRUE(kind >= 0 && kind < 3) << p;
+            ASSERT_EQ(overlay, kEraserOverlay[kind]) << p;
         } else {
             ASSERT_EQ(overlay, "") << p;
         }
         if (gameType != 2) {
-            ASSERT_FALSE(cell->hasEffect) << p;
+            ASSERT_FALSE(board->model().hasEraser(p)) << p;
         }
     }
     if (gameType == 1) {
         ASSERT_EQ(barriers, 3);
-        const std::set<int> distinct(board->badCells.begin(), board->badCells.end());
+        const std::set<int> distinct(board->model().badCells().begin(), board->model().badCells().end());
         ASSERT_EQ(distinct.size(), 3u);
-        for (int p : board->badCells) ASSERT_EQ(board->contentArray[p], -1) << p;
+        for (int p : board->model().badCells()) ASSERT_EQ(board->model().contentArray()[p], -1) << p;
     } else {
         ASSERT_EQ(barriers, 0);
     }
@@ -65,7 +66,7 @@ void expectModelConsistent(ContentView* board, int gameType) {
 void expectPicturesFollowCodes(ContentView* board) {
     for (int p = 0; p < 100; ++p) {
         const std::string pic = CoreTest::picture(board, p / 10, p % 10);
-        if (board->contentArray[p] == 1) {
+        if (board->model().contentArray()[p] == 1) {
             ASSERT_NE(pic, "img_gray.png") << p;
         } else {
             ASSERT_EQ(pic, "img_gray.png") << p;
@@ -115,14 +116,14 @@ TEST_F(BoardInvariant, RandomLegalPlacementsKeepTheBoardConsistentInEveryGameTyp
                 const auto [row, col] = anchors[rng() % anchors.size()];
                 board->setContentArray(type, row, col);
                 const int lines = board->checkToRemoveFullRowOrCol(type, row, col);
-                ASSERT_EQ(lines, static_cast<int>(board->removeRows.size() + board->removeCols.size()));
+                ASSERT_EQ(lines, static_cast<int>(board->model().removeRows().size() + board->model().removeCols().size()));
                 if (lines > 0) {
                     ++cleared;
-                    for (int r : board->removeRows) {
-                        for (int c = 0; c < 10; ++c) ASSERT_EQ(board->contentArray[r * 10 + c], 0) << r << "," << c;
+                    for (int r : board->model().removeRows()) {
+                        for (int c = 0; c < 10; ++c) ASSERT_EQ(board->model().contentArray()[r * 10 + c], 0) << r << "," << c;
                     }
-                    for (int c : board->removeCols) {
-                        for (int r = 0; r < 10; ++r) ASSERT_EQ(board->contentArray[r * 10 + c], 0) << r << "," << c;
+                    for (int c : board->model().removeCols()) {
+                        for (int r = 0; r < 10; ++r) ASSERT_EQ(board->model().contentArray()[r * 10 + c], 0) << r << "," << c;
                     }
                 }
                 ASSERT_NO_FATAL_FAILURE(expectModelConsistent(board, gameType));

@@ -6,14 +6,12 @@
 
 using CellView = CoreTest;
 
-TEST_F(CellView, StartsAsAnInvisibleEightyEightPointSquareWithoutMark) {
+TEST_F(CellView, StartsAsAnInvisibleEightyEightPointSquareWithoutOverlay) {
     Cell* cell = Cell::create();
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->getContentSize(), engine::Size(88, 88));
     EXPECT_EQ(cell->getOpacity(), 0);
     EXPECT_EQ(cell->getColor(), (engine::Color3B{128, 128, 128}));
-    EXPECT_FALSE(cell->hasEffect);
-    EXPECT_EQ(cell->effectKind, 0);
     EXPECT_EQ(cell->clipImage, nullptr);
     EXPECT_EQ(cell->effectImage, nullptr);
 }
@@ -53,18 +51,15 @@ TEST_F(CellView, ShowsOneCentredOverlayAtATime) {
     EXPECT_EQ(cell->getChildrenCount(), 2u);  // the picture and one overlay
 }
 
-TEST_F(CellView, RemovingTheOverlayTwiceLeavesThePictureAndTheMarkAlone) {
+TEST_F(CellView, RemovingTheOverlayTwiceLeavesThePictureAlone) {
     Cell* cell = Cell::create();
     scene->addChild(cell);
     cell->addClipImageWithSize("img_gray.png", 1.0f);
     cell->addEffectImage("img_effect_trans.png");
-    cell->hasEffect = true;
     cell->removeEffectImage();
     EXPECT_EQ(cell->effectImage, nullptr);
     EXPECT_EQ(cell->getChildrenCount(), 1u);
     cell->removeEffectImage();
     EXPECT_EQ(cell->getChildrenCount(), 1u);
     EXPECT_NE(cell->clipImage, nullptr);
-    // Clearing the mark is the caller's job.
-    EXPECT_TRUE(cell->hasEffect);
 }

@@ -12,11 +12,11 @@ TEST_F(Board, NewNormalBoardIsEmptyWithAGreyCellAtEveryPlace) {
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->getContentSize(), engine::Size(916, 916));
     EXPECT_EQ(board->getOpacity(), 0);
-    EXPECT_EQ(board->gameType, 0);
-    for (int v : board->contentArray) EXPECT_EQ(v, 0);
-    for (int v : board->sumArray) EXPECT_EQ(v, 0);
-    EXPECT_FALSE(board->needRecheck);
-    EXPECT_EQ(board->crossRewardScore, 0);
+    EXPECT_EQ(board->model().gameType(), 0);
+    for (int v : board->model().contentArray()) EXPECT_EQ(v, 0);
+    for (int v : board->model().sumArray()) EXPECT_EQ(v, 0);
+    EXPECT_FALSE(board->model().needRecheck());
+    EXPECT_EQ(board->model().checkCrossRewardScore(), 0);
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
             Cell* cell = board->getCellAtRowAndCol(r, c);
@@ -26,7 +26,7 @@ TEST_F(Board, NewNormalBoardIsEmptyWithAGreyCellAtEveryPlace) {
             EXPECT_EQ(cell->getPosition(), engine::Vec2(c * 92.0f, r * 92.0f));
             EXPECT_EQ(picture(board, r, c), "img_gray.png");
             EXPECT_EQ(cell->effectImage, nullptr);
-            EXPECT_FALSE(cell->hasEffect);
+            EXPECT_FALSE(board->model().hasEraser(r * 10 + c));
         }
     }
     EXPECT_TRUE(effectsPlayed().empty());
@@ -57,7 +57,7 @@ TEST_F(Board, ResetEmptiesARowOrElseAColumnAndLeavesSumsAndPicturesAlone) {
     for (const Case& k : cases) {
         ContentView* board = makeBoard(0);
         for (int r = 0; r < 10; ++r) fillRow(board, r);  // a full board, sums all 10
-        board->resetContentArray(k.row, k.col);
+        board->model().resetContentArray(k.row, k.col);
         for (int r = 0; r < 10; ++r) {
             for (int c = 0; c < 10; ++c) {
                 const bool emptied = r == k.emptiedRow || c == k.emptiedCol;
@@ -65,11 +65,11 @@ TEST_F(Board, ResetEmptiesARowOrElseAColumnAndLeavesSumsAndPicturesAlone) {
                 EXPECT_EQ(picture(board, r, c), "img_yellowgreen.png");
             }
         }
-        for (int s : board->sumArray) EXPECT_EQ(s, 10);
-        board->resetSumArray();
+        for (int s : board->model().sumArray()) EXPECT_EQ(s, 10);
+        board->model().resetSumArray();
         for (int i = 0; i < 10; ++i) {
-            EXPECT_EQ(board->sumArray[i], i == k.emptiedRow ? 0 : (k.emptiedCol >= 0 ? 9 : 10));
-            EXPECT_EQ(board->sumArray[10 + i], i == k.emptiedCol ? 0 : (k.emptiedRow >= 0 ? 9 : 10));
+            EXPECT_EQ(board->model().sumArray()[i], i == k.emptiedRow ? 0 : (k.emptiedCol >= 0 ? 9 : 10));
+            EXPECT_EQ(board->model().sumArray()[10 + i], i == k.emptiedCol ? 0 : (k.emptiedRow >= 0 ? 9 : 10));
         }
         board->removeFromParent();
     }
@@ -77,13 +77,13 @@ TEST_F(Board, ResetEmptiesARowOrElseAColumnAndLeavesSumsAndPicturesAlone) {
 
 TEST_F(Board, SumsAddTheCodesOfEveryRowAndColumn) {
     ContentView* board = makeBoard(0);
-    board->contentArray[2 * 10 + 3] = 1;
-    board->contentArray[2 * 10 + 7] = 1;
-    board->contentArray[5 * 10 + 3] = -1;
-    board->resetSumArray();
-    EXPECT_EQ(board->sumArray[2], 2);
-    EXPECT_EQ(board->sumArray[5], -1);
-    EXPECT_EQ(board->sumArray[10 + 3], 0);
-    EXPECT_EQ(board->sumArray[10 + 7], 1);
-    EXPECT_EQ(std::accumulate(board->sumArray.begin(), board->sumArray.begin() + 10, 0), 1);
+    board->model().setCode(2 * 10 + 3, 1);
+    board->model().setCode(2 * 10 + 7, 1);
+    board->model().setCode(5 * 10 + 3, -1);
+    board->model().resetSumArray();
+    EXPECT_EQ(board->model().sumArray()[2], 2);
+    EXPECT_EQ(board->model().sumArray()[5], -1);
+    EXPECT_EQ(board->model().sumArray()[10 + 3], 0);
+    EXPECT_EQ(board->model().sumArray()[10 + 7], 1);
+    EXPECT_EQ(std::accumulate(board->model().sumArray().begin(), board->model().sumArray().begin() + 10, 0), 1);
 }

@@ -79,21 +79,10 @@ public:
             if (std::find(skipRows.begin(), skipRows.end(), r) == skipRows.end()) fill(board, {{r, col}});
         }
     }
-    // Puts an eraser mark with its overlay on a board cell, as laying one does.
-    static void putEraser(ContentView* board, int row, int col, int kind) {
-        Cell* cell = board->getCellAtRowAndCol(row, col);
-        cell->addEffectImage(ContentView::effectImageForKind(kind));
-        cell->hasEffect = true;
-        cell->effectKind = kind;
-    }
     // Removes every eraser mark (a new Funny board comes with one at a random place).
     static void clearErasers(ContentView* board) {
         for (int r = 0; r < 10; ++r) {
-            for (int c = 0; c < 10; ++c) {
-                Cell* cell = board->getCellAtRowAndCol(r, c);
-                cell->hasEffect = false;
-                cell->removeEffectImage();
-            }
+            for (int c = 0; c < 10; ++c) board->removeEraser(r, c);
         }
     }
     static std::string picture(ContentView* board, int row, int col) {
@@ -104,7 +93,7 @@ public:
         const Cell* cell = board->getCellAtRowAndCol(row, col);
         return cell && cell->effectImage ? cell->effectImage->getFileName() : std::string();
     }
-    static int code(ContentView* board, int row, int col) { return board->contentArray[row * 10 + col]; }
+    static int code(ContentView* board, int row, int col) { return board->model().contentArray()[row * 10 + col]; }
     static std::vector<engine::ParticleSystem*> bursts(ContentView* board) {
         std::vector<engine::ParticleSystem*> out;
         for (engine::Node* child : board->getChildren()) {

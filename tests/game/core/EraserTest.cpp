@@ -29,7 +29,7 @@ std::vector<engine::ParticleSystem*> crossBursts(ContentView* board) {
 
 int erasersOn(ContentView* board) {
     int n = 0;
-    for (int p = 0; p < 100; ++p) n += board->getCellAtRowAndCol(p / 10, p % 10)->hasEffect;
+    for (int p = 0; p < 100; ++p) n += board->model().hasEraser(p);
     return n;
 }
 
@@ -43,11 +43,9 @@ TEST_F(Eraser, ANewFunnyBoardHoldsOneEraserOnAnEmptyCellDrawnFromTheClock) {
     const int kind = static_cast<int>(lrand48() % 3);
     ContentView* board = makeBoard(2);
     EXPECT_EQ(erasersOn(board), 1);
-    Cell* cell = board->getCellAtRowAndCol(position / 10, position % 10);
-    EXPECT_TRUE(cell->hasEffect);
-    EXPECT_EQ(cell->effectKind, kind);
+    EXPECT_EQ(board->model().eraserAt(position), kind);
     EXPECT_EQ(overlay(board, position / 10, position % 10), kEraserOverlay[kind]);
-    EXPECT_EQ(board->contentArray[position], 0);
+    EXPECT_EQ(board->model().contentArray()[position], 0);
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"sounds_android/addEffect.wav"});
 }
 
@@ -74,10 +72,10 @@ TEST_F(Eraser, RowAndColumnErasersAddTheirLineAndTheNeighboursOnTheBoard) {
         for (int c : k.cols) {
             if (k.row != 7) fill(board, {{7, c}});
         }
-        putEraser(board, k.row, k.col, k.kind);
+        board->putEraser(k.row, k.col, k.kind);
         const int lines = completeRow(board, k.row, k.col);
-        EXPECT_EQ(board->removeRows, k.rows);
-        EXPECT_EQ(board->removeCols, k.cols);
+        EXPECT_EQ(board->model().removeRows(), k.rows);
+        EXPECT_EQ(board->model().removeCols(), k.cols);
         EXPECT_EQ(lines, static_cast<int>(k.rows.size() + k.cols.size()));
         for (int r : k.rows) {
             for (int c = 0; c < 10; ++c) EXPECT_EQ(code(board, r, c), 0) << r << "," << c;
@@ -85,11 +83,11 @@ TEST_F(Eraser, RowAndColumnErasersAddTheirLineAndTheNeighboursOnTheBoard) {
         for (int c : k.cols) {
             for (int r = 0; r < 10; ++r) EXPECT_EQ(code(board, r, c), 0) << r << "," << c;
         }
-        EXPECT_FALSE(board->getCellAtRowAndCol(k.row, k.col)->hasEffect);
+        EXPECT_FALSE(board->model().hasEraser(k.row * 10 + k.col));
         EXPECT_EQ(overlay(board, k.row, k.col), "");
-        std::array<int, 20> sums = board->sumArray;
-        board->resetSumArray();
-        EXPECT_EQ(sums, board->sumArray);
+        std::array<int, 20> sums = board->model().sumArray();
+        board->model().resetSumArray();
+        EXPECT_EQ(sums, board->model().sumArray());
         finishSweeps(board);
         for (int r : k.rows) {
             for (int c = 0; c < 10; ++c) EXPECT_EQ(picture(board, r, c), "img_gray.png") << r << "," << c;
@@ -113,9 +111,9 @@ TEST_F(Eraser, ACrossEmptiesItsSquareAtOnceAndRewardsEveryCellOfIt) {
                 if (r >= 0 && r < 10 && c >= 0 && c < 10 && r != k.row) fill(board, {{r, c}});
             }
         }
-        putEraser(board, k.row, k.col, kCross);
+        board->putEraser(k.row, k.col, kCross);
         EXPECT_EQ(completeRow(board, k.row, k.col), 1);
-        EXPECT_EQ(board->checkCrossRewardScore(), k.reward);
+        EXPECT_EQ(board->model().checkCrossRewardScore(), k.reward);
         for (int r = k.row - 2; r <= k.row + 2; ++r) {
             for (int c = k.col - 2; c <= k.col + 2; ++c) {
                 if (r < 0 || r >= 10 || c < 0 || c >= 10) continue;
@@ -127,7 +125,7 @@ TEST_F(Eraser, ACrossEmptiesItsSquareAtOnceAndRewardsEveryCellOfIt) {
         ASSERT_EQ(crosses.size(), 1u);
         EXPECT_EQ(crosses[0]->getPosition(), k.burst);
         EXPECT_FLOAT_EQ(crosses[0]->getScale(), 1.5f);
-        EXPECT_FALSE(board->getCellAtRowAndCol(k.row, k.col)->hasEffect);
+        EXPECT_FALSE(board->model().hasEraser(k.row * 10 + k.col));
         EXPECT_EQ(overlay(board, k.row, k.col), "");
         board->removeFromParent();
     }
@@ -140,11 +138,11 @@ TEST_F(Eraser, ARowEraserInsideACrossSquareAddsItsRowsWithinTheBoard) {
     };
     for (const Case& k : {Case{9, {7, 9, 8}}, Case{8, {7, 8, 9}}}) {
         ContentView* board = makeBoard(0);
-        putEraser(board, 7, 5, kCross);
-        putEraser(board, k.eraserRow, 4, kRow);
+        board->putEraser(7, 5, kCross);
+        board->putEraser(k.eraserRow, 4, kRow);
         completeRow(board, 7, 5);
-        EXPECT_EQ(board->removeRows, k.rows) << "row eraser in row " << k.eraserRow;
-        EXPECT_EQ(board->checkCrossRewardScore(), 25);
+        EXPECT_EQ(board->model().removeRows(), k.rows) << "row eraser in row " << k.eraserRow;
+        EXPECT_EQ(board->model().checkCrossRewardScore(), 25);
         EXPECT_EQ(erasersOn(board), 0);
         board->removeFromParent();
     }
@@ -152,14 +150,14 @@ TEST_F(Eraser, ARowEraserInsideACrossSquareAddsItsRowsWithinTheBoard) {
 
 TEST_F(Eraser, ARowEraserInAClearedColumnAloneRerunsTheCheckForItsRows) {
     ContentView* board = makeBoard(0);
-    putEraser(board, 3, 6, kRow);
-    putEraser(board, 2, 1, kCol);  // in row 2, which only the re-run scans
+    board->putEraser(3, 6, kRow);
+    board->putEraser(2, 1, kCol);  // in row 2, which only the re-run scans
     fillCol(board, 6, {9});
     board->setContentArray(17, 9, 6);
     const int lines = board->checkToRemoveFullRowOrCol(17, 9, 6);
-    EXPECT_TRUE(board->needRecheck);
-    EXPECT_EQ(board->removeRows, (std::vector<int>{3, 2, 4}));
-    EXPECT_EQ(board->removeCols, (std::vector<int>{6, 1, 0, 2}));
+    EXPECT_TRUE(board->model().needRecheck());
+    EXPECT_EQ(board->model().removeRows(), (std::vector<int>{3, 2, 4}));
+    EXPECT_EQ(board->model().removeCols(), (std::vector<int>{6, 1, 0, 2}));
     EXPECT_EQ(lines, 7);
     EXPECT_EQ(erasersOn(board), 0);
     EXPECT_EQ(overlay(board, 2, 1), "");
@@ -167,29 +165,29 @@ TEST_F(Eraser, ARowEraserInAClearedColumnAloneRerunsTheCheckForItsRows) {
 
 TEST_F(Eraser, ARowEraserInAClearedColumnBesideAClearedRowLeavesItsRowsUnscanned) {
     ContentView* board = makeBoard(0);
-    putEraser(board, 3, 6, kRow);
-    putEraser(board, 2, 1, kCol);
+    board->putEraser(3, 6, kRow);
+    board->putEraser(2, 1, kCol);
     fillCol(board, 6, {0});
     fillRow(board, 0, {6});
     board->setContentArray(17, 0, 6);  // completes row 0 and column 6
     const int lines = board->checkToRemoveFullRowOrCol(17, 0, 6);
-    EXPECT_FALSE(board->needRecheck);
-    EXPECT_EQ(board->removeRows, (std::vector<int>{0, 3, 2, 4}));
-    EXPECT_EQ(board->removeCols, (std::vector<int>{6}));
+    EXPECT_FALSE(board->model().needRecheck());
+    EXPECT_EQ(board->model().removeRows(), (std::vector<int>{0, 3, 2, 4}));
+    EXPECT_EQ(board->model().removeCols(), (std::vector<int>{6}));
     EXPECT_EQ(lines, 5);
     // The column eraser's row was cleared but never scanned: it keeps its mark for later.
     EXPECT_EQ(code(board, 2, 1), 0);
-    EXPECT_TRUE(board->getCellAtRowAndCol(2, 1)->hasEffect);
+    EXPECT_TRUE(board->model().hasEraser(2 * 10 + 1));
     EXPECT_EQ(overlay(board, 2, 1), "img_effect_vert.png");
 }
 
 TEST_F(Eraser, ACrossReachedThroughAnotherCrossBeforeItsCentreFiresAgain) {
     ContentView* board = makeBoard(0);
-    putEraser(board, 4, 2, kCross);  // fired by the cleared row 4
-    putEraser(board, 3, 3, kCross);  // in the first cross's square, visited before its centre
+    board->putEraser(4, 2, kCross);  // fired by the cleared row 4
+    board->putEraser(3, 3, kCross);  // in the first cross's square, visited before its centre
     completeRow(board, 4, 2);
     // First cross 25, the second 25, the first again through the second's square 25.
-    EXPECT_EQ(board->checkCrossRewardScore(), 75);
+    EXPECT_EQ(board->model().checkCrossRewardScore(), 75);
     const auto crosses = crossBursts(board);
     ASSERT_EQ(crosses.size(), 3u);
     EXPECT_EQ(crosses[0]->getPosition(), engine::Vec2(2 * 92 + 46, 4 * 92 + 94));
@@ -209,10 +207,10 @@ TEST_F(Eraser, ACrossReachedThroughAnotherCrossBeforeItsCentreFiresAgain) {
 
 TEST_F(Eraser, ACrossAfterItsCentreFiresOnlyOnce) {
     ContentView* board = makeBoard(0);
-    putEraser(board, 4, 2, kCross);
-    putEraser(board, 5, 3, kCross);  // above the first cross's centre: reached after it
+    board->putEraser(4, 2, kCross);
+    board->putEraser(5, 3, kCross);  // above the first cross's centre: reached after it
     completeRow(board, 4, 2);
-    EXPECT_EQ(board->checkCrossRewardScore(), 50);
+    EXPECT_EQ(board->model().checkCrossRewardScore(), 50);
     EXPECT_EQ(crossBursts(board).size(), 2u);
 }
 
@@ -223,12 +221,11 @@ TEST_F(Eraser, LayingOnACellWithAnEraserReplacesItsKindAndOverlay) {
     srand48(static_cast<long>(engine::WallClock::time()));
     const int position = static_cast<int>(lrand48() % 100);
     const int kind = static_cast<int>(lrand48() % 3);
-    putEraser(board, position / 10, position % 10, (kind + 1) % 3);
+    board->putEraser(position / 10, position % 10, (kind + 1) % 3);
     board->addEffect();
-    Cell* cell = board->getCellAtRowAndCol(position / 10, position % 10);
-    EXPECT_EQ(cell->effectKind, kind);
+    EXPECT_EQ(board->model().eraserAt(position), kind);
     EXPECT_EQ(overlay(board, position / 10, position % 10), kEraserOverlay[kind]);
-    EXPECT_EQ(cell->getChildrenCount(), 2u);  // the picture and one overlay
+    EXPECT_EQ(board->getCellAtRowAndCol(position / 10, position % 10)->getChildrenCount(), 2u);  // the picture and one overlay
     EXPECT_EQ(erasersOn(board), 1);
 }
 
@@ -251,25 +248,23 @@ TEST_F(Eraser, ARowOrColumnEraserIsNotLaidOnABlockInALineThatHasOneOfItsKind) {
     while (landing == position) landing = static_cast<int>(lrand48() % 100);
     fill(board, {{row, col}});
     const int existing = kind == kRow ? row * 10 + (col + 5) % 10 : ((row + 5) % 10) * 10 + col;
-    putEraser(board, existing / 10, existing % 10, kind);
+    board->putEraser(existing / 10, existing % 10, kind);
     board->addEffect();
-    EXPECT_FALSE(board->getCellAtRowAndCol(row, col)->hasEffect);
-    Cell* landed = board->getCellAtRowAndCol(landing / 10, landing % 10);
-    EXPECT_TRUE(landed->hasEffect);
-    EXPECT_EQ(landed->effectKind, kind);
+    EXPECT_FALSE(board->model().hasEraser(row * 10 + col));
+    EXPECT_EQ(board->model().eraserAt(landing), kind);
     EXPECT_EQ(erasersOn(board), landing == existing ? 1 : 2);
 }
 
 TEST_F(Eraser, SameKindInALineIsFoundOnlyForRowAndColumnErasers) {
     ContentView* board = makeBoard(0);
-    putEraser(board, 3, 7, kRow);
-    putEraser(board, 6, 2, kCol);
-    putEraser(board, 1, 1, kCross);
-    EXPECT_TRUE(board->containSameEffectInRowOrCol(3, 0, kRow));
-    EXPECT_FALSE(board->containSameEffectInRowOrCol(6, 0, kRow));  // a column eraser there
-    EXPECT_TRUE(board->containSameEffectInRowOrCol(0, 2, kCol));
-    EXPECT_FALSE(board->containSameEffectInRowOrCol(0, 7, kCol));  // a row eraser there
-    EXPECT_FALSE(board->containSameEffectInRowOrCol(1, 1, kCross));
+    board->putEraser(3, 7, kRow);
+    board->putEraser(6, 2, kCol);
+    board->putEraser(1, 1, kCross);
+    EXPECT_TRUE(board->model().containSameEffectInRowOrCol(3, 0, kRow));
+    EXPECT_FALSE(board->model().containSameEffectInRowOrCol(6, 0, kRow));  // a column eraser there
+    EXPECT_TRUE(board->model().containSameEffectInRowOrCol(0, 2, kCol));
+    EXPECT_FALSE(board->model().containSameEffectInRowOrCol(0, 7, kCol));  // a row eraser there
+    EXPECT_FALSE(board->model().containSameEffectInRowOrCol(1, 1, kCross));
 }
 
 TEST_F(Eraser, AboutThreeClearingsInTenLayANewEraserInFunnyOnly) {

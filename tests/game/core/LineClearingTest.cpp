@@ -41,8 +41,8 @@ using LineClearing = CoreTest;
 TEST_F(LineClearing, PlacingWritesTheShapeWithItsColourAndRecomputesTheSums) {
     ContentView* board = makeBoard(0);
     board->setContentArray(5, 3, 6);
-    EXPECT_EQ(board->lastRow, 3);
-    EXPECT_EQ(board->lastCol, 6);
+    EXPECT_EQ(board->model().lastRow(), 3);
+    EXPECT_EQ(board->model().lastCol(), 6);
     const std::set<std::pair<int, int>> cells = {{5, 6}, {5, 7}, {5, 8}, {4, 8}, {3, 8}};
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
@@ -51,11 +51,11 @@ TEST_F(LineClearing, PlacingWritesTheShapeWithItsColourAndRecomputesTheSums) {
             EXPECT_EQ(picture(board, r, c), covered ? "img_blue.png" : "img_gray.png") << r << "," << c;
         }
     }
-    EXPECT_EQ(board->sumArray[5], 3);
-    EXPECT_EQ(board->sumArray[3], 1);
-    EXPECT_EQ(board->sumArray[10 + 8], 3);
-    EXPECT_EQ(board->sumArray[10 + 6], 1);
-    EXPECT_EQ(board->sumArray[0], 0);
+    EXPECT_EQ(board->model().sumArray()[5], 3);
+    EXPECT_EQ(board->model().sumArray()[3], 1);
+    EXPECT_EQ(board->model().sumArray()[10 + 8], 3);
+    EXPECT_EQ(board->model().sumArray()[10 + 6], 1);
+    EXPECT_EQ(board->model().sumArray()[0], 0);
 }
 
 TEST_F(LineClearing, ClearsACrossingRowAndColumnWithOneCell) {
@@ -65,10 +65,10 @@ TEST_F(LineClearing, ClearsACrossingRowAndColumnWithOneCell) {
     host->takeAudio();
     board->setContentArray(17, 4, 7);
     EXPECT_EQ(board->checkToRemoveFullRowOrCol(17, 4, 7), 2);
-    EXPECT_EQ(board->removeRows, std::vector<int>{4});
-    EXPECT_EQ(board->removeCols, std::vector<int>{7});
-    for (int v : board->contentArray) EXPECT_EQ(v, 0);
-    for (int v : board->sumArray) EXPECT_EQ(v, 0);
+    EXPECT_EQ(board->model().removeRows(), std::vector<int>{4});
+    EXPECT_EQ(board->model().removeCols(), std::vector<int>{7});
+    for (int v : board->model().contentArray()) EXPECT_EQ(v, 0);
+    for (int v : board->model().sumArray()) EXPECT_EQ(v, 0);
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"sounds_android/delete2lines.mp3"});
 
     const auto b = bursts(board);
@@ -94,8 +94,8 @@ TEST_F(LineClearing, ASquareOfNineClearsThreeRowsWithOneBurstEach) {
     host->takeAudio();
     board->setContentArray(18, 2, 0);
     EXPECT_EQ(board->checkToRemoveFullRowOrCol(18, 2, 0), 3);
-    EXPECT_EQ(board->removeRows, (std::vector<int>{2, 3, 4}));
-    EXPECT_TRUE(board->removeCols.empty());
+    EXPECT_EQ(board->model().removeRows(), (std::vector<int>{2, 3, 4}));
+    EXPECT_TRUE(board->model().removeCols().empty());
     const auto b = bursts(board);
     ASSERT_EQ(b.size(), 3u);
     EXPECT_EQ(b[0]->getPosition(), engine::Vec2(458, 230));
@@ -127,24 +127,26 @@ TEST_F(LineClearing, PlaysOneSoundByTheNumberOfLines) {
 
 TEST_F(LineClearing, APlacementThatCompletesNothingChangesNothingElse) {
     ContentView* board = makeBoard(0);
+    // A cross eraser in row 0 at column 4 covers rows 0 to 2 by columns 2 to 6 when it fires.
+    board->putEraser(0, 4, 2);
     fillRow(board, 0, {9});
     board->setContentArray(17, 0, 9);
     ASSERT_EQ(board->checkToRemoveFullRowOrCol(17, 0, 9), 1);
+    ASSERT_EQ(board->model().checkCrossRewardScore(), 15);
     finishSweeps(board);
-    board->crossRewardScore = 7;  // as a clearing with a cross eraser would leave it
     host->takeAudio();
     const std::size_t children = board->getChildrenCount();
 
     board->setContentArray(9, 5, 2);
     EXPECT_EQ(board->checkToRemoveFullRowOrCol(9, 5, 2), 0);
-    EXPECT_TRUE(board->removeRows.empty());
-    EXPECT_TRUE(board->removeCols.empty());
-    EXPECT_EQ(board->crossRewardScore, 7);
+    EXPECT_TRUE(board->model().removeRows().empty());
+    EXPECT_TRUE(board->model().removeCols().empty());
+    EXPECT_EQ(board->model().checkCrossRewardScore(), 15);
     EXPECT_TRUE(effectsPlayed().empty());
     EXPECT_FALSE(board->isScheduled("removeSquareWithRows"));
     EXPECT_FALSE(board->isScheduled("removeSquareWithCols"));
     EXPECT_EQ(board->getChildrenCount(), children);  // no burst
-    EXPECT_EQ(board->sumArray[5], 3);
+    EXPECT_EQ(board->model().sumArray()[5], 3);
 }
 
 TEST_F(LineClearing, RowSweepRunsOutwardFromTheDropColumnToTheFartherEdge) {
@@ -160,7 +162,7 @@ TEST_F(LineClearing, RowSweepRunsOutwardFromTheDropColumnToTheFartherEdge) {
         fillRow(board, 4, {k.lastCol});
         board->setContentArray(16, 3, k.lastCol);
         ASSERT_EQ(board->checkToRemoveFullRowOrCol(16, 3, k.lastCol), 2);
-        ASSERT_EQ(board->removeRows, (std::vector<int>{3, 4}));
+        ASSERT_EQ(board->model().removeRows(), (std::vector<int>{3, 4}));
         EXPECT_TRUE(greyColumnsOfRow(board, 3).empty());
         int steps = 0;
         while (board->isScheduled("removeSquareWithRows") && steps < 20) {
@@ -199,7 +201,7 @@ TEST_F(LineClearing, ColumnSweepRunsOutwardFromTheDropRow) {
 
 TEST_F(LineClearing, ARowHoldingABarrierNeverClears) {
     ContentView* board = makeBoard(1);
-    const int row = board->badCells[0] / 10;
+    const int row = board->model().badCells()[0] / 10;
     std::vector<int> skip;
     int last = -1;
     for (int c = 0; c < 10; ++c) {
@@ -214,26 +216,9 @@ TEST_F(LineClearing, ARowHoldingABarrierNeverClears) {
     fillRow(board, row, skip);
     board->setContentArray(17, row, last);
     EXPECT_EQ(board->checkToRemoveFullRowOrCol(17, row, last), 0);
-    EXPECT_TRUE(board->removeRows.empty());
-    EXPECT_EQ(board->sumArray[row], 10 - 2 * barriers);
+    EXPECT_TRUE(board->model().removeRows().empty());
+    EXPECT_EQ(board->model().sumArray()[row], 10 - 2 * barriers);
     for (int c = 0; c < 10; ++c) EXPECT_NE(code(board, row, c), 0) << "column " << c;
-}
-
-TEST_F(LineClearing, RemoveListsSkipMinusOneAndLinesAlreadyListed) {
-    ContentView* board = makeBoard(0);
-    board->removeRows.clear();
-    board->addToRemoveArray(9, -1, 8, 0);
-    EXPECT_EQ(board->removeRows, (std::vector<int>{9, 8}));
-    board->addToRemoveArray(9, -1, 8, 0);
-    EXPECT_EQ(board->removeRows, (std::vector<int>{9, 8}));
-    board->addToRemoveArray(1, 2, 1, 1);
-    EXPECT_EQ(board->removeCols, (std::vector<int>{1, 2}));
-    board->addToRemoveArray(5, 6, 7, 2);
-    EXPECT_EQ(board->removeRows, (std::vector<int>{9, 8}));
-    EXPECT_EQ(board->removeCols, (std::vector<int>{1, 2}));
-    EXPECT_TRUE(board->isInRemoveArray(-1, {}));
-    EXPECT_TRUE(board->isInRemoveArray(8, board->removeRows));
-    EXPECT_FALSE(board->isInRemoveArray(0, board->removeRows));
 }
 
 TEST_F(LineClearing, APieceDroppedDuringASweepKeepsItsPictureAndTheOldLineStillGoesGrey) {

@@ -79,14 +79,14 @@ TEST_F(LeavingGame, NoReturnsToTheSameGame) {
               "..........", "..........", "###......."});
     GameCommon::getInstance()->setScore(12, 0);
     const ContentView* boardBefore = board();
-    const std::vector<int> cells(board()->contentArray.begin(), board()->contentArray.end());
+    const std::vector<int> cells(board()->model().contentArray().begin(), board()->model().contentArray().end());
     const Square* firstPiece = piece(0);
     host().keyRelease(engine::KeyCode::KEY_BACK);
     ASSERT_NE(leaveAlertOf(play()), nullptr);
     tapNode(leaveAlertOf(play())->noBtn);
     EXPECT_EQ(leaveAlertOf(play()), nullptr);
     EXPECT_EQ(board(), boardBefore);
-    EXPECT_EQ(std::vector<int>(board()->contentArray.begin(), board()->contentArray.end()), cells);
+    EXPECT_EQ(std::vector<int>(board()->model().contentArray().begin(), board()->model().contentArray().end()), cells);
     EXPECT_EQ(piece(0), firstPiece);
     EXPECT_EQ(storedScore(), 12);
     EXPECT_EQ(runningPlay(), play());

@@ -141,7 +141,7 @@ TEST_F(Pause, AConfirmedRestartStartsANewGameAndRemovesTheLayerAtOnce) {
     EXPECT_NE(tray(), oldTray.get());
     EXPECT_EQ(oldBoard->getParent(), nullptr) << "the old board is still on the screen";
     EXPECT_EQ(oldTray->getParent(), nullptr) << "the old tray is still on the screen";
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(board()->contentArray[static_cast<std::size_t>(i)], 0) << i;
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(board()->model().contentArray()[static_cast<std::size_t>(i)], 0) << i;
     EXPECT_EQ(shownScore(), "0");
     EXPECT_EQ(storedScore(), 0);
     if (jvm()) {
@@ -151,7 +151,7 @@ TEST_F(Pause, AConfirmedRestartStartsANewGameAndRemovesTheLayerAtOnce) {
     host().advance(0.4);
     ASSERT_NE(piece(0), nullptr);
     dragTo(0, cellCorner(0, 0));
-    EXPECT_NE(board()->contentArray[0], 0);
+    EXPECT_NE(board()->model().contentArray()[0], 0);
 }
 
 TEST_F(Pause, TheMusicBoxStopsAndStartsTheMusicAndStoresIt) {
@@ -223,7 +223,7 @@ TEST_F(Pause, SwallowsEveryTouchSoTheBoardAndTrayCannotBeUsed) {
     host().touchMove(start + engine::Vec2(0, 400));
     host().touchUp(start + engine::Vec2(0, 400));
     EXPECT_EQ(play()->selectedSquare, nullptr);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(board()->contentArray[static_cast<std::size_t>(i)], 0);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(board()->model().contentArray()[static_cast<std::size_t>(i)], 0);
     tapNode(play()->backhomeBtn);
     EXPECT_EQ(leaveAlertOf(play()), nullptr);
 }

@@ -35,11 +35,11 @@ TEST_F(DesktopPlayTest, KeyboardPlayDropsThePieceOnTheCursorCellAndPutsOneBackTo
     keys.drop();
     host().advance(0.5);
     EXPECT_NE(code(6, 1), 0) << "the single cell lands on the cursor cell";
-    const auto before = board()->contentArray;
+    const auto before = board()->model().contentArray();
     ASSERT_TRUE(keys.pick(0));
     keys.putBack();
     host().advance(0.5);
-    EXPECT_EQ(board()->contentArray, before) << "the piece put back landed nowhere";
+    EXPECT_EQ(board()->model().contentArray(), before) << "the piece put back landed nowhere";
     EXPECT_NE(piece(0), nullptr) << "it is in the tray again";
 }
 

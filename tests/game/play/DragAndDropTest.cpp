@@ -35,7 +35,7 @@ protected:
         return out;
     }
     bool boardIsEmpty() const {
-        for (int code : board()->contentArray) {
+        for (int code : board()->model().contentArray()) {
             if (code != 0) return false;
         }
         return true;
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DragAndDrop, PutsThePieceBackWhenItsKeyCellIsABarrier) {
     startPlay({.gameType = 1});
-    placeBarriers({55, 0, 99});
+    board()->setBadCells({55, 0, 99});
     deal({17, 11, 9});
     takeLog();
     dragTo(0, cellCorner(5, 5));
@@ -232,9 +232,9 @@ TEST_F(DragAndDrop, PutsThePieceBackWhenItsKeyCellIsABarrier) {
 TEST_F(DragAndDrop, TestsTheLowestCellOfTheLeftColumnAsTheKeyCell) {
     deal({5, 14, 17});
     // Type 5's key cell is two rows above its anchor, type 14's one row above.
-    board()->contentArray[5 * 10 + 3] = 1;
-    board()->contentArray[0 * 10 + 0] = 1;
-    board()->resetSumArray();
+    board()->model().setCode(5 * 10 + 3, 1);
+    board()->model().setCode(0 * 10 + 0, 1);
+    board()->model().resetSumArray();
     takeLog();
     dragTo(0, cellCorner(3, 3));
     EXPECT_EQ(dropLines(), std::vector<std::string>{"cell is 1"});
@@ -258,8 +258,8 @@ class NoEnoughSpace : public DragAndDrop, public ::testing::WithParamInterface<N
 TEST_P(NoEnoughSpace, PutsThePieceBackWhenTheShapeDoesNotFit) {
     const NoSpaceCase c = GetParam();
     deal({c.type, 17, 17});
-    board()->contentArray[4 * 10 + 6] = 1;  // blocks shapes laid over (4, 6)
-    board()->resetSumArray();
+    board()->model().setCode(4 * 10 + 6, 1);  // blocks shapes laid over (4, 6)
+    board()->model().resetSumArray();
     takeLog();
     dragTo(0, cellCorner(c.row, c.col));
     EXPECT_EQ(dropLines(), std::vector<std::string>{"no enough space"});
@@ -282,8 +282,8 @@ TEST_F(DragAndDrop, WritesThePlacedPieceIntoTheBoardAndRenumbersTheTray) {
     engine::RefPtr<Square> watch(placed);
     dragTo(1, cellCorner(2, 3));
     for (auto [r, c] : std::vector<std::pair<int, int>>{{2, 3}, {2, 4}, {3, 3}, {3, 4}}) EXPECT_EQ(code(r, c), 1);
-    EXPECT_EQ(board()->sumArray[2], 2);
-    EXPECT_EQ(board()->sumArray[10 + 3], 2);
+    EXPECT_EQ(board()->model().sumArray()[2], 2);
+    EXPECT_EQ(board()->model().sumArray()[10 + 3], 2);
     EXPECT_EQ(board()->getCellAtRowAndCol(2, 3)->clipImage->getFileName(), "img_skyblue.png");
     // The piece left the tray and the screen; the others carry their new indices.
     EXPECT_EQ(watch->getParent(), nullptr);
@@ -421,15 +421,15 @@ TEST_F(DragAndDrop, AgreesWithTheCellTestOnEveryTypeAndAnchor) {
     int fits = 0;
     for (int boardNo = 0; boardNo < 60; ++boardNo) {
         const unsigned fill = 20 + boardNo;  // percent
-        for (int i = 0; i < 100; ++i) board()->contentArray[static_cast<std::size_t>(i)] = next() % 100 < fill ? 1 : 0;
-        for (int k = 0; k < 3; ++k) board()->contentArray[next() % 100] = -1;
-        board()->resetSumArray();
+        for (int i = 0; i < 100; ++i) board()->model().setCode(i, next() % 100 < fill ? 1 : 0);
+        for (int k = 0; k < 3; ++k) board()->model().setCode(next() % 100, -1);
+        board()->model().resetSumArray();
         for (int t = 0; t < SquareCatalogue::kTypeCount; ++t) {
             if (t == SquareCatalogue::kSingleCellType) continue;
             const Square* square = shapes[static_cast<std::size_t>(t)].get();
             for (int r = 0; r < 10; ++r) {
                 for (int c = 0; c < 10; ++c) {
-                    const bool expected = board()->canPlaceAt(t, r, c);
+                    const bool expected = board()->model().fits(t, r, c);
                     ASSERT_EQ(play()->couldPlaceInContentViewInPosition(square, r, c), expected)
                         << "type " << t << " at " << r << ", " << c << " on board " << boardNo;
                     fits += expected ? 1 : 0;

@@ -130,7 +130,7 @@ TEST_F(GameOverLayer, ReplayStartsTheNextGameOnTheSamePlayScreenFromZero) {
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene());
     EXPECT_EQ(scene()->getChildByTag(4527), screen);
     EXPECT_NE(board(), oldBoard.get());
-    EXPECT_EQ(board()->contentArray[0], 0);
+    EXPECT_EQ(board()->model().contentArray()[0], 0);
     EXPECT_EQ(shownScore(), "0");
     EXPECT_EQ(storedScore(), 0);
     EXPECT_FALSE(play()->gameOverShown);

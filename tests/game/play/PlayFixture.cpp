@@ -81,31 +81,16 @@ void PlayTest::setBoard(const std::vector<std::string>& rows) {
         const int row = 9 - i;
         for (int col = 0; col < 10; ++col) {
             const char c = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(col)];
-            board()->contentArray[static_cast<std::size_t>(row * 10 + col)] = c == '#' ? 1 : 0;
+            board()->model().setCode(row * 10 + col, c == '#' ? 1 : 0);
         }
     }
-    board()->resetSumArray();
+    board()->model().resetSumArray();
 }
 
 void PlayTest::fillBoardExcept(const std::vector<std::pair<int, int>>& holes) {
-    for (int i = 0; i < 100; ++i) board()->contentArray[static_cast<std::size_t>(i)] = 1;
-    for (const auto& [r, c] : holes) board()->contentArray[static_cast<std::size_t>(r * 10 + c)] = 0;
-    board()->resetSumArray();
-}
-
-void PlayTest::placeBarriers(const std::vector<int>& positions) {
-    ContentView* b = board();
-    for (int old : b->badCells) {
-        if (b->contentArray[static_cast<std::size_t>(old)] == -1) b->contentArray[static_cast<std::size_t>(old)] = 0;
-        b->getCellAtRowAndCol(old / 10, old % 10)->removeEffectImage();
-    }
-    for (std::size_t k = 0; k < positions.size() && k < 3; ++k) {
-        const int p = positions[k];
-        b->contentArray[static_cast<std::size_t>(p)] = -1;
-        b->badCells[k] = p;
-        b->getCellAtRowAndCol(p / 10, p % 10)->addEffectImage("img_effect_barrier.png");
-    }
-    b->resetSumArray();
+    for (int i = 0; i < 100; ++i) board()->model().setCode(i, 1);
+    for (const auto& [r, c] : holes) board()->model().setCode(r * 10 + c, 0);
+    board()->model().resetSumArray();
 }
 
 engine::Vec2 PlayTest::cellCorner(int row, int col) const {

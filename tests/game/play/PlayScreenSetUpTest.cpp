@@ -201,14 +201,14 @@ TEST_F(PlayScreenSetUp, ANewGameThrowsTheOldBoardAndTrayAwayAndKeepsTheBestScore
     engine::RefPtr<ContentView> oldBoard(board());
     engine::RefPtr<SquareSourceBar> oldTray(tray());
     GameCommon::getInstance()->setScore(25, 0);
-    board()->contentArray[0] = 1;
+    board()->model().setCode(0, 1);
 
     play()->setContentView();
     EXPECT_NE(board(), oldBoard.get());
     EXPECT_NE(tray(), oldTray.get());
     EXPECT_EQ(oldBoard->getParent(), nullptr);
     EXPECT_EQ(oldTray->getParent(), nullptr);
-    EXPECT_EQ(board()->contentArray[0], 0);
+    EXPECT_EQ(board()->model().contentArray()[0], 0);
     EXPECT_EQ(GameCommon::getInstance()->score(0), 0);
     EXPECT_EQ(GameCommon::getInstance()->bestScore(0), 40);
     EXPECT_EQ(play()->bestScoreText->getString(), "40");

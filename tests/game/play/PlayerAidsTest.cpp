@@ -109,13 +109,13 @@ protected:
 class PreviewAgreement : public PlayerAidsTest {
 protected:
     void checkEveryCellAndPiece() {
-        const Codes layout = board()->contentArray;
+        const Codes layout = board()->model().contentArray();
         int taken = 0, refused = 0, cleared = 0;
         for (int type = 0; type < SquareCatalogue::kTypeCount; ++type) {
             for (int position = 0; position < 100; ++position) {
                 const int row = position / 10, col = position % 10;
-                board()->contentArray = layout;
-                board()->resetSumArray();
+                for (int p = 0; p < 100; ++p) board()->model().setCode(p, layout[static_cast<std::size_t>(p)]);
+                board()->model().resetSumArray();
                 // Single cells behind it, so the tray never empties and deals at random.
                 deal({type, 17, 17});
                 hold(0, row, col);
@@ -144,7 +144,7 @@ protected:
                 } else {
                     ++refused;
                 }
-                ASSERT_EQ(board()->contentArray, expected) << "type " << type << " at " << row << "," << col;
+                ASSERT_EQ(board()->model().contentArray(), expected) << "type " << type << " at " << row << "," << col;
             }
         }
         // The layouts are made so that every outcome occurs many times.
@@ -169,7 +169,7 @@ TEST_F(PreviewAgreement, HoldsOnEveryCellForEveryPieceOnABoardWithBarriers) {
         "..#.......",
         "##.#.####.",
     });
-    placeBarriers({4, 47, 93});
+    board()->setBadCells({4, 47, 93});
     checkEveryCellAndPiece();
 }
 
@@ -225,7 +225,7 @@ TEST_P(LineHighlight, GlowsOnEveryCellOfTheLinesTheDropWouldComplete) {
     const LineCase& c = GetParam();
     start(c.gameType);
     setBoard(c.board);
-    if (!c.barriers.empty()) placeBarriers(c.barriers);
+    if (!c.barriers.empty()) board()->setBadCells({c.barriers[0], c.barriers[1], c.barriers[2]});
     deal({c.type, 17, 17});
     hold(0, c.row, c.col);
     const LandingPreview& preview = aids().preview();
@@ -240,8 +240,8 @@ TEST_P(LineHighlight, GlowsOnEveryCellOfTheLinesTheDropWouldComplete) {
 
     // Let go: exactly those lines are cleared.
     release();
-    EXPECT_EQ(board()->removeRows, c.rows);
-    EXPECT_EQ(board()->removeCols, c.cols);
+    EXPECT_EQ(board()->model().removeRows(), c.rows);
+    EXPECT_EQ(board()->model().removeCols(), c.cols);
     EXPECT_TRUE(shownCells(PlayerAids::glowPicture(0)).empty());
 }
 

@@ -100,16 +100,9 @@ TEST_F(Scoring, AddsTheCrossEraserRewardWhenTheDropClearsALine) {
     deal({17, 17, 17});
     // A cross eraser in the middle of row 0: clearing the row fires it over rows 0-2, columns 2-6.
     for (int r = 0; r < 10; ++r) {
-        for (int col = 0; col < 10; ++col) {
-            Cell* cell = board()->getCellAtRowAndCol(r, col);
-            cell->hasEffect = false;
-            cell->removeEffectImage();
-        }
+        for (int col = 0; col < 10; ++col) board()->removeEraser(r, col);
     }
-    Cell* cross = board()->getCellAtRowAndCol(0, 4);
-    cross->addEffectImage(ContentView::effectImageForKind(2));
-    cross->hasEffect = true;
-    cross->effectKind = 2;
+    board()->putEraser(0, 4, 2);
     setBoard({"..........", "..........", "..........", "..........", "..........", "..........",
               "..........", "..........", "..........", ".#########"});
     dragTo(0, cellCorner(0, 0));
@@ -165,12 +158,12 @@ TEST_F(Scoring, CountsASmallFunnyAdditionOneByOne) {
 
 TEST_F(Scoring, MovesTheBarriersAtTheEndOfTheAdditionThatCrossedAHundredThenTestsForTheEnd) {
     startFine(1);
-    placeBarriers({90, 95, 99});
+    board()->setBadCells({90, 95, 99});
     deal({15, 15, 15});
     // Two cells closing row 0: 2 + 10 points, from 95 to 107.
     setBoard({"..........", "..........", "..........", "..........", "..........", "..........",
               "..........", "..........", "..........", "..########"});
-    placeBarriers({90, 95, 99});
+    board()->setBadCells({90, 95, 99});
     GameCommon::getInstance()->setScore(95, 1);
     dragTo(0, cellCorner(0, 0));
     ASSERT_EQ(storedScore(), 107);
@@ -193,7 +186,7 @@ TEST_F(Scoring, MovesTheBarriersAtTheEndOfTheAdditionThatCrossedAHundredThenTest
             // Nothing but the barriers' cells left free, and only two-cell pieces in the tray:
             // once the barriers move off their three separate cells, nothing fits any more.
             fillBoardExcept({});
-            placeBarriers({90, 95, 99});
+            board()->setBadCells({90, 95, 99});
             deal({15, 15, 15});
             boardFilled = true;
         }
@@ -206,19 +199,19 @@ TEST_F(Scoring, MovesTheBarriersAtTheEndOfTheAdditionThatCrossedAHundredThenTest
     EXPECT_TRUE(play()->gameOverShown);
     EXPECT_NE(shownGameOver(), nullptr);
     int barriers = 0;
-    for (int v : board()->contentArray) barriers += v == -1 ? 1 : 0;
+    for (int v : board()->model().contentArray()) barriers += v == -1 ? 1 : 0;
     EXPECT_EQ(barriers, 3);
 }
 
 TEST_F(Scoring, DoesNotMoveTheBarriersWhenTheCountStartsOnAHundred) {
     startFine(1);
     GameCommon::getInstance()->setScore(100, 1);
-    const auto before = board()->badCells;
+    const auto before = board()->model().badCells();
     takeLog();
     play()->addScore(5);
     EXPECT_EQ(valuesOf(watchScore(0.5)), countFrom(101, 105));
     EXPECT_FALSE(play()->needChangeBadCell);
-    EXPECT_EQ(board()->badCells, before);
+    EXPECT_EQ(board()->model().badCells(), before);
     for (const std::string& line : takeLog()) EXPECT_NE(line.rfind("bad cell position is", 0), 0u);
 }
 
