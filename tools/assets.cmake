@@ -37,6 +37,7 @@ set(BP_ASSETGEN_SOURCES
   ${BP_ASSETGEN_DIR}/scenery.py
   ${BP_ASSETGEN_DIR}/layouts.py
   ${BP_ASSETGEN_DIR}/sounds.py
+  ${BP_ASSETGEN_DIR}/contrast.py
 )
 set(BP_ASSET_SOURCES
   ${BP_ASSET_SOURCE_DIR}/manifest.json

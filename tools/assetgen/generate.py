@@ -14,6 +14,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import contrast  # noqa: E402
 import layouts  # noqa: E402
 import pictures as P  # noqa: E402
 import scenery  # noqa: E402
@@ -102,6 +103,7 @@ def picture_jobs(assets):
     for i, key in enumerate(("night", "day", "forest", "snow", "sunset")):
         add(f"{u}/img_theme_{key}.png", P.theme_thumb, i, T)
     add(f"{u}/img_theme_tick.png", P.theme_tick)
+    add(f"{u}/icon.png", P.app_icon)
     add(f"{u}/img_box.png", P.alert_box)
     add(f"{u}/img_cloud_night.png", P.cloud, 400, 180, "#5a5fa8", "#33366e", 11, 0.85)
     add(f"{u}/img_cloud_bright.png", P.cloud, 420, 200, "#ffffff", "#e3f1ff", 12, 1.0, "#b9d7f2")
@@ -301,6 +303,8 @@ def main(argv=None):
     problems, refs = write_layouts(args.assets, manifest, staging)
     shutil.copyfile(os.path.join(args.assets, "manifest.json"), os.path.join(staging, "manifest.json"))
     problems += verify(staging, manifest, words["languages"], refs, particle_defs)
+    problems += contrast.check(staging, manifest["layouts"], DEVICE_DIRS, DESIGN, load(args.assets, "themes.json")["themes"],
+                               next(iter(words["languages"].values())))
     if problems:
         for p in problems:
             print("assetgen: " + p, file=sys.stderr)

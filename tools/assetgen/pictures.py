@@ -174,7 +174,7 @@ def theme_tick():
 
 # ---- panels -------------------------------------------------------------------------------
 
-HEADER = "#6c4ce0"
+HEADER = "#4e30b8"
 
 
 def header_panel(w, h, header_h, radius=44, header=HEADER):
@@ -442,4 +442,17 @@ def best_icon():
     m = icons.crown(c, 32, 30, 52)
     shadow(c, m, radius=2, dy=2, opacity=0.35)
     c.fill(m, vgradient(c, [(0, "#fff1a0"), (1, "#ffb81f")], 8, 48))
+    return c
+
+
+def app_icon(size=256):
+    """The window's icon: four of the game's blocks on a rounded night-blue tile."""
+    c = Canvas(size, size)
+    tile = rrect(c, 4, 4, size - 4, size - 4, size * 0.2)
+    c.fill(tile, vgradient(c, [(0, "#3a2a78"), (1, "#15153d")], 4, size - 4))
+    block = int(size * 0.36)
+    gap = int(size * 0.06)
+    x0 = (size - 2 * block - gap) // 2
+    for (col, row, color) in ((0, 0, "#ff9a1f"), (1, 0, "#ffd21f"), (0, 1, "#3f7df2"), (1, 1, "#ef4646")):
+        c.paste(_small_block(color, block), x0 + col * (block + gap), x0 + row * (block + gap))
     return c

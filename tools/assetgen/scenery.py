@@ -101,6 +101,35 @@ def pines(c, f, count, base_y, height, color, seed, jitter=60, snow=None):
         c.fill(polygons(c, caps), snow)
 
 
+def forest_row(c, f, count, base_y, height, color, seed):
+    """A row of pines as one silhouette: each tree's three tiers overlap from the ground up, and
+    a backing from crown to crown (valleys half way down) fills what lies between neighbours,
+    so the only gaps are notches open to the sky, never a lighter row showing through as a
+    triangle under the trees."""
+    rng = np.random.RandomState(seed)
+    shapes = []
+    crowns = []
+    step = c.w / count
+    bottom_row = f.row(base_y - 40)
+    for i in range(-1, count + 2):
+        x = i * step + rng.uniform(-step * 0.3, step * 0.3)
+        hgt = f.s(height) * rng.uniform(0.75, 1.15)
+        base = f.row(base_y + rng.uniform(-12, 12))
+        wid = hgt * 0.40
+        for k in range(3):
+            bottom = base - hgt * 0.26 * k
+            ww = wid * (1.0 - k * 0.24)
+            shapes.append([(x - ww, bottom), (x + ww, bottom), (x, bottom - hgt * 0.48)])
+        crowns.append((x, base - hgt * 1.0, base - hgt * 0.45))
+    backing = [(crowns[0][0], bottom_row)]
+    for (x, top, valley), (nx, ntop, nvalley) in zip(crowns, crowns[1:]):
+        backing += [(x, top), ((x + nx) / 2, max(valley, nvalley))]
+    backing += [(crowns[-1][0], crowns[-1][1]), (crowns[-1][0], bottom_row)]
+    shapes.append(backing)
+    c.fill(polygons(c, shapes), color)
+    hills(c, f, base_y - 20, 10, 2, color, seed + 7)
+
+
 def mountains(c, f, base_y, height, color, seed, peaks=5, cap=None):
     rng = np.random.RandomState(seed)
     pts = [(0, f.row(base_y))]
@@ -227,14 +256,14 @@ def background(theme_index, theme, full_w, full_h, design_h, menu, tray_h):
             y = rng.uniform(ridge[int(x) % w] + f.s(20), c.h)
             col = ["#ffffff", "#ffe066", "#ff8fb1"][rng.randint(3)]
             dot(c, x, y, f.s(rng.uniform(3, 6)), col, 0.9)
-    elif theme_index == 2:  # Forest: light through layered pines, mist between the rows
-        rays(c, f, w * 0.5, design_h * 1.05, "#fff7c2", 0.16, count=4, seed=seed)
-        pines(c, f, 12, horizon + 260, 300, to_hex(lighten(t["far"], 0.22)), seed + 1)
-        mist(c, f, horizon + 250, 120, "#cfe8c0", 0.35)
-        pines(c, f, 8, horizon + 90, 460, to_hex(lighten(t["far"], 0.06)), seed + 2)
-        mist(c, f, horizon + 80, 90, "#bfe0b0", 0.22)
-        pines(c, f, 5, horizon - 110, 640, t["near"], seed + 3)
-        hills(c, f, horizon - 90, 25, 2, to_hex(darken(t["near"], 0.35)), seed + 4)
+    elif theme_index == 2:  # Forest: light through layered pines, each row on its own ground
+        rays(c, f, w * 0.5, design_h * 1.05, "#fff7c2", 0.12, count=4, seed=seed)
+        forest_row(c, f, 11, horizon + 250, 300, to_hex(lighten(t["far"], 0.22)), seed + 1)
+        mist(c, f, horizon + 240, 140, "#cfe8c0", 0.25)
+        forest_row(c, f, 8, horizon + 90, 440, to_hex(lighten(t["far"], 0.08)), seed + 2)
+        mist(c, f, horizon + 80, 110, "#bfe0b0", 0.18)
+        forest_row(c, f, 5, horizon - 110, 600, t["near"], seed + 3)
+        hills(c, f, horizon - 130, 20, 2, to_hex(darken(t["near"], 0.35)), seed + 4)
         rng = np.random.RandomState(seed + 5)
         for _ in range(int(w / 10)):
             x = rng.uniform(0, w)
@@ -275,10 +304,11 @@ def background(theme_index, theme, full_w, full_h, design_h, menu, tray_h):
         c.fill(np.ones((h, w), np.float32), "#000000", 0.12 if theme_index in (0, 2, 4) else 0.06)
         tray_band(c, f, tray_h)
         if theme_index in (1, 3):
-            # Bright skies: a soft shade at the top so the white score reads.
+            # Bright skies: a dusk at the top, deep enough behind the scores that the white
+            # score and the gold best score read at 4.5 : 1 or better.
             rows = np.arange(h, dtype=np.float32)[:, None]
-            shade = np.clip(1.0 - (rows - f.row(design_h)) / (h * 0.28), 0, 1) ** 1.5
-            c.fill(np.broadcast_to(shade, (h, w)), "#0a1e50", 0.42)
+            shade = np.clip(1.0 - (rows - f.row(design_h)) / (h * 0.30), 0, 1) ** 1.0
+            c.fill(np.broadcast_to(shade, (h, w)), "#0a1e50", 0.88)
     vignette(c, 0.28 if theme_index in (0, 2, 4) else 0.14)
     big = Canvas(full_w, full_h)
     img = c.to_image("RGB").resize((full_w, full_h), Image.BICUBIC)
