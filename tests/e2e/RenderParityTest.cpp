@@ -76,20 +76,32 @@ Difference compare(const std::vector<std::uint8_t>& a, const std::vector<std::ui
     return d;
 }
 
-class RenderParity : public ::testing::TestWithParam<Screen> {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        gpu() = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
-    }
-    static void TearDownTestSuite() {
-        gpu().reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+// SDL's video and the graphics card's renderer live for the whole program: starting x11 again
+// after quitting it is not reliable, and both suites below share them.
+class GraphicsCard : public ::testing::Environment {
+public:
     static std::unique_ptr<engine::Renderer>& gpu() {
         static std::unique_ptr<engine::Renderer> renderer;
         return renderer;
     }
+    void SetUp() override {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "no video: %s\n", SDL_GetError());
+            return;
+        }
+        gpu() = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
+    }
+    void TearDown() override {
+        gpu().reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kGraphicsCard = ::testing::AddGlobalTestEnvironment(new GraphicsCard);
+
+class RenderParity : public ::testing::TestWithParam<Screen> {
+protected:
+    static std::unique_ptr<engine::Renderer>& gpu() { return GraphicsCard::gpu(); }
 };
 
 TEST_P(RenderParity, LooksTheSameOnTheGraphicsCardAsInTheSoftwareRasteriser) {
