@@ -8,3 +8,12 @@ target_link_libraries(bench_render PRIVATE bench_render_screen PkgConfig::SDL2 b
 # Opens the desktop window on the busy screen; with --screenshot <png> it saves it and quits.
 add_executable(render_window_demo ${CMAKE_CURRENT_SOURCE_DIR}/render/WindowDemo.cpp)
 target_link_libraries(render_window_demo PRIVATE bench_render_screen)
+
+# The window's two drawing paths on the game's busiest screens, and the idle menu's cost; both
+# need a display with an accelerated renderer (scripts/bench runs them inside Xvfb).
+add_executable(bench_window_paths ${CMAKE_CURRENT_SOURCE_DIR}/render/WindowPathBench.cpp)
+target_link_libraries(bench_window_paths PRIVATE runner_core PkgConfig::SDL2 benchmark::benchmark)
+add_dependencies(bench_window_paths assets)
+add_executable(bench_idle_window ${CMAKE_CURRENT_SOURCE_DIR}/render/IdleWindowBench.cpp $<TARGET_OBJECTS:launcher>)
+target_link_libraries(bench_idle_window PRIVATE game benchmark::benchmark)
+add_dependencies(bench_idle_window assets)

@@ -52,11 +52,16 @@ jint JNICALL nativeRun(JNIEnv* env, jclass, jobjectArray javaArgs) {
 
 void JNICALL nativeRequestQuit(JNIEnv*, jclass) { engine::DesktopHost::requestQuit(); }
 
+void JNICALL nativeNotice(JNIEnv* env, jclass, jstring text) {
+    engine::DesktopHost::showNotice(JNIUtils::toStdString(env, text));
+}
+
 }  // namespace
 
 bool DesktopLauncher::registerNatives(JNIEnv* env) {
     return JNIUtils::registerNatives(env, {{"nativeRun", "([Ljava/lang/String;)I", reinterpret_cast<void*>(&nativeRun)},
-                                           {"nativeRequestQuit", "()V", reinterpret_cast<void*>(&nativeRequestQuit)}});
+                                           {"nativeRequestQuit", "()V", reinterpret_cast<void*>(&nativeRequestQuit)},
+                                           {"nativeNotice", "(Ljava/lang/String;)V", reinterpret_cast<void*>(&nativeNotice)}});
 }
 
 bool DesktopLauncher::parseOptions(const std::vector<std::string>& args, engine::DesktopHost::Options& options) {

@@ -25,7 +25,7 @@ public:
     // unless --classic is given. Answers the process exit status.
     static int run(const std::vector<std::string>& args);
 
-    // Registers nativeRun and nativeRequestQuit on the activity class; a missing one is logged
-    // and skipped. True when both were registered.
+    // Registers nativeRun, nativeRequestQuit and nativeNotice on the activity class; a missing one
+    // is logged and skipped. True when all were registered.
     static bool registerNatives(JNIEnv* env);
 };

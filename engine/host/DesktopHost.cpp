@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
-#include "engine/host/KeyboardOverlay.h"
+#include "engine/host/HostOverlay.h"
 #include "engine/host/WindowPlacement.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/DrawList.h"
@@ -42,6 +45,18 @@ constexpr double kLongestFrame = 0.25;
 // In the background the loop only waits for events (and delivers what arrives).
 constexpr double kBackgroundWait = 0.1;
 constexpr double kHintSeconds = 6;
+constexpr double kNoticeSeconds = 5;
+
+// Notices waiting for the loop, from whatever thread said them.
+std::mutex gNoticeLock;
+std::vector<std::string> gNotices;
+
+std::vector<std::string> takeNotices() {
+    std::lock_guard<std::mutex> hold(gNoticeLock);
+    std::vector<std::string> out;
+    out.swap(gNotices);
+    return out;
+}
 
 // The keys a phone has: Escape and Backspace are its back key, the Menu key its menu key.
 // Nothing else reaches the game.
@@ -128,7 +143,7 @@ SDL_Surface* iconSurface(const std::string& fileName) {
 struct Session {
     SDL_Window* window = nullptr;
     std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<KeyboardOverlay> overlay;
+    std::unique_ptr<HostOverlay> overlay;
     bool sdlStarted = false;
 
     ~Session() {
@@ -219,7 +234,7 @@ int DesktopHost::run() {
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
     director->setRenderer(session.renderer.get());
-    session.overlay = std::make_unique<KeyboardOverlay>();
+    session.overlay = std::make_unique<HostOverlay>();
 
     bool running = true;
     bool background = false;
@@ -411,6 +426,7 @@ int DesktopHost::run() {
         Scene* scene = director->getRunningScene();
         if (!cursor.cellRect() && cursor.holding()) cursor.forget();  // the game went away under it
         session.overlay->showCursor(scene, cursorShown ? cursor.cellRect() : std::nullopt, cursor.holding());
+        for (const std::string& notice : takeNotices()) session.overlay->showBanner(scene, notice, now, kNoticeSeconds);
         session.overlay->tick(scene, now);
         // Nothing is drawn into a window no one sees.
         director->setRenderer(background ? nullptr : session.renderer.get());
@@ -445,6 +461,11 @@ int DesktopHost::run() {
     }
     session.overlay->detach();
     return status;
+}
+
+void DesktopHost::showNotice(const std::string& text) {
+    std::lock_guard<std::mutex> hold(gNoticeLock);
+    gNotices.push_back(text);
 }
 
 void DesktopHost::requestQuit() {

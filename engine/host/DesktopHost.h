@@ -51,6 +51,10 @@ public:
     // side's shutdown hook calls it when the process is asked to terminate); does nothing when
     // no host runs.
     static void requestQuit();
+    // Shows a short notice along the bottom of the running window for a few seconds (the Java
+    // side says where a shared picture went). Safe from any thread; kept for the next host when
+    // none runs.
+    static void showNotice(const std::string& text);
 
 private:
     Options options_;

@@ -3,6 +3,6 @@ list(APPEND ENGINE_SOURCES
   host/HeadlessHost.cpp
   host/WindowPlacement.cpp
   host/KeyboardCursor.cpp
-  host/KeyboardOverlay.cpp
+  host/HostOverlay.cpp
   host/DesktopHost.cpp
 )

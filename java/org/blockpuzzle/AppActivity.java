@@ -102,6 +102,9 @@ public class AppActivity {
     /** The game's writable folder (with a trailing slash). */
     static native String nativeWritablePath();
 
+    /** Shows a short notice in the game's window for a few seconds. Any thread. */
+    static native void nativeNotice(String text);
+
     // ---- the methods the library calls --------------------------------------------------
 
     /** A numbered command from the game; logged, and 4117 tells the user how to quit. */
@@ -166,6 +169,7 @@ public class AppActivity {
             return;
         }
         say("Score picture saved to " + target.getAbsolutePath());
+        noticeInWindow("Score picture saved in\n" + folder.getAbsolutePath());
         openInViewer(target);
     }
 
@@ -355,6 +359,15 @@ public class AppActivity {
             out.write(line);
         } catch (IOException e) {
             System.err.println("AppActivity: cannot append to " + logName + " in " + folder + ": " + e.getMessage());
+        }
+    }
+
+    /** The window shows what happened (nothing when the library is not loaded). */
+    private static void noticeInWindow(String text) {
+        try {
+            nativeNotice(text);
+        } catch (UnsatisfiedLinkError e) {
+            // A test's own class or a run without the library: the line on standard output says it.
         }
     }
 

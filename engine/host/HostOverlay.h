@@ -1,9 +1,11 @@
-// What keyboard play draws over the game: the cursor cell (a bright frame, filled while a piece
-// is held) and a one-line hint the first time a play key is used. The nodes belong to the host;
-// each frame they are moved onto the running scene, above everything the game draws.
+// What the desktop host draws over the game: keyboard play's cursor cell (a bright frame, filled
+// while a piece is held) and a banner along the bottom edge for a few seconds (the keys' hint the
+// first time a play key is used, a notice such as where a shared picture went). The nodes belong
+// to the host; each frame they are moved onto the running scene, above everything the game draws.
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -15,18 +17,20 @@ class Node;
 class Scene;
 class Text;
 
-class KeyboardOverlay {
+class HostOverlay {
 public:
-    KeyboardOverlay();
-    ~KeyboardOverlay();
-    KeyboardOverlay(const KeyboardOverlay&) = delete;
-    KeyboardOverlay& operator=(const KeyboardOverlay&) = delete;
+    HostOverlay();
+    ~HostOverlay();
+    HostOverlay(const HostOverlay&) = delete;
+    HostOverlay& operator=(const HostOverlay&) = delete;
 
     // Shows the cursor cell (design coordinates) on the running scene, or hides it.
     void showCursor(Scene* running, const std::optional<Rect>& cell, bool holding);
-    // Shows the hint for `seconds` from `now`, once per run; later calls do nothing.
+    // Shows the keys' hint for `seconds` from `now`, once per run; later calls do nothing.
     void showHintOnce(Scene* running, double now, double seconds);
-    // Hides the hint once its time is up.
+    // Shows a banner with this text for `seconds` from `now`, in place of the one shown.
+    void showBanner(Scene* running, const std::string& text, double now, double seconds);
+    // Hides the banner once its time is up.
     void tick(Scene* running, double now);
     // Takes the nodes off whatever scene holds them (before the engine goes).
     void detach();

@@ -1,5 +1,5 @@
-// The keyboard cursor's frame and the first-use hint, as engine nodes.
-#include "engine/host/KeyboardOverlay.h"
+// The keyboard cursor's frame and the banner, as engine nodes.
+#include "engine/host/HostOverlay.h"
 
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -20,7 +20,7 @@ LayerColor* bar(const Color4B& colour) { return LayerColor::create(colour, 1, 1)
 
 }  // namespace
 
-KeyboardOverlay::KeyboardOverlay() {
+HostOverlay::HostOverlay() {
     cursor_.reset(Node::create());
     // A dark frame under a white one reads on light and dark themes alike.
     for (const Color4B& colour : {kFrameShadow, kFrameColour}) {
@@ -31,15 +31,15 @@ KeyboardOverlay::KeyboardOverlay() {
     cursor_->setVisible(false);
 }
 
-KeyboardOverlay::~KeyboardOverlay() { detach(); }
+HostOverlay::~HostOverlay() { detach(); }
 
-void KeyboardOverlay::attach(Node* node, Scene* running, int z) {
+void HostOverlay::attach(Node* node, Scene* running, int z) {
     if (!running || node->getParent() == running) return;
     if (node->getParent()) node->removeFromParentAndCleanup(false);
     running->addChild(node, z);
 }
 
-void KeyboardOverlay::showCursor(Scene* running, const std::optional<Rect>& cell, bool holding) {
+void HostOverlay::showCursor(Scene* running, const std::optional<Rect>& cell, bool holding) {
     if (!cell || !running) {
         cursor_->setVisible(false);
         return;
@@ -68,23 +68,29 @@ void KeyboardOverlay::showCursor(Scene* running, const std::optional<Rect>& cell
     fill_->setVisible(holding);
 }
 
-void KeyboardOverlay::showHintOnce(Scene* running, double now, double seconds) {
+void HostOverlay::showHintOnce(Scene* running, double now, double seconds) {
     if (hintShown_ || !running) return;
     hintShown_ = true;
+    showBanner(running, kHint, now, seconds);
+}
+
+void HostOverlay::showBanner(Scene* running, const std::string& text, double now, double seconds) {
+    if (!running) return;
+    if (hint_) hint_->removeFromParentAndCleanup(true);
     hintUntil_ = now + seconds;
     // Along the bottom edge, under the tray's pieces and clear of the buttons at the top.
     const Size visible = running->getContentSize();
     constexpr float kPanelHeight = 150;
     auto* panel = LayerColor::create(Color4B(20, 20, 40, 215), visible.width, kPanelHeight);
-    Text* text = Text::create(kHint, "HelveticaNeueLTPro-Md.ttf", 44);
-    text->setTextColor(Color4B(255, 255, 255, 255));
-    text->setPosition(visible.width / 2, kPanelHeight / 2);
-    panel->addChild(text);
+    Text* label = Text::create(text, "HelveticaNeueLTPro-Md.ttf", 44);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    label->setPosition(visible.width / 2, kPanelHeight / 2);
+    panel->addChild(label);
     hint_.reset(panel);
     attach(hint_.get(), running, kOverlayZ + 1);
 }
 
-void KeyboardOverlay::tick(Scene* running, double now) {
+void HostOverlay::tick(Scene* running, double now) {
     if (!hint_) return;
     if (now >= hintUntil_) {
         hint_->removeFromParentAndCleanup(true);
@@ -94,7 +100,7 @@ void KeyboardOverlay::tick(Scene* running, double now) {
     attach(hint_.get(), running, kOverlayZ + 1);
 }
 
-void KeyboardOverlay::detach() {
+void HostOverlay::detach() {
     for (Node* node : {cursor_.get(), hint_.get()}) {
         if (node && node->getParent()) node->removeFromParentAndCleanup(true);
     }
