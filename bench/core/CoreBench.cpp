@@ -1,11 +1,16 @@
 // Speed of the fit search (fitsAnywhere) and of the game-over test over a tray on boards from
-// empty to nearly full, in each game type, on the board model alone.
+// empty to nearly full, in each game type, on the board model alone; where nothing fits, against
+// a 128-bit bitboard reference on the same boards in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <random>
 #include <vector>
 
 #include "core/BoardModel.h"
+#include "core/SquareCatalogue.h"
 
 namespace {
 
@@ -105,26 +110,88 @@ const NoFitCase kNoFit[] = {
     {gridThirds, {18, 18, 18}},     // one block in every 3 x 3 window, often the last cell read
 };
 
-void BM_IsGameOverNothingFits(benchmark::State& state) {
-    Bench b(static_cast<int>(state.range(0)));
-    const NoFitCase& k = kNoFit[state.range(1)];
+// The same boards for the reference: a 128-bit bitboard test written here on its own, the board's
+// occupied cells as one word and each shape as a mask tried at every anchor its box allows.
+class BitboardReference {
+public:
+    using Bits = unsigned __int128;
+    explicit BitboardReference(const BoardModel& board) {
+        for (int p = 0; p < 100; ++p) {
+            if (board.contentArray()[static_cast<std::size_t>(p)] != 0) occupied_ |= static_cast<Bits>(1) << p;
+        }
+        for (int t = 0; t < SquareCatalogue::kTypeCount; ++t) {
+            const SquareShape& shape = SquareCatalogue::shape(t);
+            for (int k = 0; k < shape.cellCount; ++k) {
+                masks_[t] |= static_cast<Bits>(1) << (shape.cells[static_cast<std::size_t>(k)].row * 10 +
+                                                      shape.cells[static_cast<std::size_t>(k)].col);
+            }
+        }
+    }
+    bool fitsAnywhere(int type) const {
+        if (type == 17) return true;
+        const SquareShape& shape = SquareCatalogue::shape(type);
+        for (int r = 0; r + shape.boxRows <= 10; ++r) {
+            for (int c = 0; c + shape.boxCols <= 10; ++c) {
+                if ((occupied_ & (masks_[type] << (r * 10 + c))) == 0) return true;
+            }
+        }
+        return false;
+    }
+    bool isGameOver(const std::vector<int>& types) const {
+        for (int t : types) {
+            if (fitsAnywhere(t)) return false;
+        }
+        return true;
+    }
+
+private:
+    Bits occupied_ = 0;
+    Bits masks_[SquareCatalogue::kTypeCount] = {};
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Nanoseconds per call of `test`, the best of five runs of 20,000 calls; the board is handed to
+// the optimiser as changed before every call, so nothing is hoisted out of the loop.
+template <class Board, class Test>
+double nanosPerCall(Board& board, Test test) {
+    constexpr int kCalls = 20000;
+    double best = 1e18;
+    for (int run = 0; run < 5; ++run) {
+        bool over = false;
+        const auto start = Clock::now();
+        for (int i = 0; i < kCalls; ++i) {
+            benchmark::DoNotOptimize(board);
+            over = test(board);
+            benchmark::DoNotOptimize(over);
+        }
+        best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kCalls);
+    }
+    return best;
+}
+
+struct Timing {
+    double model = 0;
+    double reference = 0;
+};
+
+Timing timeBoth(Bench& b) {
+    BitboardReference reference(b.board);
+    Timing t;
+    t.model = nanosPerCall(b, [](const Bench& x) { return x.isGameOver(); });
+    t.reference = nanosPerCall(reference, [&b](const BitboardReference& r) { return r.isGameOver(b.pieces); });
+    return t;
+}
+
+// The pattern boards of kNoFit, and a nearly full random board where no piece of three random
+// non-single types fits.
+void setUpNoFit(Bench& b, int board) {
+    const NoFitCase& k = kNoFit[board];
     b.fillPattern(k.pattern);
     b.pieces = k.pieces;
-    bool over = false;
-    for (auto _ : state) {
-        over = b.isGameOver();
-        benchmark::DoNotOptimize(over);
-    }
-    if (!over) state.SkipWithError("a piece fits on this board");
-    state.counters["game_over"] = over;
 }
-BENCHMARK(BM_IsGameOverNothingFits)
-    ->ArgNames({"gameType", "board"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4, 5}});
 
-// A nearly full random board where no piece of three random non-single types fits.
-void BM_IsGameOverNothingFitsRandomFull(benchmark::State& state) {
-    Bench b(static_cast<int>(state.range(0)));
+void setUpRandomFull(Bench& b) {
     std::mt19937 rng(99);
     for (unsigned seed = 1;; ++seed) {
         b.fillRandom(85, seed);
@@ -135,16 +202,72 @@ void BM_IsGameOverNothingFitsRandomFull(benchmark::State& state) {
         }
         if (types.size() < 3) continue;
         b.pieces = types;
-        if (b.isGameOver()) break;
+        if (b.isGameOver()) return;
     }
+}
+
+// The game-over test on one board where nothing fits, with the bitboard reference on the same
+// board in the same run: vs_bitboard is the model's time over the reference's.
+void runNothingFits(benchmark::State& state, Bench& b) {
     bool over = false;
     for (auto _ : state) {
         over = b.isGameOver();
         benchmark::DoNotOptimize(over);
     }
-    state.counters["game_over"] = over;
+    if (!over || !BitboardReference(b.board).isGameOver(b.pieces)) {
+        state.SkipWithError("a piece fits on this board");
+        return;
+    }
+    const Timing t = timeBoth(b);
+    state.counters["model_ns"] = t.model;
+    state.counters["bitboard_ns"] = t.reference;
+    state.counters["vs_bitboard"] = t.model / t.reference;
+}
+
+void BM_IsGameOverNothingFits(benchmark::State& state) {
+    Bench b(static_cast<int>(state.range(0)));
+    setUpNoFit(b, static_cast<int>(state.range(1)));
+    runNothingFits(state, b);
+}
+BENCHMARK(BM_IsGameOverNothingFits)
+    ->ArgNames({"gameType", "board"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4, 5}});
+
+void BM_IsGameOverNothingFitsRandomFull(benchmark::State& state) {
+    Bench b(static_cast<int>(state.range(0)));
+    setUpRandomFull(b);
+    runNothingFits(state, b);
 }
 BENCHMARK(BM_IsGameOverNothingFitsRandomFull)->ArgName("gameType")->DenseRange(0, 2);
+
+// The worst case over every board above in every game type: the slowest game-over test of the
+// model (worst_ns, to stay within 1000) over the slowest of the reference (worst_vs_bitboard, to
+// stay within 3), and the largest ratio on any one board.
+void BM_IsGameOverWorstCase(benchmark::State& state) {
+    Timing worst;
+    double largestRatio = 0;
+    for (auto _ : state) {
+        for (int gameType = 0; gameType < 3; ++gameType) {
+            for (int board = 0; board <= static_cast<int>(std::size(kNoFit)); ++board) {
+                Bench b(gameType);
+                if (board < static_cast<int>(std::size(kNoFit))) {
+                    setUpNoFit(b, board);
+                } else {
+                    setUpRandomFull(b);
+                }
+                const Timing t = timeBoth(b);
+                worst.model = std::max(worst.model, t.model);
+                worst.reference = std::max(worst.reference, t.reference);
+                largestRatio = std::max(largestRatio, t.model / t.reference);
+            }
+        }
+    }
+    state.counters["worst_ns"] = worst.model;
+    state.counters["bitboard_worst_ns"] = worst.reference;
+    state.counters["worst_vs_bitboard"] = worst.model / worst.reference;
+    state.counters["largest_board_ratio"] = largestRatio;
+}
+BENCHMARK(BM_IsGameOverWorstCase)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,38 @@ constexpr int kSize = BoardModel::kSize;
 
 int at(int row, int col) { return row * kSize + col; }
 
+using Bits = unsigned __int128;
+
+constexpr Bits bitAt(int position) { return static_cast<Bits>(1) << position; }
+
+// A shape for the game-over test: its cells as offsets row x 10 + column from the anchor, and the
+// anchors whose bounding box lies on the board. Empty cells shifted down by a cell's offset line
+// up on the anchors where that cell is empty; the anchors left after every cell are the fits.
+struct ShapeBits {
+    std::array<int, 9> offsets{};
+    int cellCount = 0;
+    Bits anchors = 0;
+};
+
+const std::array<ShapeBits, SquareCatalogue::kTypeCount>& shapeBits() {
+    static const std::array<ShapeBits, SquareCatalogue::kTypeCount> table = [] {
+        std::array<ShapeBits, SquareCatalogue::kTypeCount> out{};
+        for (int t = 0; t < SquareCatalogue::kTypeCount; ++t) {
+            const SquareShape& shape = SquareCatalogue::shape(t);
+            ShapeBits& bits = out[static_cast<std::size_t>(t)];
+            bits.cellCount = shape.cellCount;
+            for (int k = 0; k < shape.cellCount; ++k) {
+                bits.offsets[static_cast<std::size_t>(k)] = at(shape.cells[k].row, shape.cells[k].col);
+            }
+            for (int r = 0; r <= kSize - shape.boxRows; ++r) {
+                for (int c = 0; c <= kSize - shape.boxCols; ++c) bits.anchors |= bitAt(at(r, c));
+            }
+        }
+        return out;
+    }();
+    return table;
+}
+
 }  // namespace
 
 BoardModel::BoardModel(int gameType) : gameType_(gameType) { erasers_.fill(kNoEraser); }
@@ -20,6 +52,11 @@ BoardModel::BoardModel(int gameType) : gameType_(gameType) { erasers_.fill(kNoEr
 void BoardModel::setCode(int position, int code) {
     if (position < 0 || position >= kCellCount) return;
     codes_[static_cast<std::size_t>(position)] = code;
+    if (code != 0) {
+        occupied_ |= bitAt(position);
+    } else {
+        occupied_ &= ~bitAt(position);
+    }
 }
 
 void BoardModel::resetContentArray(int row, int col) {
@@ -62,34 +99,13 @@ bool BoardModel::fitsAnywhere(int pieceType) const {
     if (!SquareCatalogue::isValidType(pieceType)) return false;
     // Every board that a game can reach has an empty cell, so the single cell always fits.
     if (pieceType == SquareCatalogue::kSingleCellType) return true;
-    const SquareShape& shape = SquareCatalogue::shape(pieceType);
-    const int lastAnchorRow = kSize - shape.boxRows;
-    const int lastAnchorCol = kSize - shape.boxCols;
-    if (shape.standing) {
-        // Standing straight pieces: column by column, skipping columns too full to take them.
-        for (int c = 0; c <= lastAnchorCol; ++c) {
-            if (sums_[static_cast<std::size_t>(kSize + c)] > shape.sumLimits[0]) continue;
-            for (int r = 0; r <= lastAnchorRow; ++r) {
-                if (fits(pieceType, r, c)) return true;
-            }
-        }
-        return false;
-    }
-    for (int r = 0; r <= lastAnchorRow; ++r) {
-        // A barrier counts -1, so a sum never exceeds the occupied cells and the skip is safe.
-        bool tooFull = false;
-        for (int i = 0; i < shape.boxRows; ++i) {
-            if (sums_[static_cast<std::size_t>(r + i)] > shape.sumLimits[static_cast<std::size_t>(i)]) {
-                tooFull = true;
-                break;
-            }
-        }
-        if (tooFull) continue;
-        for (int c = 0; c <= lastAnchorCol; ++c) {
-            if (fits(pieceType, r, c)) return true;
-        }
-    }
-    return false;
+    const ShapeBits& shape = shapeBits()[static_cast<std::size_t>(pieceType)];
+    // Bits past the board are set in `empty` but never reach an anchor: every anchor plus every
+    // offset stays on the board.
+    const Bits empty = ~occupied_;
+    Bits anchors = shape.anchors;
+    for (int k = 0; k < shape.cellCount && anchors != 0; ++k) anchors &= empty >> shape.offsets[static_cast<std::size_t>(k)];
+    return anchors != 0;
 }
 
 bool BoardModel::containBadCell(int pieceType, int row, int col) const {

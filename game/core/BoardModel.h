@@ -55,7 +55,8 @@ public:
     // unknown type.
     bool fits(int pieceType, int row, int col) const;
     // True when the piece fits at one or more anchors; always for the single cell (every board
-    // a game reaches has an empty cell), never for an unknown type. The game-over test.
+    // a game reaches has an empty cell), never for an unknown type. The game-over test: a few
+    // word operations on the occupied cells, whatever the board.
     bool fitsAnywhere(int pieceType) const;
     // Difficult only: true when a cell of the shape at that anchor is a barrier; false for the
     // single cell and in the other game types.
@@ -144,6 +145,8 @@ private:
     void layBarriers(const Draw& draw, std::bitset<3>* destroyed);
 
     Codes codes_{};
+    // Bit row x 10 + column set where the code is not 0; kept by setCode, the one writer of codes.
+    unsigned __int128 occupied_ = 0;
     Sums sums_{};
     std::array<std::int8_t, kCellCount> erasers_{};
     std::array<std::int32_t, 3> badCells_{};
