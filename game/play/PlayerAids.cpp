@@ -16,8 +16,8 @@ namespace {
 bool gOnByDefault = false;
 
 constexpr const char* kFollowKey = "followHeldPiece";
-// The dimming is the board's own: the play screen's modal layers (z-order 2) stay above it.
-constexpr int kDimLayerZOrder = 1;
+// Above the tray (and so above the held piece), under the play screen's modal layers (z-order 2).
+constexpr int kOverTrayZOrder = 1;
 constexpr float kPitch = 92;       // board cells, as the board draws them
 constexpr float kTrayPitch = 46;   // a tray piece's cells at scale 1
 constexpr float kTrayScale = 0.5f; // the aids' 88-point pictures over a tray piece's 44-point cells
@@ -98,7 +98,7 @@ void PlayerAids::newGame() {
         previewLayer_->unschedule(kFollowKey);
         previewLayer_->removeFromParentAndCleanup(true);
     }
-    if (dimLayer_) dimLayer_->removeFromParentAndCleanup(true);
+    if (overTrayLayer_) overTrayLayer_->removeFromParentAndCleanup(true);
     ghosts_.reset();
     warnings_.reset();
     glows_.reset();
@@ -109,14 +109,18 @@ void PlayerAids::newGame() {
     shownVersion_ = ~0u;
 
     previewLayer_ = engine::Node::create();
+    overTrayLayer_ = engine::Node::create();
+    warningLayer_ = engine::Node::create();
     dimLayer_ = engine::Node::create();
     play_.addChild(previewLayer_);
-    play_.addChild(dimLayer_, kDimLayerZOrder);
+    play_.addChild(overTrayLayer_, kOverTrayZOrder);
+    overTrayLayer_->addChild(warningLayer_);
+    overTrayLayer_->addChild(dimLayer_);
     // Drawn in this order: the lines' glow and the erasers' marks under the landing cells.
     glows_ = std::make_unique<SpriteRow>(*previewLayer_, 1.0f, 255);
     takes_ = std::make_unique<SpriteRow>(*previewLayer_, 1.0f, 255);
     ghosts_ = std::make_unique<SpriteRow>(*previewLayer_, 1.0f, kGhostOpacity);
-    warnings_ = std::make_unique<SpriteRow>(*previewLayer_, 1.0f, 255);
+    warnings_ = std::make_unique<SpriteRow>(*warningLayer_, 1.0f, 255);
     veils_ = std::make_unique<SpriteRow>(*dimLayer_, kTrayScale, 255);
     if (on_) previewLayer_->schedule([this](float) { followHeldPiece(); }, kFollowKey, 0);
 }
@@ -163,7 +167,10 @@ void PlayerAids::followHeldPiece() {
 
 void PlayerAids::showPreview() {
     if (!previewLayer_ || !ghosts_) return;
-    if (play_.contentView) previewLayer_->setPosition(play_.contentView->getPosition());
+    if (play_.contentView) {
+        previewLayer_->setPosition(play_.contentView->getPosition());
+        warningLayer_->setPosition(play_.contentView->getPosition());
+    }
     const int theme = play_.bgMode;
     const auto at = [](int position, float& x, float& y) {
         x = static_cast<float>(position % 10) * kPitch;

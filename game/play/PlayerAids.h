@@ -36,8 +36,9 @@ public:
     void setOn(bool on);
 
     // A new game's board has just been added to the play layer (its tray not yet): the aids'
-    // own nodes are made anew, the preview's just above the board so that it draws under the
-    // tray and the held piece, the dimming's above the tray.
+    // own nodes are made anew. The landing cells, the glow and the erasers' marks go just above
+    // the board, so that they draw under the tray and the held piece; the warning outline and the
+    // dimming go above the tray, so that the held piece cannot hide a refusal.
     void newGame();
     // The board or the tray changed: which tray pieces fit nowhere, by the game-over test's own
     // fit test. The play screen calls it where it runs that test, and after a new deal.
@@ -51,10 +52,13 @@ public:
     // Tray slots whose piece fits nowhere on the board, as of the last change.
     const std::vector<int>& slotsThatFitNowhere() const { return noFit_; }
 
-    // The aids' own parents on the play layer: the preview's (positioned at the board's corner,
-    // drawn between the board and the tray) and the dimming's (at the tray's position, above
-    // it). Null before the first game.
+    // The aids' own nodes on the play layer: the preview's parent (at the board's corner, drawn
+    // between the board and the tray), and the parent above the tray with its two groups, the
+    // warnings (at the board's corner) and the dimming (at the tray's position). Null before the
+    // first game.
     const engine::Node* previewLayer() const { return previewLayer_; }
+    const engine::Node* overTrayLayer() const { return overTrayLayer_; }
+    const engine::Node* warningLayer() const { return warningLayer_; }
     const engine::Node* dimLayer() const { return dimLayer_; }
 
     // The aids' pictures for a theme (0 Night to 4 Sunset; any other theme takes Night's).
@@ -81,6 +85,8 @@ private:
     std::vector<int> noFit_;
     // The aids' own parents on the play layer (non-owning; the play layer holds them).
     engine::Node* previewLayer_ = nullptr;
+    engine::Node* overTrayLayer_ = nullptr;
+    engine::Node* warningLayer_ = nullptr;
     engine::Node* dimLayer_ = nullptr;
     std::unique_ptr<SpriteRow> ghosts_, warnings_, glows_, takes_, veils_;
 };

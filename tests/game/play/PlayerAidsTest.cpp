@@ -75,10 +75,13 @@ protected:
         }
         return out;
     }
-    // Board positions (row x 10 + column) of visible sprites of that picture on the preview's layer.
+    // Board positions (row x 10 + column) of visible sprites of that picture on the layers that
+    // are placed at the board's corner.
     std::vector<int> shownCells(const std::string& picture) const {
         std::vector<int> out;
-        for (const engine::Vec2& p : shown(aids().previewLayer(), picture)) {
+        std::vector<engine::Vec2> corners = shown(aids().previewLayer(), picture);
+        for (const engine::Vec2& p : shown(aids().warningLayer(), picture)) corners.push_back(p);
+        for (const engine::Vec2& p : corners) {
             out.push_back(static_cast<int>(p.y / 92) * 10 + static_cast<int>(p.x / 92));
         }
         std::sort(out.begin(), out.end());
@@ -108,13 +111,18 @@ protected:
 // exactly when the drop is taken; a taken drop fills the preview's cells and clears its lines.
 class PreviewAgreement : public PlayerAidsTest {
 protected:
-    void checkEveryCellAndPiece() {
+    // The erasers as laid for the test, (row, column, kind); they are laid again before each drop.
+    void checkEveryCellAndPiece(const std::vector<std::array<int, 3>>& erasers = {}) {
         const Codes layout = board()->model().contentArray();
-        int taken = 0, refused = 0, cleared = 0;
+        int taken = 0, refused = 0, cleared = 0, takenByErasers = 0;
         for (int type = 0; type < SquareCatalogue::kTypeCount; ++type) {
             for (int position = 0; position < 100; ++position) {
                 const int row = position / 10, col = position % 10;
-                for (int p = 0; p < 100; ++p) board()->model().setCode(p, layout[static_cast<std::size_t>(p)]);
+                for (int p = 0; p < 100; ++p) {
+                    board()->model().setCode(p, layout[static_cast<std::size_t>(p)]);
+                    if (board()->model().hasEraser(p)) board()->removeEraser(p / 10, p % 10);
+                }
+                for (const auto& [r, c, kind] : erasers) board()->putEraser(r, c, kind);
                 board()->model().resetSumArray();
                 // Single cells behind it, so the tray never empties and deals at random.
                 deal({type, 17, 17});
@@ -132,17 +140,23 @@ protected:
                 Codes expected = layout;
                 if (placed) {
                     ++taken;
-                    for (int cell : preview.cells) expected[static_cast<std::size_t>(cell)] = 1;
-                    for (int r : preview.rows) {
-                        for (int j = 0; j < 10; ++j) expected[static_cast<std::size_t>(r * 10 + j)] = 0;
-                    }
-                    for (int c : preview.cols) {
-                        for (int i = 0; i < 10; ++i) expected[static_cast<std::size_t>(i * 10 + c)] = 0;
-                    }
-                    if (!preview.rows.empty() || !preview.cols.empty()) ++cleared;
                     ASSERT_EQ(preview.cells.size(), static_cast<std::size_t>(SquareCatalogue::shape(type).cellCount));
+                    for (int cell : preview.cells) expected[static_cast<std::size_t>(cell)] = 1;
+                    // What the drop empties: the completed lines and what the erasers take.
+                    for (int p = 0; p < 100; ++p) {
+                        if (preview.completedRows.test(static_cast<std::size_t>(p / 10)) ||
+                            preview.completedCols.test(static_cast<std::size_t>(p % 10)) ||
+                            preview.taken.test(static_cast<std::size_t>(p))) {
+                            expected[static_cast<std::size_t>(p)] = 0;
+                        }
+                    }
+                    ASSERT_EQ(board()->model().removeRows(), preview.rows) << "type " << type << " at " << row << "," << col;
+                    ASSERT_EQ(board()->model().removeCols(), preview.cols) << "type " << type << " at " << row << "," << col;
+                    if (!preview.rows.empty() || !preview.cols.empty()) ++cleared;
+                    if (preview.taken.any()) ++takenByErasers;
                 } else {
                     ++refused;
+                    EXPECT_TRUE(preview.rows.empty() && preview.cols.empty() && preview.taken.none());
                 }
                 ASSERT_EQ(board()->model().contentArray(), expected) << "type " << type << " at " << row << "," << col;
             }
@@ -151,6 +165,9 @@ protected:
         EXPECT_GT(taken, 300);
         EXPECT_GT(refused, 300);
         EXPECT_GT(cleared, 5);
+        if (!erasers.empty()) {
+            EXPECT_GT(takenByErasers, 5);
+        }
     }
 };
 
@@ -188,6 +205,24 @@ TEST_F(PreviewAgreement, HoldsOnEveryCellForEveryPieceOnANormalBoard) {
         "#.......##",
     });
     checkEveryCellAndPiece();
+}
+
+TEST_F(PreviewAgreement, HoldsOnEveryCellForEveryPieceOnABoardWithErasers) {
+    start(2);
+    // Rows 1 and 6 and column 8 a cell or two short; a row, a column and a cross eraser in them.
+    setBoard({
+        "........#.",
+        "........#.",
+        "........#.",
+        "###.######",
+        "........#.",
+        "....#.....",
+        "........#.",
+        "........#.",
+        "##.######.",
+        "........#.",
+    });
+    checkEveryCellAndPiece({{1, 0, 0}, {6, 5, 1}, {2, 8, 2}});
 }
 
 TEST_F(PlayerAidsTest, PreviewHasNoTargetWhereTheDropFindsNoCell) {
@@ -266,6 +301,61 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NoneWhenTheLineStaysShort", 0, withRows(kEmpty, {{2, "######..##"}}), {}, 17, 2, 7, {}, {}}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.what); });
 
+struct EraserCase {
+    const char* what;
+    std::array<int, 3> eraser;  // row, column, kind (0 row, 1 column, 2 cross)
+    std::vector<int> rows;      // every row and column the drop would clear
+    std::vector<int> cols;
+    std::vector<int> taken;     // cells the eraser takes beyond row 5
+};
+
+class EraserMarks : public PlayerAidsTest, public ::testing::WithParamInterface<EraserCase> {};
+
+// Row 5 one cell short at (5, 3); the single cell completes it and the eraser in it fires.
+TEST_P(EraserMarks, MarkTheCellsAnEraserWouldTakeWithIt) {
+    const EraserCase& c = GetParam();
+    start(2, 4);
+    setBoard(withRows(kEmpty, {{5, "###.######"}}));
+    for (int p = 0; p < 100; ++p) {
+        if (board()->model().hasEraser(p)) board()->removeEraser(p / 10, p % 10);
+    }
+    board()->putEraser(c.eraser[0], c.eraser[1], c.eraser[2]);
+    deal({17, 17, 17});
+    hold(0, 5, 3);
+    const LandingPreview& preview = aids().preview();
+    ASSERT_TRUE(preview.fits);
+    EXPECT_EQ(preview.rows, c.rows);
+    EXPECT_EQ(preview.cols, c.cols);
+    EXPECT_EQ(shownCells(PlayerAids::glowPicture(4)), lineCells({5}, {}));
+    EXPECT_EQ(shownCells(PlayerAids::takenPicture(4)), c.taken);
+}
+
+std::vector<int> cellsOf(int rowFrom, int rowTo, int colFrom, int colTo, int skipRow) {
+    std::vector<int> out;
+    for (int r = rowFrom; r <= rowTo; ++r) {
+        for (int col = colFrom; col <= colTo; ++col) {
+            if (r != skipRow) out.push_back(r * 10 + col);
+        }
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EraserMarks,
+    ::testing::Values(EraserCase{"RowEraserTakesTheRowsBesideIt", {5, 0, 0}, {5, 4, 6}, {}, cellsOf(4, 6, 0, 9, 5)},
+                      EraserCase{"ColumnEraserTakesItsColumnAndTheNeighbours", {5, 8, 1}, {5}, {8, 7, 9},
+                                 [] {
+                                     std::vector<int> out;
+                                     for (int r = 0; r < 10; ++r) {
+                                         for (int col : {7, 8, 9}) {
+                                             if (r != 5) out.push_back(r * 10 + col);
+                                         }
+                                     }
+                                     return out;
+                                 }()},
+                      EraserCase{"CrossEraserTakesItsSquare", {5, 7, 2}, {5}, {}, cellsOf(3, 7, 5, 9, 5)}),
+    [](const ::testing::TestParamInfo<EraserCase>& info) { return std::string(info.param.what); });
+
 TEST_F(PlayerAidsTest, OutlinesTheCellsInTheWarningColourWhereTheDropIsRefused) {
     start(0, 3);
     setBoard(withRows(kEmpty, {{4, "....#....."}}));
@@ -273,6 +363,10 @@ TEST_F(PlayerAidsTest, OutlinesTheCellsInTheWarningColourWhereTheDropIsRefused) 
     hold(0, 3, 3);  // the square of four over (3..4, 3..4): (4, 4) is taken
     EXPECT_FALSE(aids().preview().fits);
     EXPECT_EQ(shownCells(PlayerAids::warningPicture(3)), (std::vector<int>{33, 34, 43, 44}));
+    // Over the held piece, so that it cannot hide the refusal.
+    EXPECT_EQ(shown(aids().warningLayer(), PlayerAids::warningPicture(3)).size(), 4u);
+    EXPECT_TRUE(shown(aids().previewLayer(), PlayerAids::warningPicture(3)).empty());
+    EXPECT_EQ(aids().warningLayer()->getPosition(), board()->getPosition());
     EXPECT_TRUE(shownCells(SquareCatalogue::shape(8).colorImage).empty());
     EXPECT_TRUE(shownCells(PlayerAids::glowPicture(3)).empty());
 }
@@ -325,7 +419,7 @@ TEST_F(PlayerAidsTest, ShowNothingWhenOffAndKeepToTheirOwnNodes) {
     EXPECT_EQ(shownCells(SquareCatalogue::shape(8).colorImage).size(), 4u);
     // Beside the board on the play layer; the board keeps its hundred cells, the tray its pieces.
     EXPECT_EQ(aids().previewLayer()->getParent(), play());
-    EXPECT_EQ(aids().dimLayer()->getParent(), play());
+    EXPECT_EQ(aids().overTrayLayer()->getParent(), play());
     EXPECT_EQ(board()->getChildrenCount(), 100u);
     EXPECT_EQ(tray()->getChildrenCount(), 3u);
     EXPECT_TRUE(aids().previewLayer()->getName().empty());
@@ -350,7 +444,7 @@ TEST_F(PlayerAidsTest, StartOffUnlessAHostTurnsThemOnAndFollowANewGame) {
     EXPECT_LT(at(board()), at(aids().previewLayer()));
     EXPECT_LT(at(aids().previewLayer()), at(tray()));
     // The dimming draws above the tray by its z-order.
-    EXPECT_GT(aids().dimLayer()->getLocalZOrder(), tray()->getLocalZOrder());
+    EXPECT_GT(aids().overTrayLayer()->getLocalZOrder(), tray()->getLocalZOrder());
     deal({17, 17, 17});
     hold(0, 0, 0);
     EXPECT_TRUE(aids().preview().fits);
