@@ -90,7 +90,7 @@ TEST_P(ScriptStates, PrintTheExpectedStates) {
 }
 
 // The aids only look: a script run with them on gives the states of the run without them, field
-// for field (board, scores, store, log, audio, Java calls, nodes and all).
+// for field (board, scores, store, log, audio, Java calls, timeline, nodes and all).
 TEST_P(ScriptStates, AreTheSameWithThePlayerAidsOn) {
     const ScriptCase& c = GetParam();
     if (c.java) {
@@ -107,11 +107,14 @@ TEST_P(ScriptStates, AreTheSameWithThePlayerAidsOn) {
     ASSERT_EQ(aided.size(), plain.size());
     ASSERT_FALSE(plain.empty());
     for (std::size_t i = 0; i < plain.size(); ++i) {
-        for (const char* field : {"board", "tray", "held", "scoreText", "bestScoreText", "store", "log", "audio",
-                                  "java", "scene", "layers", "nodes"}) {
-            EXPECT_EQ(aided[i].value(field, nlohmann::json()), plain[i].value(field, nlohmann::json()))
-                << "state " << i + 1 << " of " << c.name << ", field " << field;
+        // Everything but the preview, which only a held piece with the aids on shows.
+        nlohmann::json seen = aided[i], expected = plain[i];
+        seen.erase("preview");
+        expected.erase("preview");
+        for (const auto& [field, value] : expected.items()) {
+            EXPECT_EQ(seen.value(field, nlohmann::json()), value) << "state " << i + 1 << " of " << c.name << ", field " << field;
         }
+        EXPECT_EQ(seen.size(), expected.size()) << "state " << i + 1 << " of " << c.name;
     }
 }
 
