@@ -16,6 +16,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/host/EngineSession.h"
 #include "engine/host/HostOverlay.h"
 #include "engine/host/WindowPlacement.h"
 #include "engine/io/FileUtils.h"
@@ -74,12 +75,6 @@ KeyCode phoneKeyFor(SDL_Keycode key) {
     }
 }
 
-void queueKey(KeyCode code, bool pressed) {
-    Director::getInstance()->queueInput([code, pressed] {
-        if (Director* d = Director::getInstanceIfExists()) d->getEventDispatcher()->dispatchKey(code, pressed);
-    });
-}
-
 double secondsNow() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -89,31 +84,31 @@ double secondsNow() {
 // where it last was.
 class SingleTouch {
 public:
+    explicit SingleTouch(std::optional<EngineSession>& engine) : engine_(engine) {}
     bool active() const { return active_; }
     void begin(const Vec2& p) {
         if (active_) return;
         active_ = true;
         last_ = p;
-        queue(&EventDispatcher::dispatchTouchBegan, p);
+        queue(EngineSession::TouchPhase::Began, p);
     }
     void move(const Vec2& p) {
         if (!active_) return;
         last_ = p;
-        queue(&EventDispatcher::dispatchTouchMoved, p);
+        queue(EngineSession::TouchPhase::Moved, p);
     }
     void end(const Vec2& p) {
         if (!active_) return;
         active_ = false;
-        queue(&EventDispatcher::dispatchTouchEnded, p);
+        queue(EngineSession::TouchPhase::Ended, p);
     }
     void endWhereItIs() { end(last_); }
 
 private:
-    static void queue(void (EventDispatcher::*phase)(int, const Vec2&), const Vec2& p) {
-        Director::getInstance()->queueInput([phase, p] {
-            if (Director* d = Director::getInstanceIfExists()) (d->getEventDispatcher()->*phase)(0, p);
-        });
+    void queue(EngineSession::TouchPhase phase, const Vec2& p) {
+        if (engine_) engine_->queueTouch(phase, p);
     }
+    std::optional<EngineSession>& engine_;
     bool active_ = false;
     Vec2 last_;
 };
@@ -139,27 +134,404 @@ SDL_Surface* iconSurface(const std::string& fileName) {
     return surface;
 }
 
-// Everything the loop owns, torn down in the right order whatever way run() leaves.
-struct Session {
-    SDL_Window* window = nullptr;
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<HostOverlay> overlay;
-    bool sdlStarted = false;
+// One run of the window: the SDL window and its renderer, the engine session, the one touch and
+// keyboard play, and the loop. Torn down in the right order whatever way the run ends.
+class WindowRun {
+public:
+    explicit WindowRun(const DesktopHost::Options& options)
+        : options_(options),
+          touch_(engine_),
+          cursor_(options.keyboardBoard, [this](KeyboardCursor::Phase phase, const Vec2& p) { cursorTouch(phase, p); }) {}
+    ~WindowRun();
+    // Answers the process exit status.
+    int run();
 
-    ~Session() {
-        if (AudioBackend* backend = AudioEngine::getInstance().getBackend()) backend->setOutputPaused(false);
-        overlay.reset();
-        // The scene goes first: its textures tell the renderer to drop their uploads.
-        Director::destroyInstance();
-        AutoreleasePool::current().clear();
-        TextureCache::getInstance().removeAllTextures();
-        FontCache::getInstance().clear();
-        AudioEngine::getInstance().setBackend(nullptr);
-        renderer.reset();
-        if (window) SDL_DestroyWindow(window);
-        if (sdlStarted) SDL_Quit();
-    }
+private:
+    bool start();
+    bool launchApplication();
+    bool openWindow();
+    void setWindowIcon();
+    void handle(const SDL_Event& event);
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleKey(const SDL_KeyboardEvent& key);
+    bool hostKey(const SDL_KeyboardEvent& key);
+    bool playKey(SDL_Keycode sym, bool repeat);
+    void followWindowState();
+    void goBackground();
+    void goForeground();
+    void endCutOffTouch();
+    void toggleFullscreen();
+    void askToClose();
+    void cursorTouch(KeyboardCursor::Phase phase, const Vec2& p);
+    void drawFrame(double now);
+    int saveScreenshot();
+    void sleepOutFrame(double frameStart);
+    Vec2 toDesign(int x, int y) const;
+
+    const DesktopHost::Options& options_;
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::optional<EngineSession> engine_;
+    std::unique_ptr<HostOverlay> overlay_;
+    Director* director_ = nullptr;
+    Application* app_ = nullptr;
+    GLView* view_ = nullptr;
+    Size frame_;
+    SingleTouch touch_;
+    KeyboardCursor cursor_;
+    std::set<SDL_Keycode> swallowed_;  // keys whose press the host took keep their release too
+    bool running_ = true;
+    bool background_ = false;
+    bool appBackground_ = false;  // the system said so (on platforms that tell apps)
+    bool mouseTouching_ = false;
+    bool cursorShown_ = false;  // the cursor cell shows from the first play key on
+    double started_ = 0;
+    double last_ = 0;
 };
+
+WindowRun::~WindowRun() {
+    if (engine_) {
+        if (AudioBackend* backend = AudioEngine::getInstance().getBackend()) backend->setOutputPaused(false);
+    }
+    overlay_.reset();
+    // The scene goes first: its textures tell the renderer to drop their uploads.
+    engine_.reset();
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_Quit();
+}
+
+int WindowRun::run() {
+    if (!start()) return 1;
+    started_ = last_ = secondsNow();
+    int status = 0;
+    while (running_) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+        if (!running_ || director_->hasEnded()) break;
+        followWindowState();
+        const double now = secondsNow();
+        drawFrame(now);
+        if (director_->hasEnded()) break;
+        if (!options_.screenshotPath.empty() && now - started_ >= options_.screenshotAfterSeconds) {
+            status = saveScreenshot();
+            break;
+        }
+        sleepOutFrame(now);
+    }
+    overlay_->detach();
+    return status;
+}
+
+bool WindowRun::start() {
+    // The Java side that loads the library owns the process's signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Closing the window is a question for the application, not an SDL_QUIT.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that brings the window forward is also a touch, as a tap on a phone is.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        log("DesktopHost: cannot start SDL: %s", SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    engine_.emplace(EngineSession::Options{
+        options_.resourceRoot.empty() ? std::string(BP_RESOURCE_ROOT) : options_.resourceRoot,
+        createMixerAudioBackend()});
+    director_ = Director::getInstance();
+    if (!launchApplication() || !openWindow()) return false;
+    director_->setRenderer(renderer_.get());
+    overlay_ = std::make_unique<HostOverlay>();
+    return true;
+}
+
+bool WindowRun::launchApplication() {
+    if (options_.frameWidth > 0 && options_.frameHeight > 0) {
+        director_->setOpenGLView(
+            GLView::createWithRect("blockpuzzle", Rect(0, 0, options_.frameWidth, options_.frameHeight)));
+    }
+    app_ = Application::getInstance();
+    if (!app_) {
+        log("DesktopHost: no application to run");
+        return false;
+    }
+    app_->initGLContextAttrs();
+    if (!app_->applicationDidFinishLaunching()) {
+        log("DesktopHost: the application did not finish launching");
+        return false;
+    }
+    view_ = director_->getOpenGLView();
+    if (!view_) {
+        director_->setOpenGLView(
+            GLView::createWithRect("blockpuzzle", Rect(0, 0, kDefaultFrameWidth, kDefaultFrameHeight)));
+        view_ = director_->getOpenGLView();
+    }
+    frame_ = view_->getFrameSize();
+    return true;
+}
+
+bool WindowRun::openWindow() {
+    SDL_Rect usable{0, 0, 0, 0};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const WindowSize opening = initialWindowSize(frame_, WindowSize{options_.windowWidth, options_.windowHeight},
+                                                 WindowSize{usable.w, usable.h});
+    const std::string title = options_.title.empty() ? view_->getViewName() : options_.title;
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opening.w, opening.h,
+                               flags);
+    if (!window_) {
+        log("DesktopHost: cannot open a window: %s", SDL_GetError());
+        return false;
+    }
+    setWindowIcon();
+    renderer_ =
+        Renderer::createForWindow(window_, options_.softwareDrawing ? WindowDrawing::Software : WindowDrawing::Best);
+    if (!renderer_) return false;
+    // Making a GL renderer may hide and show the window again; that is no trip to the background.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    return true;
+}
+
+void WindowRun::setWindowIcon() {
+    if (options_.iconFile.empty()) return;
+    if (SDL_Surface* icon = iconSurface(options_.iconFile)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+// Window points to the frame through the drawn design area, then to design coordinates.
+Vec2 WindowRun::toDesign(int x, int y) const {
+    WindowSize points;
+    SDL_GetWindowSize(window_, &points.w, &points.h);
+    const WindowSize pixels{renderer_->pixelWidth(), renderer_->pixelHeight()};
+    PixelRect content = renderer_->contentRect();
+    if (content.w <= 0 || content.h <= 0) content = fitDesignInto(director_->getVisibleSize(), pixels.w, pixels.h);
+    return view_->frameToDesign(
+        windowPointToFrame(Vec2(static_cast<float>(x), static_cast<float>(y)), points, pixels, content, frame_));
+}
+
+void WindowRun::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            running_ = false;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            appBackground_ = true;
+            goBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            appBackground_ = false;
+            goForeground();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            // The mouse takes over from keyboard play: a piece held by key goes back.
+            cursor_.putBack();
+            cursorShown_ = false;
+            if (!touch_.active()) {
+                mouseTouching_ = true;
+                touch_.begin(toDesign(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseTouching_) touch_.move(toDesign(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && mouseTouching_) {
+                mouseTouching_ = false;
+                touch_.end(toDesign(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            handleKey(event.key);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
+    // Minimised and hidden are read from the window's state once the events are in
+    // (followWindowState), so that a hide and show in one batch is no trip to the background.
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE: askToClose(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_LEAVE:
+            // A drag on a phone cannot leave the screen; one that leaves the window without its
+            // button ends there (SDL has stopped reporting it).
+            if (event.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                !(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+                endCutOffTouch();
+            }
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            renderer_->invalidate();
+            break;
+        default: break;
+    }
+}
+
+void WindowRun::handleKey(const SDL_KeyboardEvent& key) {
+    // A key whose press the host took keeps its release too.
+    const SDL_Keycode sym = key.keysym.sym;
+    if (key.type == SDL_KEYUP && swallowed_.erase(sym)) return;
+    if (hostKey(key)) {
+        if (key.type == SDL_KEYDOWN) swallowed_.insert(sym);
+        return;
+    }
+    if (key.repeat) return;
+    const KeyCode code = phoneKeyFor(sym);
+    if (code != KeyCode::KEY_NONE) engine_->queueKey(code, key.type == SDL_KEYDOWN);
+}
+
+// The host's own keys: answers true when the key was one of them (it never reaches the game).
+bool WindowRun::hostKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+        if (key.type == SDL_KEYDOWN && !key.repeat) toggleFullscreen();
+        return true;
+    }
+    const bool play = sym == SDLK_1 || sym == SDLK_2 || sym == SDLK_3 || sym == SDLK_KP_1 || sym == SDLK_KP_2 ||
+                      sym == SDLK_KP_3 || sym == SDLK_TAB || sym == SDLK_UP || sym == SDLK_DOWN || sym == SDLK_LEFT ||
+                      sym == SDLK_RIGHT || sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_SPACE;
+    const bool putsBack = sym == SDLK_ESCAPE && cursor_.holding();
+    if (!play && !putsBack) return false;
+    if (key.type != SDL_KEYDOWN || background_) return true;
+    // Keys do not play while the mouse holds the touch.
+    if (mouseTouching_) return true;
+    if (playKey(sym, key.repeat != 0) || cursor_.cellRect()) {
+        cursorShown_ = true;
+        overlay_->showHintOnce(director_->getRunningScene(), secondsNow(), kHintSeconds);
+    }
+    return true;
+}
+
+// One play key pressed: answers true when the cursor acted on it.
+bool WindowRun::playKey(SDL_Keycode sym, bool repeat) {
+    bool acted = false;
+    if (!repeat) {
+        switch (sym) {
+            case SDLK_1: case SDLK_KP_1: acted = cursor_.pick(0); break;
+            case SDLK_2: case SDLK_KP_2: acted = cursor_.pick(1); break;
+            case SDLK_3: case SDLK_KP_3: acted = cursor_.pick(2); break;
+            case SDLK_TAB: acted = cursor_.pickNext(); break;
+            case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: acted = cursor_.drop(); break;
+            case SDLK_ESCAPE: acted = cursor_.putBack(); break;
+            default: break;
+        }
+    }
+    switch (sym) {
+        case SDLK_UP: acted = cursor_.move(1, 0); break;
+        case SDLK_DOWN: acted = cursor_.move(-1, 0); break;
+        case SDLK_LEFT: acted = cursor_.move(0, -1); break;
+        case SDLK_RIGHT: acted = cursor_.move(0, 1); break;
+        default: break;
+    }
+    return acted;
+}
+
+void WindowRun::followWindowState() {
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+        goBackground();
+    } else if (!appBackground_) {
+        goForeground();
+    }
+}
+
+void WindowRun::goBackground() {
+    if (background_) return;
+    background_ = true;
+    app_->applicationDidEnterBackground();
+    // The touch that going away cut off ends now, in the background, as on a phone.
+    endCutOffTouch();
+    if (AudioBackend* backend = AudioEngine::getInstance().getBackend()) backend->setOutputPaused(true);
+}
+
+void WindowRun::goForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (AudioBackend* backend = AudioEngine::getInstance().getBackend()) backend->setOutputPaused(false);
+    renderer_->invalidate();
+    app_->applicationWillEnterForeground();
+}
+
+// A touch the window cut off ends where it was; a piece held by keyboard goes back.
+void WindowRun::endCutOffTouch() {
+    if (cursor_.holding()) cursor_.putBack();
+    touch_.endWhereItIs();
+    mouseTouching_ = false;
+}
+
+void WindowRun::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    renderer_->invalidate();
+}
+
+void WindowRun::askToClose() {
+    if (options_.askBeforeClosing && options_.askBeforeClosing()) {
+        renderer_->invalidate();
+        return;
+    }
+    running_ = false;
+}
+
+void WindowRun::cursorTouch(KeyboardCursor::Phase phase, const Vec2& p) {
+    switch (phase) {
+        case KeyboardCursor::Phase::Began: touch_.begin(p); break;
+        case KeyboardCursor::Phase::Moved: touch_.move(p); break;
+        case KeyboardCursor::Phase::Ended: touch_.end(p); break;
+    }
+}
+
+void WindowRun::drawFrame(double now) {
+    const double dt = std::min(now - last_, kLongestFrame);
+    last_ = now;
+    Scene* scene = director_->getRunningScene();
+    if (!cursor_.cellRect() && cursor_.holding()) cursor_.forget();  // the game went away under it
+    overlay_->showCursor(scene, cursorShown_ ? cursor_.cellRect() : std::nullopt, cursor_.holding());
+    for (const std::string& notice : takeNotices()) overlay_->showBanner(scene, notice, now, kNoticeSeconds);
+    overlay_->tick(scene, now);
+    // Nothing is drawn into a window no one sees.
+    director_->setRenderer(background_ ? nullptr : renderer_.get());
+    director_->mainLoop(static_cast<float>(dt));
+}
+
+// Answers the exit status: 0 when the picture was saved.
+int WindowRun::saveScreenshot() {
+    // Drawn again here, read before presenting: a window's back buffer is undefined after it has
+    // been shown.
+    DrawList list;
+    if (Scene* scene = director_->getRunningScene()) scene->visit(list, AffineTransform::IDENTITY);
+    renderer_->setDesignViewport(director_->getVisibleSize());
+    renderer_->invalidate();
+    renderer_->render(list, Color4B::BLACK);
+    const bool saved = renderer_->savePng(options_.screenshotPath);
+    renderer_->present();
+    if (saved) log("DesktopHost: saved %s", options_.screenshotPath.c_str());
+    return saved ? 0 : 1;
+}
+
+// Sleeps away what is left of the frame; in the background wakes for events only.
+void WindowRun::sleepOutFrame(double frameStart) {
+    const double interval = std::max(director_->getAnimationInterval(), 0.001);
+    const double spent = secondsNow() - frameStart;
+    if (background_) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(kBackgroundWait * 1000));
+    } else if (interval - spent > 0.0005) {
+        SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+    }
+}
 
 }  // namespace
 
@@ -167,301 +539,7 @@ DesktopHost::DesktopHost(Options options) : options_(std::move(options)) {}
 
 DesktopHost::~DesktopHost() = default;
 
-int DesktopHost::run() {
-    // The Java side that loads the library owns the process's signals.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Closing the window is a question for the application, not an SDL_QUIT.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // A click that brings the window forward is also a touch, as a tap on a phone is.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    Session session;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        log("DesktopHost: cannot start SDL: %s", SDL_GetError());
-        return 1;
-    }
-    session.sdlStarted = true;
-
-    FileUtils& files = FileUtils::getInstance();
-    files.setResourceRoot(options_.resourceRoot.empty() ? std::string(BP_RESOURCE_ROOT) : options_.resourceRoot);
-    AudioEngine::getInstance().setBackend(createMixerAudioBackend());
-
-    Director* director = Director::getInstance();
-    if (options_.frameWidth > 0 && options_.frameHeight > 0) {
-        director->setOpenGLView(
-            GLView::createWithRect("blockpuzzle", Rect(0, 0, options_.frameWidth, options_.frameHeight)));
-    }
-    Application* app = Application::getInstance();
-    if (!app) {
-        log("DesktopHost: no application to run");
-        return 1;
-    }
-    app->initGLContextAttrs();
-    if (!app->applicationDidFinishLaunching()) {
-        log("DesktopHost: the application did not finish launching");
-        return 1;
-    }
-
-    GLView* view = director->getOpenGLView();
-    if (!view) {
-        director->setOpenGLView(
-            GLView::createWithRect("blockpuzzle", Rect(0, 0, kDefaultFrameWidth, kDefaultFrameHeight)));
-        view = director->getOpenGLView();
-    }
-    const Size frame = view->getFrameSize();
-    SDL_Rect usable{0, 0, 0, 0};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    const WindowSize opening = initialWindowSize(frame, WindowSize{options_.windowWidth, options_.windowHeight},
-                                                 WindowSize{usable.w, usable.h});
-    const std::string title = options_.title.empty() ? view->getViewName() : options_.title;
-    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    session.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opening.w,
-                                      opening.h, flags);
-    if (!session.window) {
-        log("DesktopHost: cannot open a window: %s", SDL_GetError());
-        return 1;
-    }
-    if (!options_.iconFile.empty()) {
-        if (SDL_Surface* icon = iconSurface(options_.iconFile)) {
-            SDL_SetWindowIcon(session.window, icon);
-            SDL_FreeSurface(icon);
-        }
-    }
-    session.renderer = Renderer::createForWindow(
-        session.window, options_.softwareDrawing ? WindowDrawing::Software : WindowDrawing::Best);
-    if (!session.renderer) return 1;
-    // Making a GL renderer may hide and show the window again; that is no trip to the background.
-    SDL_PumpEvents();
-    SDL_FlushEvent(SDL_WINDOWEVENT);
-    director->setRenderer(session.renderer.get());
-    session.overlay = std::make_unique<HostOverlay>();
-
-    bool running = true;
-    bool background = false;
-    bool appBackground = false;  // the system said so (on platforms that tell apps)
-    bool mouseTouching = false;
-    SingleTouch touch;
-    int status = 0;
-    const double started = secondsNow();
-    double last = started;
-
-    // Window points to the frame through the drawn design area, then to design coordinates.
-    auto toDesign = [&](int x, int y) {
-        WindowSize points, pixels;
-        SDL_GetWindowSize(session.window, &points.w, &points.h);
-        pixels = WindowSize{session.renderer->pixelWidth(), session.renderer->pixelHeight()};
-        PixelRect content = session.renderer->contentRect();
-        if (content.w <= 0 || content.h <= 0) content = fitDesignInto(director->getVisibleSize(), pixels.w, pixels.h);
-        return view->frameToDesign(
-            windowPointToFrame(Vec2(static_cast<float>(x), static_cast<float>(y)), points, pixels, content, frame));
-    };
-    KeyboardCursor cursor(options_.keyboardBoard, [&](KeyboardCursor::Phase phase, const Vec2& p) {
-        switch (phase) {
-            case KeyboardCursor::Phase::Began: touch.begin(p); break;
-            case KeyboardCursor::Phase::Moved: touch.move(p); break;
-            case KeyboardCursor::Phase::Ended: touch.end(p); break;
-        }
-    });
-    bool cursorShown = false;
-    std::set<SDL_Keycode> swallowed;  // the cursor cell shows from the first play key on
-    // A touch the window cut off ends where it was; a piece held by keyboard goes back.
-    auto endCutOffTouch = [&] {
-        if (cursor.holding()) cursor.putBack();
-        touch.endWhereItIs();
-        mouseTouching = false;
-    };
-    auto goBackground = [&] {
-        if (background) return;
-        background = true;
-        app->applicationDidEnterBackground();
-        // The touch that going away cut off ends now, in the background, as on a phone.
-        endCutOffTouch();
-        if (AudioBackend* backend = AudioEngine::getInstance().getBackend()) backend->setOutputPaused(true);
-    };
-    auto goForeground = [&] {
-        if (!background) return;
-        background = false;
-        if (AudioBackend* backend = AudioEngine::getInstance().getBackend()) backend->setOutputPaused(false);
-        session.renderer->invalidate();
-        app->applicationWillEnterForeground();
-    };
-    auto toggleFullscreen = [&] {
-        const bool full = (SDL_GetWindowFlags(session.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(session.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        session.renderer->invalidate();
-    };
-    auto askToClose = [&] {
-        if (options_.askBeforeClosing && options_.askBeforeClosing()) {
-            session.renderer->invalidate();
-            return;
-        }
-        running = false;
-    };
-    // The host's own keys: answers true when the key was one of them (it never reaches the game).
-    auto hostKey = [&](const SDL_KeyboardEvent& key) {
-        const SDL_Keycode sym = key.keysym.sym;
-        const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-        if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
-            if (key.type == SDL_KEYDOWN && !key.repeat) toggleFullscreen();
-            return true;
-        }
-        const bool playKey = sym == SDLK_1 || sym == SDLK_2 || sym == SDLK_3 || sym == SDLK_KP_1 || sym == SDLK_KP_2 ||
-                             sym == SDLK_KP_3 || sym == SDLK_TAB || sym == SDLK_UP || sym == SDLK_DOWN ||
-                             sym == SDLK_LEFT || sym == SDLK_RIGHT || sym == SDLK_RETURN || sym == SDLK_KP_ENTER ||
-                             sym == SDLK_SPACE;
-        const bool putsBack = sym == SDLK_ESCAPE && cursor.holding();
-        if (!playKey && !putsBack) return false;
-        if (key.type != SDL_KEYDOWN || background) return true;
-        // Keys do not play while the mouse holds the touch.
-        if (mouseTouching) return true;
-        bool acted = false;
-        if (key.repeat == 0) {
-            switch (sym) {
-                case SDLK_1: case SDLK_KP_1: acted = cursor.pick(0); break;
-                case SDLK_2: case SDLK_KP_2: acted = cursor.pick(1); break;
-                case SDLK_3: case SDLK_KP_3: acted = cursor.pick(2); break;
-                case SDLK_TAB: acted = cursor.pickNext(); break;
-                case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: acted = cursor.drop(); break;
-                case SDLK_ESCAPE: acted = cursor.putBack(); break;
-                default: break;
-            }
-        }
-        switch (sym) {
-            case SDLK_UP: acted = cursor.move(1, 0); break;
-            case SDLK_DOWN: acted = cursor.move(-1, 0); break;
-            case SDLK_LEFT: acted = cursor.move(0, -1); break;
-            case SDLK_RIGHT: acted = cursor.move(0, 1); break;
-            default: break;
-        }
-        if (acted || cursor.cellRect()) {
-            cursorShown = true;
-            session.overlay->showHintOnce(director->getRunningScene(), secondsNow(), kHintSeconds);
-        }
-        return true;
-    };
-
-    while (running) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            switch (event.type) {
-                case SDL_QUIT:
-                    running = false;
-                    break;
-                case SDL_WINDOWEVENT:
-                    // Minimised and hidden are read from the window's state once the events are
-                    // in (below), so that a hide and show in one batch is no trip to the background.
-                    switch (event.window.event) {
-                        case SDL_WINDOWEVENT_CLOSE: askToClose(); break;
-                        case SDL_WINDOWEVENT_FOCUS_LOST:
-                        case SDL_WINDOWEVENT_LEAVE:
-                            // A drag on a phone cannot leave the screen; one that leaves the
-                            // window without its button ends there (SDL has stopped reporting it).
-                            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                !(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
-                                endCutOffTouch();
-                            }
-                            break;
-                        case SDL_WINDOWEVENT_EXPOSED:
-                        case SDL_WINDOWEVENT_SIZE_CHANGED:
-                            session.renderer->invalidate();
-                            break;
-                        default: break;
-                    }
-                    break;
-                case SDL_APP_WILLENTERBACKGROUND:
-                    appBackground = true;
-                    goBackground();
-                    break;
-                case SDL_APP_DIDENTERFOREGROUND:
-                    appBackground = false;
-                    goForeground();
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (event.button.button != SDL_BUTTON_LEFT) break;
-                    // The mouse takes over from keyboard play: a piece held by key goes back.
-                    cursor.putBack();
-                    cursorShown = false;
-                    if (!touch.active()) {
-                        mouseTouching = true;
-                        touch.begin(toDesign(event.button.x, event.button.y));
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (mouseTouching) touch.move(toDesign(event.motion.x, event.motion.y));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (event.button.button == SDL_BUTTON_LEFT && mouseTouching) {
-                        mouseTouching = false;
-                        touch.end(toDesign(event.button.x, event.button.y));
-                    }
-                    break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP: {
-                    // A key whose press the host took keeps its release too.
-                    const SDL_Keycode sym = event.key.keysym.sym;
-                    if (event.type == SDL_KEYUP && swallowed.erase(sym)) break;
-                    if (hostKey(event.key)) {
-                        if (event.type == SDL_KEYDOWN) swallowed.insert(sym);
-                        break;
-                    }
-                    if (event.key.repeat) break;
-                    const KeyCode code = phoneKeyFor(event.key.keysym.sym);
-                    if (code != KeyCode::KEY_NONE) queueKey(code, event.type == SDL_KEYDOWN);
-                    break;
-                }
-                default:
-                    break;
-            }
-        }
-        if (!running || director->hasEnded()) break;
-        if (SDL_GetWindowFlags(session.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
-            goBackground();
-        } else if (!appBackground) {
-            goForeground();
-        }
-
-        const double now = secondsNow();
-        const double dt = std::min(now - last, kLongestFrame);
-        last = now;
-        Scene* scene = director->getRunningScene();
-        if (!cursor.cellRect() && cursor.holding()) cursor.forget();  // the game went away under it
-        session.overlay->showCursor(scene, cursorShown ? cursor.cellRect() : std::nullopt, cursor.holding());
-        for (const std::string& notice : takeNotices()) session.overlay->showBanner(scene, notice, now, kNoticeSeconds);
-        session.overlay->tick(scene, now);
-        // Nothing is drawn into a window no one sees.
-        director->setRenderer(background ? nullptr : session.renderer.get());
-        director->mainLoop(static_cast<float>(dt));
-        if (director->hasEnded()) break;
-
-        if (!options_.screenshotPath.empty() && now - started >= options_.screenshotAfterSeconds) {
-            // Drawn again here, read before presenting: a window's back buffer is undefined after
-            // it has been shown.
-            DrawList list;
-            if (Scene* scene = director->getRunningScene()) scene->visit(list, AffineTransform::IDENTITY);
-            session.renderer->setDesignViewport(director->getVisibleSize());
-            session.renderer->invalidate();
-            session.renderer->render(list, Color4B::BLACK);
-            const bool saved = session.renderer->savePng(options_.screenshotPath);
-            session.renderer->present();
-            if (saved) {
-                log("DesktopHost: saved %s", options_.screenshotPath.c_str());
-            }
-            status = saved ? 0 : 1;
-            break;
-        }
-
-        // Sleep away what is left of the frame; in the background wake for events only.
-        const double interval = std::max(director->getAnimationInterval(), 0.001);
-        const double spent = secondsNow() - now;
-        if (background) {
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(kBackgroundWait * 1000));
-        } else if (interval - spent > 0.0005) {
-            SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
-        }
-    }
-    session.overlay->detach();
-    return status;
-}
+int DesktopHost::run() { return WindowRun(options_).run(); }
 
 void DesktopHost::showNotice(const std::string& text) {
     std::lock_guard<std::mutex> hold(gNoticeLock);

@@ -1,4 +1,5 @@
-// The headless host: virtual time, injected input, captured logs and audio, off-screen pictures.
+// The headless host: virtual time, injected input, captured logs and audio, off-screen pictures;
+// the engine itself runs in the host's EngineSession.
 #include "engine/host/HeadlessHost.h"
 
 #include <cmath>
@@ -14,17 +15,11 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/base/Ref.h"
 #include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
-#include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/GLView.h"
-#include "engine/runtime/NotificationCenter.h"
 
 #ifndef BP_RESOURCE_ROOT
 #define BP_RESOURCE_ROOT "resources"
@@ -75,7 +70,6 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     Random::seedEffects(options_.randomSeed);
 
     FileUtils& files = FileUtils::getInstance();
-    files.setResourceRoot(options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot);
     if (options_.writablePath.empty()) {
         char pattern[] = "/tmp/blockpuzzle-host-XXXXXX";
         if (mkdtemp(pattern)) {
@@ -89,23 +83,16 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     }
     files.setWritablePath(writable_);
     writable_ = files.getWritablePath();
-    UserDefault::reset();
-    AudioEngine::getInstance().setBackend(std::make_unique<RecordingAudioBackend>());
+    engine_.emplace(EngineSession::Options{
+        options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot,
+        std::make_unique<RecordingAudioBackend>()});
 }
 
 HeadlessHost::~HeadlessHost() {
-    Director::destroyInstance();
-    NotificationCenter::getInstance().clear();
-    TextureCache::getInstance().removeAllTextures();
-    // Open font faces and the one-time font reports belong to this host's run too: the next
-    // host resolves and reports afresh, and a process's last host leaves no face open.
-    FontCache::getInstance().clear();
-    AudioEngine::destroyInstance();
-    UserDefault::reset();
-    AutoreleasePool::current().clear();
+    // The engine ends while the log is still captured, the clock virtual and the folder there.
+    engine_.reset();
     renderer_.reset();
     WallClock::useRealTime();
-    FileUtils::getInstance().setSearchPaths({});
 
     if (savedTimeZone()) {
         setenv("TZ", savedTimeZone()->c_str(), 1);
@@ -161,39 +148,24 @@ void HeadlessHost::advance(double seconds) {
     for (long i = 0; i < count; ++i) step();
 }
 
-namespace {
-
-void queueTouch(void (EventDispatcher::*phase)(int, const Vec2&), const Vec2& p) {
-    Director::getInstance()->queueInput([phase, p] {
-        if (Director* d = Director::getInstanceIfExists()) (d->getEventDispatcher()->*phase)(0, p);
-    });
-}
-
-void queueKey(KeyCode code, bool pressed) {
-    Director::getInstance()->queueInput([code, pressed] {
-        if (Director* d = Director::getInstanceIfExists()) d->getEventDispatcher()->dispatchKey(code, pressed);
-    });
-}
-
-}  // namespace
 
 void HeadlessHost::touchDown(const Vec2& p) {
-    queueTouch(&EventDispatcher::dispatchTouchBegan, p);
+    engine_->queueTouch(EngineSession::TouchPhase::Began, p);
     step();
 }
 
 void HeadlessHost::touchMove(const Vec2& p) {
-    queueTouch(&EventDispatcher::dispatchTouchMoved, p);
+    engine_->queueTouch(EngineSession::TouchPhase::Moved, p);
     step();
 }
 
 void HeadlessHost::touchUp(const Vec2& p) {
-    queueTouch(&EventDispatcher::dispatchTouchEnded, p);
+    engine_->queueTouch(EngineSession::TouchPhase::Ended, p);
     step();
 }
 
 void HeadlessHost::touchCancel(const Vec2& p) {
-    queueTouch(&EventDispatcher::dispatchTouchCancelled, p);
+    engine_->queueTouch(EngineSession::TouchPhase::Cancelled, p);
     step();
 }
 
@@ -223,12 +195,12 @@ void HeadlessHost::key(KeyCode code) {
 }
 
 void HeadlessHost::keyPress(KeyCode code) {
-    queueKey(code, true);
+    engine_->queueKey(code, true);
     step();
 }
 
 void HeadlessHost::keyRelease(KeyCode code) {
-    queueKey(code, false);
+    engine_->queueKey(code, false);
     step();
 }
 

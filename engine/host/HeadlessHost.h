@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/host/EngineSession.h"
 #include "engine/runtime/Event.h"
 
 namespace engine {
@@ -87,6 +89,7 @@ private:
     std::vector<std::string> log_, systemLog_;
     bool keepingLog_ = true;
     std::unique_ptr<Renderer> renderer_;
+    std::optional<EngineSession> engine_;  // made last, ended first
 };
 
 }  // namespace engine

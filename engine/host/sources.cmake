@@ -1,5 +1,6 @@
 # Sources of engine/host (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
+  host/EngineSession.cpp
   host/HeadlessHost.cpp
   host/WindowPlacement.cpp
   host/KeyboardCursor.cpp
