@@ -91,6 +91,12 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
     stats_ = FrameStats{};
     stats_.quads = static_cast<int>(list.quads().size());
     content_ = fitDesignInto(design_, outW, outH);
+    const double scale = static_cast<double>(content_.w) / design_.width;
+    const int level = scale <= 0.26 ? 2 : scale <= 0.51 ? 1 : 0;
+    if (level != level_) {
+        dropEverything();
+        level_ = level;
+    }
 
     const Color4B bars = letterboxColour(list, design_, clearColor);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -123,12 +129,14 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
             if (batchPage_ < 0 && pages_.empty() && newPage(false) < 0) continue;
             place = whitePatch(batchPage_ >= 0 ? batchPage_ : 0);
         }
-        if (place.texture != batchTexture_) {
+        const bool replaces = place.opaque && q.color.a == 255;
+        if (place.texture != batchTexture_ || replaces != batchReplaces_) {
             flush();
             if (lastDrawn && place.texture != lastDrawn) ++stats_.textureSwitches;
             lastDrawn = place.texture;
             batchTexture_ = place.texture;
             batchPage_ = place.page;
+            batchReplaces_ = replaces;
         }
         const std::uint8_t a = q.color.a;
         const std::uint8_t r = times(q.color.r, a), g = times(q.color.g, a), b = times(q.color.b, a);
@@ -147,6 +155,9 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
 
 void GpuRenderer::flush() {
     if (indices_.empty()) return;
+    if (batchPage_ < 0 && batchTexture_) {
+        SDL_SetTextureBlendMode(batchTexture_, batchReplaces_ ? SDL_BLENDMODE_NONE : premultipliedOver());
+    }
     SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
                        static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
     ++stats_.drawCalls;
@@ -202,18 +213,10 @@ const GpuRenderer::Placement* GpuRenderer::placementFor(const Texture& texture) 
     Placement placement;
     const int w = texture.getWidth(), h = texture.getHeight();
     if (w > largestAtlased_ || h > largestAtlased_ || !placeOnPage(texture, placement)) {
-        SDL_Texture* own = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        const auto [rw, rh] = prepare(texture);
+        SDL_Texture* own = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, rw, rh);
         if (own) {
-            scratch_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-            const std::uint8_t* src = texture.getPixels().data();
-            for (std::size_t i = 0; i < scratch_.size(); i += 4) {
-                const std::uint32_t a = src[i + 3];
-                scratch_[i] = times(src[i], a);
-                scratch_[i + 1] = times(src[i + 1], a);
-                scratch_[i + 2] = times(src[i + 2], a);
-                scratch_[i + 3] = static_cast<std::uint8_t>(a);
-            }
-            SDL_UpdateTexture(own, nullptr, scratch_.data(), w * 4);
+            SDL_UpdateTexture(own, nullptr, reduced_.data(), rw * 4);
             SDL_SetTextureBlendMode(own, premultipliedOver());
             SDL_SetTextureScaleMode(own, SDL_ScaleModeLinear);
             ++stats_.uploads;
@@ -222,16 +225,55 @@ const GpuRenderer::Placement* GpuRenderer::placementFor(const Texture& texture) 
             log("renderer: cannot upload texture %s (%dx%d): %s",
                 texture.getPath().empty() ? "<memory>" : texture.getPath().c_str(), w, h, SDL_GetError());
         }
-        placement = Placement{own, -1, 0, 0, 1, 1};
+        placement = Placement{own, -1, 0, 0, 1, 1, reducedOpaque_};
     }
     auto [slot, added] = placements_.emplace(texture.getId(), placement);
     (void)added;
     return slot->second.texture ? &slot->second : nullptr;
 }
 
+std::pair<int, int> GpuRenderer::prepare(const Texture& texture) {
+    const int w = texture.getWidth(), h = texture.getHeight();
+    const int f = 1 << level_;
+    const int rw = std::max(1, (w + f - 1) / f), rh = std::max(1, (h + f - 1) / f);
+    reduced_.assign(static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4, 0);
+    reducedOpaque_ = true;
+    const std::uint8_t* src = texture.getPixels().data();
+    for (int y = 0; y < rh; ++y) {
+        for (int x = 0; x < rw; ++x) {
+            // The mean of the premultiplied texels the reduced one stands for.
+            std::uint32_t sum[4] = {0, 0, 0, 0}, n = 0;
+            for (int sy = y * f; sy < std::min(h, y * f + f); ++sy) {
+                const std::uint8_t* t = src + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x * f)) * 4;
+                for (int sx = x * f; sx < std::min(w, x * f + f); ++sx, t += 4, ++n) {
+                    const std::uint32_t a = t[3];
+                    sum[0] += times(t[0], a);
+                    sum[1] += times(t[1], a);
+                    sum[2] += times(t[2], a);
+                    sum[3] += a;
+                }
+            }
+            std::uint8_t* out = &reduced_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(rw) + static_cast<std::size_t>(x)) * 4];
+            for (int c = 0; c < 4; ++c) out[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+            reducedOpaque_ = reducedOpaque_ && sum[3] == 255 * n;
+        }
+    }
+    return {rw, rh};
+}
+
+void GpuRenderer::dropEverything() {
+    flush();
+    for (auto& [id, placement] : placements_) {
+        if (placement.page < 0 && placement.texture) SDL_DestroyTexture(placement.texture);
+    }
+    placements_.clear();
+    for (std::size_t i = 0; i < pages_.size(); ++i) resetPage(static_cast<int>(i));
+}
+
 bool GpuRenderer::placeOnPage(const Texture& texture, Placement& placement) {
     const bool inMemory = texture.getPath().empty();
-    const int paddedW = texture.getWidth() + 2 * kPadding, paddedH = texture.getHeight() + 2 * kPadding;
+    const auto [w, h] = prepare(texture);
+    const int paddedW = w + 2 * kPadding, paddedH = h + 2 * kPadding;
     int chosen = -1;
     std::optional<AtlasSpot> spot;
     for (std::size_t i = 0; i < pages_.size() && !spot; ++i) {
@@ -247,12 +289,12 @@ bool GpuRenderer::placeOnPage(const Texture& texture, Placement& placement) {
         if (!spot) return false;
     }
     Page& page = pages_[static_cast<std::size_t>(chosen)];
-    if (!uploadPadded(page.texture, *spot, texture)) return false;
+    if (!uploadPadded(page.texture, *spot, w, h, texture)) return false;
     ++page.live;
     const float size = static_cast<float>(pageSize_);
     placement = Placement{page.texture, chosen, static_cast<float>(spot->x + kPadding) / size,
-                          static_cast<float>(spot->y + kPadding) / size,
-                          static_cast<float>(texture.getWidth()) / size, static_cast<float>(texture.getHeight()) / size};
+                          static_cast<float>(spot->y + kPadding) / size, static_cast<float>(w) / size,
+                          static_cast<float>(h) / size};
     return true;
 }
 
@@ -307,22 +349,17 @@ GpuRenderer::Placement GpuRenderer::whitePatch(int page) const {
                      (static_cast<float>(p.white.y) + 1.5f) / size, 1.0f / size, 1.0f / size};
 }
 
-bool GpuRenderer::uploadPadded(SDL_Texture* page, const AtlasSpot& spot, const Texture& texture) {
-    const int w = texture.getWidth(), h = texture.getHeight();
+bool GpuRenderer::uploadPadded(SDL_Texture* page, const AtlasSpot& spot, int w, int h, const Texture& texture) {
+    // `reduced_` holds the picture as it goes up (premultiplied, at the level's size).
     const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
     scratch_.resize(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4);
-    const std::uint8_t* src = texture.getPixels().data();
     for (int y = 0; y < ph; ++y) {
         const int sy = std::clamp(y - kPadding, 0, h - 1);
-        const std::uint8_t* row = src + static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) * 4;
+        const std::uint8_t* row = reduced_.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) * 4;
         std::uint8_t* out = scratch_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) * 4;
         for (int x = 0; x < pw; ++x, out += 4) {
             const std::uint8_t* t = row + static_cast<std::size_t>(std::clamp(x - kPadding, 0, w - 1)) * 4;
-            const std::uint32_t a = t[3];
-            out[0] = times(t[0], a);
-            out[1] = times(t[1], a);
-            out[2] = times(t[2], a);
-            out[3] = static_cast<std::uint8_t>(a);
+            std::copy(t, t + 4, out);
         }
     }
     const SDL_Rect area{spot.x, spot.y, pw, ph};

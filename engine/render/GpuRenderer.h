@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,7 @@ private:
         SDL_Texture* texture = nullptr;
         int page = -1;  // -1: a texture of its own
         float u = 0, v = 0, du = 1, dv = 1;
+        bool opaque = false;  // every texel opaque (a picture of its own only)
     };
 
     void dropUpload(std::uint64_t id) override;
@@ -67,7 +69,10 @@ private:
     int newPage(bool inMemory);
     int evictPage(bool inMemory);
     void resetPage(int index);
-    bool uploadPadded(SDL_Texture* page, const AtlasSpot& spot, const Texture& texture);
+    // The picture premultiplied and reduced by 2^level_ (box filter) into `reduced_`; answers its size.
+    std::pair<int, int> prepare(const Texture& texture);
+    bool uploadPadded(SDL_Texture* page, const AtlasSpot& spot, int w, int h, const Texture& texture);
+    void dropEverything();
     Placement whitePatch(int page) const;
     void flush();
 
@@ -93,9 +98,17 @@ private:
     std::vector<Page> pages_;
     std::unordered_map<std::uint64_t, Placement> placements_;
     std::vector<std::uint8_t> scratch_;
+    std::vector<std::uint8_t> reduced_;
+    bool reducedOpaque_ = false;  // every texel of `reduced_` is opaque
+    // Pictures go up at the size they are drawn at: 0 full, 1 half, 2 a quarter (chosen from the
+    // design area's scale), which is what a mipmap would pick and spares the card's sampling.
+    int level_ = 0;
     // The batch being gathered: quads that share one texture.
     SDL_Texture* batchTexture_ = nullptr;
     int batchPage_ = -1;
+    // An opaque picture drawn at full opacity replaces what is under it: no blending, which is
+    // most of the cost of a full-screen background when the card is a software one.
+    bool batchReplaces_ = false;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
 };
