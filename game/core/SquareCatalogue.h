@@ -1,5 +1,5 @@
-// The one catalogue of the 19 piece shapes: cells, bounding box, colour, content size, cell
-// count and the line-sum limits of the fit search. Everything that needs a shape reads it here.
+// The one catalogue of the 19 piece shapes: cells, bounding box, colour, content size and cell
+// count, and the key cell of a drop. Everything that needs a shape reads it here.
 #pragma once
 
 #include <array>
@@ -19,11 +19,6 @@ struct SquareShape {
     const char* colorImage;            // picture of a filled cell of this type
     float width;                       // content size of the piece, in points
     float height;
-    // Standing straight pieces search column by column and pre-filter on column sums.
-    bool standing;
-    // The largest line sum that can still take the shape: one limit per box row from the bottom
-    // up (per box column from the left for standing pieces); the first boxRows (boxCols) count.
-    std::array<int, 3> sumLimits;
 };
 
 class SquareCatalogue {

@@ -17,36 +17,33 @@ struct Expected {
     int boxRows, boxCols;
     std::string image;
     float width, height;
-    std::vector<int> limits;  // per box row from the bottom, or per column when standing
-    bool standing;
 };
 
 const std::vector<Expected> kTable = {
-    {0, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, 1, 5, "img_orange.png", 228, 44, {5}, false},
-    {1, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, 5, 1, "img_orange.png", 46, 228, {5}, true},
-    {2, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}}, 3, 3, "img_blue.png", 136, 136, {7, 9, 9}, false},
-    {3, {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}}, 3, 3, "img_blue.png", 136, 136, {7, 9, 9}, false},
-    {4, {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 3, 3, "img_blue.png", 136, 136, {9, 9, 7}, false},
-    {5, {{2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}}, 3, 3, "img_blue.png", 136, 136, {9, 9, 7}, false},
-    {6, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}, 1, 4, "img_pink.png", 182, 44, {6}, false},
-    {7, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 4, 1, "img_pink.png", 44, 182, {6}, true},
-    {8, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 2, 2, "img_skyblue.png", 90, 90, {8, 8}, false},
-    {9, {{0, 0}, {0, 1}, {0, 2}}, 1, 3, "img_red.png", 136, 44, {7}, false},
-    {10, {{0, 0}, {1, 0}, {2, 0}}, 3, 1, "img_red.png", 44, 136, {7}, true},
-    {11, {{0, 0}, {0, 1}, {1, 0}}, 2, 2, "img_green.png", 90, 90, {8, 9}, false},
-    {12, {{0, 0}, {0, 1}, {1, 1}}, 2, 2, "img_green.png", 90, 90, {8, 9}, false},
-    {13, {{0, 0}, {1, 0}, {1, 1}}, 2, 2, "img_green.png", 90, 90, {9, 8}, false},
-    {14, {{1, 0}, {1, 1}, {0, 1}}, 2, 2, "img_green.png", 90, 90, {9, 8}, false},
-    {15, {{0, 0}, {0, 1}}, 1, 2, "img_lightred.png", 90, 44, {8}, false},
-    {16, {{0, 0}, {1, 0}}, 2, 1, "img_lightred.png", 44, 90, {8}, true},
-    {17, {{0, 0}}, 1, 1, "img_yellowgreen.png", 44, 44, {9}, false},
-    {18, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}, 3, 3, "img_yellow.png", 136, 136,
-     {7, 7, 7}, false},
+    {0, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, 1, 5, "img_orange.png", 228, 44},
+    {1, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, 5, 1, "img_orange.png", 46, 228},
+    {2, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}}, 3, 3, "img_blue.png", 136, 136},
+    {3, {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}}, 3, 3, "img_blue.png", 136, 136},
+    {4, {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 3, 3, "img_blue.png", 136, 136},
+    {5, {{2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}}, 3, 3, "img_blue.png", 136, 136},
+    {6, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}, 1, 4, "img_pink.png", 182, 44},
+    {7, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 4, 1, "img_pink.png", 44, 182},
+    {8, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 2, 2, "img_skyblue.png", 90, 90},
+    {9, {{0, 0}, {0, 1}, {0, 2}}, 1, 3, "img_red.png", 136, 44},
+    {10, {{0, 0}, {1, 0}, {2, 0}}, 3, 1, "img_red.png", 44, 136},
+    {11, {{0, 0}, {0, 1}, {1, 0}}, 2, 2, "img_green.png", 90, 90},
+    {12, {{0, 0}, {0, 1}, {1, 1}}, 2, 2, "img_green.png", 90, 90},
+    {13, {{0, 0}, {1, 0}, {1, 1}}, 2, 2, "img_green.png", 90, 90},
+    {14, {{1, 0}, {1, 1}, {0, 1}}, 2, 2, "img_green.png", 90, 90},
+    {15, {{0, 0}, {0, 1}}, 1, 2, "img_lightred.png", 90, 44},
+    {16, {{0, 0}, {1, 0}}, 2, 1, "img_lightred.png", 44, 90},
+    {17, {{0, 0}}, 1, 1, "img_yellowgreen.png", 44, 44},
+    {18, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}, 3, 3, "img_yellow.png", 136, 136},
 };
 
 }  // namespace
 
-TEST(SquareCatalogue, HoldsEveryTypeWithItsCellsBoxColourSizeAndLimits) {
+TEST(SquareCatalogue, HoldsEveryTypeWithItsCellsBoxColourAndSize) {
     ASSERT_EQ(SquareCatalogue::kTypeCount, 19);
     ASSERT_EQ(kTable.size(), 19u);
     for (const Expected& e : kTable) {
@@ -62,8 +59,6 @@ TEST(SquareCatalogue, HoldsEveryTypeWithItsCellsBoxColourSizeAndLimits) {
         EXPECT_EQ(std::string(s.colorImage), e.image);
         EXPECT_EQ(s.width, e.width);
         EXPECT_EQ(s.height, e.height);
-        EXPECT_EQ(s.standing, e.standing);
-        for (std::size_t i = 0; i < e.limits.size(); ++i) EXPECT_EQ(s.sumLimits[i], e.limits[i]) << "line " << i;
     }
 }
 
@@ -86,9 +81,6 @@ TEST(SquareCatalogue, ShapesSitInTheirBoxWithTheAnchorAtTheLowerLeftCorner) {
         // Every line of the box holds a cell: the clearing tests only the box's lines.
         for (int n : perRow) EXPECT_GT(n, 0);
         for (int n : perCol) EXPECT_GT(n, 0);
-        // The search skips a line whose sum leaves fewer empty cells than the shape needs there.
-        const std::vector<int>& lines = s.standing ? perCol : perRow;
-        for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(s.sumLimits[i], 10 - lines[i]) << "line " << i;
         // Content size follows the cell pitch of 46 and the cell size of 44 (type 1 is 46 wide).
         EXPECT_EQ(s.height, (s.boxRows - 1) * 46.0f + 44);
         EXPECT_EQ(s.width, t == 1 ? 46.0f : (s.boxCols - 1) * 46.0f + 44);
