@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/DesktopPlay.h"
 #include "core/SquareCatalogue.h"
+#include "engine/host/KeyboardCursor.h"
 #include "engine/scene/Sprite.h"
 #include "play/LandingPreview.h"
 #include "play/PlayerAids.h"
@@ -238,6 +240,34 @@ TEST_F(PlayerAidsTest, PreviewHasNoTargetWhereTheDropFindsNoCell) {
     host().touchUp(engine::Vec2(540, 1900));
     EXPECT_TRUE(hasLine(takeLog(), "not in content view"));
     EXPECT_FALSE(aids().preview().held);
+}
+
+TEST_F(PlayerAidsTest, PreviewFollowsTheDesktopKeyboardCursor) {
+    // Keyboard play makes the touches a mouse makes; the preview sits on the cursor cell, and the
+    // drop lands where it showed.
+    start(0);
+    deal({8, 17, 17});
+    auto board = std::make_shared<DesktopPlay>();
+    engine::KeyboardCursor keys(board, [this](engine::KeyboardCursor::Phase phase, const engine::Vec2& p) {
+        switch (phase) {
+            case engine::KeyboardCursor::Phase::Began: host().touchDown(p); break;
+            case engine::KeyboardCursor::Phase::Moved: host().touchMove(p); break;
+            case engine::KeyboardCursor::Phase::Ended: host().touchUp(p); break;
+        }
+    });
+    ASSERT_TRUE(keys.pick(0));
+    EXPECT_EQ(aids().preview().row, 4);
+    EXPECT_EQ(aids().preview().col, 4);
+    for (const auto& [dRow, dCol] : std::vector<std::pair<int, int>>{{3, 4}, {-2, -1}, {-5, 0}}) {
+        keys.move(dRow, dCol);
+        ASSERT_TRUE(aids().preview().onBoard);
+        EXPECT_EQ(aids().preview().row, keys.row());
+        EXPECT_EQ(aids().preview().col, keys.col());
+    }
+    const std::vector<int> cells = aids().preview().cells;
+    ASSERT_TRUE(aids().preview().fits);
+    keys.drop();
+    for (int p : cells) EXPECT_EQ(code(p / 10, p % 10), 1) << "cell " << p;
 }
 
 // ---- lines about to clear -----------------------------------------------------------------------
