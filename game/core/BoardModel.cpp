@@ -104,7 +104,9 @@ bool BoardModel::fitsAnywhere(int pieceType) const {
     // offset stays on the board.
     const Bits empty = ~occupied_;
     Bits anchors = shape.anchors;
-    for (int k = 0; k < shape.cellCount && anchors != 0; ++k) anchors &= empty >> shape.offsets[static_cast<std::size_t>(k)];
+    for (int k = 0; k < shape.cellCount && anchors != 0; ++k) {
+        anchors &= empty >> shape.offsets[static_cast<std::size_t>(k)];
+    }
     return anchors != 0;
 }
 
