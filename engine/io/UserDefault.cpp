@@ -1,14 +1,11 @@
-// The key-value store: its text file format with a checksum, durable flushing and recovery from
-// a damaged file.
+// The key-value store's files: reading either format, keeping aside what cannot be read, the
+// flush into the slot not holding the newest state (pwrite + fdatasync), and the rare whole-file
+// write (a new, migrated or grown file: temporary file, sync, rename, folder sync).
 #include "engine/io/UserDefault.h"
 
 #include <sys/stat.h>
 
-#include <array>
 #include <cerrno>
-#include <charconv>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -19,90 +16,22 @@
 
 namespace engine {
 
-namespace {
+namespace sf = storeformat;
 
-constexpr const char* kHeader = "blockpuzzle-store 1\n";
-// A store holds a handful of keys; anything this large is not one of ours.
-constexpr std::size_t kMaxFileSize = 1u << 20;
+namespace {
 
 std::unique_ptr<UserDefault>& instanceSlot() {
     static std::unique_ptr<UserDefault> instance;
     return instance;
 }
 
-// CRC-32 (the common reflected polynomial 0xEDB88320), enough to tell a torn or edited file.
-std::uint32_t crc32(const char* data, std::size_t size) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) c = table[(c ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-// Keys may hold any byte; the separators of the format are escaped so every line splits cleanly.
-std::string escapeKey(const std::string& key) {
-    std::string out;
-    out.reserve(key.size());
-    for (char c : key) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\0': out += "\\0"; break;
-            default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
-bool unescapeKey(std::string_view text, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') return false;  // always escaped when written
-        if (c != '\\') {
-            out.push_back(c);
-            continue;
-        }
-        if (++i == text.size()) return false;
-        switch (text[i]) {
-            case '\\': out.push_back('\\'); break;
-            case 't': out.push_back('\t'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case '0': out.push_back('\0'); break;
-            default: return false;
-        }
-    }
-    return true;
-}
-
-// A plain decimal integer: optional '-', digits only, in range.
-template <class T>
-bool parseDecimal(std::string_view text, T& value) {
-    if (text.empty() || text.front() == '+') return false;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
-bool fail(std::string* error, const char* reason) {
-    if (error) *error = reason;
-    return false;
-}
-
-bool writeAll(int fd, const std::string& data) {
+// Writes all of data at offset (pwrite) or, with offset < 0, at the file position (write).
+bool writeAll(int fd, const std::string& data, off_t offset) {
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        const ssize_t n = offset < 0 ? ::write(fd, data.data() + done, data.size() - done)
+                                     : ::pwrite(fd, data.data() + done, data.size() - done,
+                                                offset + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -124,6 +53,73 @@ bool pathExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// What stands at a path that is not a regular file, for the log line.
+const char* kindOfNode(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+enum class Found { Nothing, Bytes, Unreadable };
+
+// Reads at most limit + 1 bytes of the regular file at path (st: what was read). Nothing else is opened: a FIFO or a
+// device would block or answer forever, and its contents are no store anyway.
+Found readStoreBytes(const std::string& path, std::size_t limit, std::string& bytes, std::string& reason,
+                     struct stat& st) {
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Found::Nothing;
+        reason = std::strerror(errno);
+        return Found::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = kindOfNode(st.st_mode);
+        return Found::Unreadable;
+    }
+    // Non-blocking, so a FIFO swapped in since the look-up cannot hang the launch.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return Found::Nothing;
+        reason = std::strerror(errno);
+        return Found::Unreadable;
+    }
+    Found found = Found::Bytes;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = kindOfNode(st.st_mode);
+        found = Found::Unreadable;
+    }
+    char buffer[16384];
+    while (found == Found::Bytes && bytes.size() <= limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::string("read failed: ") + std::strerror(errno);
+            found = Found::Unreadable;
+        } else if (n == 0) {
+            break;
+        } else {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return found;
+}
+
+// Syncs the folder's entries (a rename in it) to disk. File systems that cannot sync a folder
+// answer EINVAL; there the rename is as durable as it gets.
+bool syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const int savedErrno = errno;
+    ::close(fd);
+    errno = savedErrno;
+    return synced;
+}
+
+std::string stepFailed(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
+
 }  // namespace
 
 UserDefault& UserDefault::getInstance() {
@@ -139,36 +135,7 @@ void UserDefault::reset() { instanceSlot().reset(); }
 
 UserDefault::UserDefault(std::string path) : path_(std::move(path)) {}
 
-UserDefault::~UserDefault() {
-    if (folderFd_ >= 0) ::close(folderFd_);
-}
-
-int UserDefault::folderForSync() {
-    const std::string folder = folderOf(path_);
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return -1;
-    const auto device = static_cast<unsigned long long>(st.st_dev);
-    const auto inode = static_cast<unsigned long long>(st.st_ino);
-    if (folderFd_ >= 0 && device == folderDevice_ && inode == folderInode_) return folderFd_;
-    if (folderFd_ >= 0) {
-        ::close(folderFd_);
-        folderFd_ = -1;
-    }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    // Identify the folder by what was opened, not by the earlier look-up, which may be stale.
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0) {
-        const int savedErrno = errno;
-        ::close(fd);
-        errno = savedErrno;
-        return -1;
-    }
-    folderFd_ = fd;
-    folderDevice_ = static_cast<unsigned long long>(opened.st_dev);
-    folderInode_ = static_cast<unsigned long long>(opened.st_ino);
-    return folderFd_;
-}
+UserDefault::~UserDefault() { forgetFile(); }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
     const auto it = values_.find(key);
@@ -190,163 +157,48 @@ void UserDefault::setBoolForKey(const std::string& key, bool value) { values_[ke
 
 bool UserDefault::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
-std::string UserDefault::serialize(const std::map<std::string, Value>& values) {
-    std::string text = kHeader;
-    for (const auto& [key, value] : values) {
-        text += escapeKey(key);
-        if (const int* i = std::get_if<int>(&value)) {
-            text += "\tint\t";
-            text += std::to_string(*i);
-        } else {
-            text += "\tbool\t";
-            text += std::get<bool>(value) ? "true" : "false";
-        }
-        text += '\n';
-    }
-    char end[48];
-    std::snprintf(end, sizeof end, "end %zu %08x\n", values.size(), static_cast<unsigned>(crc32(text.data(), text.size())));
-    text += end;
-    return text;
-}
+std::string UserDefault::serialize(const std::map<std::string, Value>& values) { return sf::serializeText(values); }
 
 bool UserDefault::parse(const std::string& text, std::map<std::string, Value>& out) {
-    return parse(text, out, nullptr);
+    return sf::parseText(text, out, nullptr);
 }
 
 bool UserDefault::parse(const std::string& text, std::map<std::string, Value>& out, std::string* error) {
-    if (text.empty()) return fail(error, "empty");
-    if (text.size() > kMaxFileSize) return fail(error, "larger than 1 MiB");
-    const std::string_view all(text);
-    const std::size_t headerSize = std::strlen(kHeader);
-    if (all.substr(0, headerSize) != kHeader) return fail(error, "no store header");
-    if (all.back() != '\n') return fail(error, "truncated (no final line)");
+    return sf::parseText(text, out, error);
+}
 
-    // The last line closes the file: "end <count> <crc32>" over everything before it.
-    const std::size_t lastStart = all.rfind('\n', all.size() - 2) + 1;
-    if (lastStart < headerSize) return fail(error, "truncated (no end line)");
-    const std::string_view last = all.substr(lastStart, all.size() - 1 - lastStart);
-    if (last.substr(0, 4) != "end ") return fail(error, "truncated (no end line)");
-    const std::string_view counts = last.substr(4);
-    const std::size_t space = counts.find(' ');
-    if (space == std::string_view::npos) return fail(error, "malformed end line");
-    std::size_t count = 0;
-    std::uint32_t stored = 0;
-    const std::string_view crcText = counts.substr(space + 1);
-    const std::string_view countText = counts.substr(0, space);
-    if ((countText.size() > 1 && countText.front() == '0') || !parseDecimal(countText, count) || crcText.size() != 8)
-        return fail(error, "malformed end line");
-    // Exactly eight lower-case hex digits, so that every spelling of a checksum is one file.
-    for (char c : crcText) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return fail(error, "malformed end line");
-        stored = stored << 4 | static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
-    }
-    if (crc32(text.data(), lastStart) != stored) return fail(error, "checksum mismatch");
-
-    std::map<std::string, Value> values;
-    std::size_t pos = headerSize;
-    std::string key;
-    while (pos < lastStart) {
-        const std::size_t eol = all.find('\n', pos);
-        const std::string_view line = all.substr(pos, eol - pos);
-        pos = eol + 1;
-        const std::size_t tab1 = line.find('\t');
-        const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos)
-            return fail(error, "malformed entry");
-        if (!unescapeKey(line.substr(0, tab1), key)) return fail(error, "malformed key");
-        const std::string_view type = line.substr(tab1 + 1, tab2 - tab1 - 1);
-        const std::string_view valueText = line.substr(tab2 + 1);
-        Value value;
-        if (type == "int") {
-            int i = 0;
-            if (!parseDecimal(valueText, i)) return fail(error, "malformed integer");
-            value = i;
-        } else if (type == "bool") {
-            if (valueText == "true")
-                value = true;
-            else if (valueText == "false")
-                value = false;
-            else
-                return fail(error, "malformed boolean");
-        } else {
-            return fail(error, "unknown value type");
-        }
-        if (!values.emplace(key, value).second) return fail(error, "duplicate key");
-    }
-    if (values.size() != count) return fail(error, "entry count mismatch");
-    out.swap(values);
+bool UserDefault::decode(const std::string& bytes, std::map<std::string, Value>& out, std::string* error) {
+    sf::Contents contents;
+    if (!sf::decode(bytes, contents, error)) return false;
+    out.swap(contents.values);
     return true;
 }
-
-namespace {
-
-// What stands at a path that is not a regular file, for the log line.
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a regular file";
-}
-
-enum class Found { Nothing, Bytes, Unreadable };
-
-// Reads at most limit + 1 bytes of the regular file at path. Nothing else is opened: a FIFO or a
-// device would block or answer forever, and its contents are no store anyway.
-Found readStoreBytes(const std::string& path, std::size_t limit, std::string& bytes, std::string& reason) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return Found::Nothing;
-        reason = std::strerror(errno);
-        return Found::Unreadable;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        reason = kindOf(st.st_mode);
-        return Found::Unreadable;
-    }
-    // Non-blocking, so a FIFO swapped in since the look-up cannot hang the launch.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return Found::Nothing;
-        reason = std::strerror(errno);
-        return Found::Unreadable;
-    }
-    Found found = Found::Bytes;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = kindOf(st.st_mode);
-        found = Found::Unreadable;
-    }
-    char buffer[16384];
-    while (found == Found::Bytes && bytes.size() <= limit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = std::string("read failed: ") + std::strerror(errno);
-            found = Found::Unreadable;
-        } else if (n == 0) {
-            break;
-        } else {
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return found;
-}
-
-}  // namespace
 
 void UserDefault::load() {
     values_.clear();
     std::string bytes;
     std::string reason;
-    switch (readStoreBytes(path_, kMaxFileSize, bytes, reason)) {
+    struct stat st {};
+    switch (readStoreBytes(path_, sf::kMaxFileSize, bytes, reason, st)) {
         case Found::Nothing: return;  // a fresh install
         case Found::Unreadable: keepAside("unreadable", "cannot be read", reason); return;
         case Found::Bytes: break;
     }
-    if (parse(bytes, values_, &reason)) return;
-    values_.clear();
-    keepAside("corrupt", "is corrupt", reason);
+    sf::Contents contents;
+    if (!sf::decode(bytes, contents, &reason)) {
+        keepAside("corrupt", "is corrupt", reason);
+        return;
+    }
+    values_.swap(contents.values);
+    sequence_ = contents.sequence;
+    if (!contents.slotLayout) {
+        // A store in the earlier text format: its values move into the slot layout at once.
+        flush();
+        return;
+    }
+    // The file read is the one the next flush writes into, once opened for writing.
+    file_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), contents.capacity,
+             contents.newestSlot};
 }
 
 void UserDefault::keepAside(const char* suffix, const char* what, const std::string& reason) {
@@ -382,52 +234,96 @@ bool UserDefault::flushFailed(const std::string& why) {
 
 bool UserDefault::flush() {
     if (!writable_) return false;
-    const std::string text = serialize(values_);
-    if (text.size() > kMaxFileSize) return flushFailed("the store would be larger than 1 MiB");
+    const std::string slot = sf::encodeSlot(values_, sequence_ + 1);
+    const std::size_t capacity = sf::capacityFor(slot.size());
+    if (capacity == 0) return flushFailed("the store would be larger than 1 MiB");
+    const bool done = slot.size() <= file_.capacity && openSlotFile() ? writeSlot(slot) : writeWholeFile(slot, capacity);
+    if (!done) return false;
+    ++sequence_;
+    flushFailureLogged_ = false;
+    return true;
+}
+
+bool UserDefault::openSlotFile() {
+    // Still the file this store read or wrote, at its path and of its size? A folder that was
+    // replaced, a file put in its place or one cut short by something else gets a new file.
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0 || static_cast<unsigned long long>(st.st_dev) != file_.device ||
+        static_cast<unsigned long long>(st.st_ino) != file_.inode ||
+        static_cast<std::size_t>(st.st_size) != 2 * file_.capacity) {
+        forgetFile();
+        return false;
+    }
+    if (fd_ >= 0) return true;
+    fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened {};
+    if (fd_ >= 0 && ::fstat(fd_, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev) return true;
+    forgetFile();
+    return false;
+}
+
+bool UserDefault::writeSlot(const std::string& slot) {
+    // The slot that does not hold the newest state: a write cut short there leaves the newest
+    // state whole in the other slot.
+    const int target = 1 - file_.newestSlot;
+    const off_t offset = static_cast<off_t>(static_cast<std::size_t>(target) * file_.capacity);
+    if (!writeAll(fd_, slot, offset)) {
+        const std::string why = stepFailed("write");
+        forgetFile();
+        return flushFailed(why);
+    }
+    if (::fdatasync(fd_) != 0) {
+        // After a failed sync the file's pages are in doubt: the next flush writes a new file.
+        const std::string why = stepFailed("fdatasync");
+        forgetFile();
+        return flushFailed(why);
+    }
+    file_.newestSlot = target;
+    return true;
+}
+
+bool UserDefault::writeWholeFile(const std::string& slot, std::size_t capacity) {
+    forgetFile();
+    // Replaced: a regular file (the earlier format, a smaller layout, or one whose identity
+    // changed) or nothing; never a folder, FIFO or device that has appeared at the path.
+    struct stat existing {};
+    if (::lstat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        return flushFailed("replace: " + std::string(kindOfNode(existing.st_mode)) + " stands at the path");
+    }
     const std::string temp = path_ + ".tmp";
-    const char* step = "open";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    if (ok) {
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return flushFailed(stepFailed("open"));
+    const char* step = nullptr;
+    if (!writeAll(fd, sf::newFile(slot, capacity), -1))
         step = "write";
-        ok = writeAll(fd, text);
-    }
-    if (ok) {
+    else if (::fsync(fd) != 0)
         step = "fsync";
-        ok = ::fsync(fd) == 0;
-    }
-    if (fd >= 0) {
-        const int savedErrno = errno;
-        if (::close(fd) != 0 && ok) {
-            step = "close";
-            ok = false;
-        } else {
-            errno = savedErrno;
-        }
-    }
-    if (ok) {
+    else if (::rename(temp.c_str(), path_.c_str()) != 0)
         step = "rename";
-        ok = ::rename(temp.c_str(), path_.c_str()) == 0;
-    }
-    if (!ok) {
-        const std::string why = std::string(step) + ": " + std::strerror(errno);
+    if (step) {
+        const std::string why = stepFailed(step);
+        ::close(fd);
         ::unlink(temp.c_str());
         return flushFailed(why);
     }
-    // The rename is only durable once the folder's entry is on disk too. File systems that
-    // cannot sync a folder answer EINVAL; there the rename is as durable as it gets.
-    const int dir = folderForSync();
-    if (dir < 0) return flushFailed(std::string("open folder: ") + std::strerror(errno));
-    const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
-    const int syncErrno = errno;
-    if (!synced) {
-        // A failed folder is not trusted again: the next flush opens it afresh.
-        ::close(folderFd_);
-        folderFd_ = -1;
-        return flushFailed(std::string("fsync folder: ") + std::strerror(syncErrno));
+    // The new file is written through its open descriptor from now on.
+    struct stat st {};
+    ::fstat(fd, &st);
+    fd_ = fd;
+    file_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), capacity, 0};
+    if (!syncFolder(folderOf(path_))) {
+        // The rename may not last; the next flush writes the whole file again.
+        const std::string why = stepFailed("fsync folder");
+        forgetFile();
+        return flushFailed(why);
     }
-    flushFailureLogged_ = false;
     return true;
+}
+
+void UserDefault::forgetFile() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    file_ = {};
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 # Sources of engine/io (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
   io/FileUtils.cpp
+  io/StoreFormat.cpp
   io/UserDefault.cpp
   io/LayoutReader.cpp
   io/ParticleDescription.cpp

@@ -1,5 +1,6 @@
-// Fuzzes the store's file format: arbitrary bytes are either rejected or parse into values that
-// survive a write and a read unchanged; and any map built from the bytes round-trips exactly.
+// Fuzzes the store's file formats: arbitrary bytes, as the earlier text or as a slot file, are
+// either rejected or read into values that survive a write and a read unchanged; and any map
+// built from the bytes round-trips exactly through both.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "engine/io/StoreFormat.h"
 #include "engine/io/UserDefault.h"
 
 using Values = std::map<std::string, engine::UserDefault::Value>;
@@ -23,6 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FUZZ_CHECK(!error.empty());
         FUZZ_CHECK(parsed == (Values{{"before", 1}}));
+    }
+
+    Values decoded = {{"before", 1}};
+    if (engine::UserDefault::decode(text, decoded, &error)) {
+        const std::string slot = engine::storeformat::encodeSlot(decoded, 7);
+        Values again;
+        FUZZ_CHECK(engine::UserDefault::decode(engine::storeformat::newFile(slot, engine::storeformat::capacityFor(slot.size())), again));
+        FUZZ_CHECK(again == decoded);
+    } else {
+        FUZZ_CHECK(decoded == (Values{{"before", 1}}));
     }
 
     // The same bytes as keys and values: each record is a length byte, that many key bytes and
@@ -45,5 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Values read;
     FUZZ_CHECK(engine::UserDefault::parse(engine::UserDefault::serialize(built), read));
     FUZZ_CHECK(read == built);
+    const std::string slot = engine::storeformat::encodeSlot(built, 1);
+    const std::size_t capacity = engine::storeformat::capacityFor(slot.size());
+    if (capacity > 0) {
+        Values fromSlots;
+        FUZZ_CHECK(engine::UserDefault::decode(engine::storeformat::newFile(slot, capacity), fromSlots));
+        FUZZ_CHECK(fromSlots == built);
+    }
     return 0;
 }

@@ -119,7 +119,7 @@ std::optional<engine::UserDefault::Value> GameAppTest::storedOnDisk(const std::s
     std::ostringstream text;
     text << in.rdbuf();
     std::map<std::string, engine::UserDefault::Value> values;
-    if (!engine::UserDefault::parse(text.str(), values)) return std::nullopt;
+    if (!engine::UserDefault::decode(text.str(), values)) return std::nullopt;
     auto it = values.find(key);
     if (it == values.end()) return std::nullopt;
     return it->second;

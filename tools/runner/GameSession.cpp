@@ -30,7 +30,7 @@ namespace runner {
 namespace {
 
 // Where a run's own store goes: a memory-backed folder when the machine has one. Every score the
-// game stores is flushed durably (written, synced, renamed), and a bot or monkey run makes
+// game stores is flushed durably (written and synced), and a bot or monkey run makes
 // thousands of them: on a disk that is most of a run's time and wear, and a scratch store has
 // nothing to keep.
 std::filesystem::path scratchBase() {

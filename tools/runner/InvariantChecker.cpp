@@ -64,7 +64,7 @@ std::string InvariantChecker::checkStore() {
     text << in.rdbuf();
     std::map<std::string, engine::UserDefault::Value> values;
     std::string reason;
-    if (!engine::UserDefault::parse(text.str(), values, &reason)) return "the store file does not parse: " + reason;
+    if (!engine::UserDefault::decode(text.str(), values, &reason)) return "the store file does not parse: " + reason;
     for (int type = 0; type < 3; ++type) {
         const auto it = values.find(kBestKeys[type]);
         if (it == values.end()) continue;

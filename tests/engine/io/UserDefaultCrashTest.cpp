@@ -120,7 +120,7 @@ TEST_F(UserDefaultCrashTest, HoldsEveryCompletedFlushAfterTheWriterIsKilled) {
         ASSERT_TRUE(log.lines().empty()) << log.lines()[0];
         const int counter = store.getIntegerForKey("counter", 0);
         // At most one flush more than reported can have finished: the one the kill caught
-        // between its rename and its report.
+        // between its sync and its report.
         ASSERT_GE(counter, lastDurable);
         ASSERT_LE(counter, lastDurable + 1);
         lastDurable = counter;

@@ -145,7 +145,7 @@ TEST_F(UserDefaultTest, FlushReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     store.setIntegerForKey("BestScore", 3);
     ASSERT_TRUE(store.flush());
     Values onDisk;
-    ASSERT_TRUE(UserDefault::parse(iotest::readFile(storePath()), onDisk));
+    ASSERT_TRUE(UserDefault::decode(iotest::readFile(storePath()), onDisk));
     EXPECT_EQ(onDisk, (Values{{"UserScore", 2}, {"BestScore", 3}}));
     EXPECT_FALSE(iotest::exists(storePath() + ".tmp"));
 }
@@ -209,7 +209,7 @@ TEST_F(UserDefaultTest, AFlushAfterTheFolderWasReplacedWritesIntoTheNewFolder) {
     store.setIntegerForKey("UserScore", 2);
     EXPECT_TRUE(store.flush());
     Values onDisk;
-    EXPECT_TRUE(UserDefault::parse(iotest::readFile(storePath()), onDisk));
+    EXPECT_TRUE(UserDefault::decode(iotest::readFile(storePath()), onDisk));
     EXPECT_EQ(onDisk, (Values{{"UserScore", 2}}));
     std::filesystem::remove_all(old);
 }
@@ -273,6 +273,78 @@ TEST_F(UserDefaultTest, StartsAfreshAfterADamagedFile) {
     iotest::LogCapture log;
     EXPECT_EQ(reopen().getIntegerForKey("UserScore"), 77);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Keys of 1000 bytes each: `count` of them make a store of about count kB.
+void fillWithLongKeys(UserDefault& store, int count) {
+    for (int i = 0; i < count; ++i) store.setIntegerForKey(std::to_string(i) + std::string(1000, 'k'), i);
+}
+
+// ---- the slot layout on disk ------------------------------------------------------------------
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+TEST_F(UserDefaultTest, AFlushAfterTheFirstWritesIntoTheSameFileInPlace) {
+    UserDefault& store = reopen();
+    store.setIntegerForKey("UserScore", 1);
+    ASSERT_TRUE(store.flush());
+    const struct stat first = statOf(storePath());
+    EXPECT_EQ(first.st_size, 8192) << "two slots of 4 KiB";
+    for (int score = 2; score <= 5; ++score) {
+        store.setIntegerForKey("UserScore", score);
+        ASSERT_TRUE(store.flush());
+        const struct stat now = statOf(storePath());
+        EXPECT_EQ(now.st_ino, first.st_ino) << "no new file renamed over the store";
+        EXPECT_EQ(now.st_size, first.st_size);
+        Values onDisk;
+        ASSERT_TRUE(UserDefault::decode(iotest::readFile(storePath()), onDisk));
+        EXPECT_EQ(onDisk, (Values{{"UserScore", score}}));
+    }
+    EXPECT_FALSE(iotest::exists(storePath() + ".tmp"));
+    EXPECT_EQ(iotest::readFile(storePath()).substr(0, 8), "bpstore2");
+}
+
+TEST_F(UserDefaultTest, AStoreInTheEarlierTextFormatIsMovedToTheSlotLayoutOnFirstOpen) {
+    iotest::writeFile(storePath(), UserDefault::serialize(sampleValues()));
+    iotest::LogCapture log;
+    EXPECT_EQ(reopen().values(), sampleValues());
+    EXPECT_TRUE(log.lines().empty());
+    const std::string migrated = iotest::readFile(storePath());
+    EXPECT_EQ(migrated.substr(0, 8), "bpstore2");
+    Values onDisk;
+    ASSERT_TRUE(UserDefault::decode(migrated, onDisk));
+    EXPECT_EQ(onDisk, sampleValues());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1) << "nothing left beside it";
+    EXPECT_EQ(reopen().values(), sampleValues());
+}
+
+TEST_F(UserDefaultTest, AStoreThatOutgrowsItsSlotsMovesToALargerFileAndKeepsWritingInPlace) {
+    UserDefault& store = reopen();
+    store.setIntegerForKey("UserScore", 1);
+    ASSERT_TRUE(store.flush());
+    fillWithLongKeys(store, 10);  // about 10 kB: slots of 16 KiB
+    ASSERT_TRUE(store.flush());
+    const struct stat grown = statOf(storePath());
+    EXPECT_EQ(grown.st_size, 2 * 16384);
+    store.setIntegerForKey("UserScore", 2);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(statOf(storePath()).st_ino, grown.st_ino);
+    EXPECT_EQ(reopen().values().size(), 11u);
+    EXPECT_EQ(reopen().getIntegerForKey("UserScore"), 2);
+}
+
+TEST_F(UserDefaultTest, AFileCutShortBySomethingElseIsWrittenAnewWhole) {
+    UserDefault& store = reopen();
+    ASSERT_TRUE(store.flush());
+    std::filesystem::resize_file(storePath(), 100);
+    store.setIntegerForKey("UserScore", 9);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(statOf(storePath()).st_size, 8192);
+    EXPECT_EQ(reopen().getIntegerForKey("UserScore"), 9);
 }
 
 // ---- what else may stand at the store's path ------------------------------------------------
@@ -389,16 +461,31 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeMovedAsideStaysAsItWasAndTheRunKeepsIt
 }
 
 TEST_F(UserDefaultTest, AStoreInAReadOnlyFolderIsReadAndLeftAsItWas) {
-    const std::string earlier = UserDefault::serialize({{"UserScore", 5}, {"BestScore", 900}});
-    iotest::writeFile(storePath(), earlier);
-    ASSERT_EQ(::chmod(storePath().c_str(), 0444), 0);
-    ASSERT_EQ(::chmod(folder_.path().c_str(), 0555), 0);
-    const std::string report = bptest::runAsNobody(openAndFlushReport);
-    ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
-    const std::string start = "UserScore 5\nflush failed\nflush failed\nstore: cannot write " + storePath() + " (";
-    EXPECT_EQ(report.substr(0, start.size()), start) << report;
-    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4) << report;
-    EXPECT_EQ(iotest::readFile(storePath()), earlier);
+    // In the earlier text format, which the store would move to the slot layout at once, and in
+    // the slot layout itself.
+    for (const bool slotLayout : {false, true}) {
+        SCOPED_TRACE(slotLayout ? "slot layout" : "text format");
+        std::filesystem::remove(storePath());
+        if (slotLayout) {
+            UserDefault& store = reopen();
+            store.setIntegerForKey("UserScore", 5);
+            ASSERT_TRUE(store.flush());
+            UserDefault::reset();
+        } else {
+            iotest::writeFile(storePath(), UserDefault::serialize({{"UserScore", 5}}));
+        }
+        const std::string earlier = iotest::readFile(storePath());
+        ASSERT_EQ(::chmod(storePath().c_str(), 0444), 0);
+        ASSERT_EQ(::chmod(folder_.path().c_str(), 0555), 0);
+        const std::string report = bptest::runAsNobody(openAndFlushReport);
+        ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
+        // The values are read, both flushes fail, and one line says so.
+        EXPECT_NE(report.find("UserScore 5\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("flush failed\nflush failed\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("store: cannot write " + storePath() + " ("), std::string::npos) << report;
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4) << report;
+        EXPECT_EQ(iotest::readFile(storePath()), earlier);
+    }
 }
 
 TEST_F(UserDefaultTest, FailedFlushesLogOneLineUntilAFlushSucceedsAgain) {
@@ -427,11 +514,6 @@ TEST_F(UserDefaultTest, FailedFlushesLogOneLineUntilAFlushSucceedsAgain) {
     std::filesystem::rename(moved, folder_.path());
 }
 
-// Keys of 1000 bytes each: `count` of them make a store of about count kB.
-void fillWithLongKeys(UserDefault& store, int count) {
-    for (int i = 0; i < count; ++i) store.setIntegerForKey(std::to_string(i) + std::string(1000, 'k'), i);
-}
-
 TEST_F(UserDefaultTest, TheStoreWritesNothingItWouldRefuseToReadBack) {
     UserDefault& store = reopen();
     store.setIntegerForKey("UserScore", 7);
@@ -454,6 +536,113 @@ TEST_F(UserDefaultTest, AStoreJustUnderTheLimitIsWrittenAndReadBack) {
     iotest::LogCapture log;
     EXPECT_EQ(reopen().values().size(), 400u);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Two states in their slots: A (sequence 1) in the first, the newer B (sequence 2) in the second.
+struct TwoSlots {
+    Values a = {{"UserScore", 1234}, {"FirstRun", true}, {"tab\tkey", -7}};
+    Values b = {{"UserScore", 1300}, {"FirstRun", true}, {"BestScore", 1300}};
+    std::string slotA = engine::storeformat::encodeSlot(a, 1);
+    std::string slotB = engine::storeformat::encodeSlot(b, 2);
+    std::size_t capacity = engine::storeformat::kMinSlotCapacity;
+    std::string file() const {
+        std::string bytes = engine::storeformat::newFile(slotA, capacity);
+        bytes.replace(capacity, slotB.size(), slotB);
+        return bytes;
+    }
+};
+
+Values decoded(const std::string& bytes) {
+    Values out;
+    std::string reason;
+    EXPECT_TRUE(UserDefault::decode(bytes, out, &reason)) << reason;
+    return out;
+}
+
+TEST(UserDefaultFormat, TheNewestCompleteSlotWins) {
+    const TwoSlots s;
+    EXPECT_EQ(decoded(s.file()), s.b);
+    // The same states the other way round: the sequence number decides, not the place.
+    std::string swapped = engine::storeformat::newFile(s.slotB, s.capacity);
+    swapped.replace(s.capacity, s.slotA.size(), s.slotA);
+    EXPECT_EQ(decoded(swapped), s.b);
+    EXPECT_EQ(decoded(engine::storeformat::newFile(s.slotA, s.capacity)), s.a) << "a new file's empty slot";
+}
+
+TEST(UserDefaultFormat, AWriteTornAtAnyByteLeavesTheLastCompleteState) {
+    // The next flush writes state C into the first slot, which holds the older state A. However
+    // much of it reached the disk, from the start or (sectors out of order) from the end, the
+    // reader finds B until all of C is there.
+    const TwoSlots s;
+    const Values c = {{"UserScore", 1450}, {"FirstRun", true}, {"BestScore", 1450}, {"GameType", 2}};
+    const std::string slotC = engine::storeformat::encodeSlot(c, 3);
+    const std::string before = s.file();
+    // Bytes that A and C share (the magic, for one) complete C even where they were not written.
+    const auto expected = [&](const std::string& bytes) { return bytes.compare(0, slotC.size(), slotC) == 0 ? c : s.b; };
+    int torn = 0;
+    for (std::size_t cut = 0; cut <= slotC.size(); ++cut) {
+        std::string fromStart = before;
+        fromStart.replace(0, cut, slotC.substr(0, cut));
+        EXPECT_EQ(decoded(fromStart), expected(fromStart)) << "first " << cut << " bytes written";
+        std::string fromEnd = before;
+        fromEnd.replace(cut, slotC.size() - cut, slotC.substr(cut));
+        EXPECT_EQ(decoded(fromEnd), expected(fromEnd)) << "bytes from " << cut << " on written";
+        torn += expected(fromStart) == s.b;
+    }
+    EXPECT_GT(torn, static_cast<int>(slotC.size()) - 2) << "nearly every cut leaves a torn slot";
+}
+
+TEST(UserDefaultFormat, ABitFlippedInEitherSlotLeavesTheOtherSlotsState) {
+    const TwoSlots s;
+    const std::string good = s.file();
+    struct Region {
+        const char* what;
+        std::size_t start, size;
+        const Values& survivor;
+    };
+    const Region regions[] = {
+        {"the older slot", 0, s.slotA.size(), s.b},
+        {"the newest slot", s.capacity, s.slotB.size(), s.a},
+    };
+    for (const Region& r : regions) {
+        SCOPED_TRACE(r.what);
+        for (std::size_t i = r.start; i < r.start + r.size; ++i) {
+            for (int bit = 0; bit < 8; ++bit) {
+                std::string bad = good;
+                bad[i] = static_cast<char>(bad[i] ^ (1 << bit));
+                ASSERT_EQ(decoded(bad), r.survivor) << "byte " << i << " bit " << bit;
+            }
+        }
+    }
+}
+
+TEST(UserDefaultFormat, RejectsFilesWithNoCompleteState) {
+    const TwoSlots s;
+    std::string bothDamaged = s.file();
+    bothDamaged[30] ^= 1;
+    bothDamaged[s.capacity + 30] ^= 1;
+    std::string binary(8192, '\0');
+    for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>((i * 131 + 17) % 256);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "empty"},
+        {"both slots damaged", bothDamaged, "no complete slot"},
+        {"binary garbage of a slot file's size", binary, "no store header"},
+        {"a slot file cut short", s.file().substr(0, 5000), "no store header"},
+        {"larger than the limit", std::string((1u << 20) + 1, '\0'), "larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Values out = {{"untouched", 1}};
+        std::string reason;
+        EXPECT_FALSE(UserDefault::decode(c.bytes, out, &reason));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(out, (Values{{"untouched", 1}}));
+    }
 }
 
 TEST(UserDefaultFormat, SerializesToTheDocumentedLines) {

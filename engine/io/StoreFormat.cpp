@@ -1,0 +1,258 @@
+// The store file's bytes: entry lines shared by both formats, the slots of the two-slot layout
+// and the sealed text of the earlier format, each checked with zlib's CRC-32.
+#include "engine/io/StoreFormat.h"
+
+#include <zlib.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace engine::storeformat {
+namespace {
+
+constexpr const char* kTextHeader = "blockpuzzle-store 1\n";
+constexpr char kSlotMagic[8] = {'b', 'p', 's', 't', 'o', 'r', 'e', '2'};
+
+std::uint32_t crc32Of(std::string_view data, std::uint32_t crc = 0) {
+    // zlib takes its length as a uInt; a store is far below that limit.
+    return static_cast<std::uint32_t>(
+        ::crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+// Keys may hold any byte; the separators of the format are escaped so every line splits cleanly.
+std::string escapeKey(const std::string& key) {
+    std::string out;
+    out.reserve(key.size());
+    for (char c : key) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\0': out += "\\0"; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+bool unescapeKey(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') return false;  // always escaped when written
+        if (c != '\\') {
+            out.push_back(c);
+            continue;
+        }
+        if (++i == text.size()) return false;
+        switch (text[i]) {
+            case '\\': out.push_back('\\'); break;
+            case 't': out.push_back('\t'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case '0': out.push_back('\0'); break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+// A plain decimal integer: optional '-', digits only, in range.
+template <class T>
+bool parseDecimal(std::string_view text, T& value) {
+    if (text.empty() || text.front() == '+') return false;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool fail(std::string* error, const char* reason) {
+    if (error) *error = reason;
+    return false;
+}
+
+void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::uint64_t littleEndian(std::string_view in, std::size_t at, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// One line per key, in key order: <key> TAB <type> TAB <value> NEWLINE.
+std::string entryLines(const Values& values) {
+    std::string text;
+    for (const auto& [key, value] : values) {
+        text += escapeKey(key);
+        if (const int* i = std::get_if<int>(&value)) {
+            text += "\tint\t";
+            text += std::to_string(*i);
+        } else {
+            text += "\tbool\t";
+            text += std::get<bool>(value) ? "true" : "false";
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The lines of entryLines, each ending in a newline; a duplicate key or a bad field fails.
+bool parseEntryLines(std::string_view lines, Values& out, std::string* error) {
+    Values values;
+    std::size_t pos = 0;
+    std::string key;
+    while (pos < lines.size()) {
+        const std::size_t eol = lines.find('\n', pos);
+        if (eol == std::string_view::npos) return fail(error, "malformed entry");
+        const std::string_view line = lines.substr(pos, eol - pos);
+        pos = eol + 1;
+        const std::size_t tab1 = line.find('\t');
+        const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos)
+            return fail(error, "malformed entry");
+        if (!unescapeKey(line.substr(0, tab1), key)) return fail(error, "malformed key");
+        const std::string_view type = line.substr(tab1 + 1, tab2 - tab1 - 1);
+        const std::string_view valueText = line.substr(tab2 + 1);
+        Value value;
+        if (type == "int") {
+            int i = 0;
+            if (!parseDecimal(valueText, i)) return fail(error, "malformed integer");
+            value = i;
+        } else if (type == "bool") {
+            if (valueText == "true")
+                value = true;
+            else if (valueText == "false")
+                value = false;
+            else
+                return fail(error, "malformed boolean");
+        } else {
+            return fail(error, "unknown value type");
+        }
+        if (!values.emplace(key, value).second) return fail(error, "duplicate key");
+    }
+    out.swap(values);
+    return true;
+}
+
+// A slot of `capacity` bytes: its values and sequence number when it is complete and intact.
+bool readSlot(std::string_view slot, Values& values, std::uint64_t& sequence, bool& hasMagic) {
+    hasMagic = slot.substr(0, sizeof kSlotMagic) == std::string_view(kSlotMagic, sizeof kSlotMagic);
+    if (!hasMagic) return false;
+    const std::uint64_t length = littleEndian(slot, 16, 4);
+    if (length > slot.size() - kSlotHeaderSize) return false;
+    const std::uint32_t stored = static_cast<std::uint32_t>(littleEndian(slot, 20, 4));
+    const std::uint32_t crc = crc32Of(slot.substr(kSlotHeaderSize, static_cast<std::size_t>(length)), crc32Of(slot.substr(0, 20)));
+    if (crc != stored) return false;
+    sequence = littleEndian(slot, 8, 8);
+    return parseEntryLines(slot.substr(kSlotHeaderSize, static_cast<std::size_t>(length)), values, nullptr);
+}
+
+bool decodeSlots(std::string_view bytes, Contents& out, std::string* error) {
+    const std::size_t capacity = bytes.size() / 2;
+    const bool powerOfTwo = (capacity & (capacity - 1)) == 0;
+    if (bytes.size() % 2 != 0 || !powerOfTwo || capacity < kMinSlotCapacity || capacity > kMaxSlotCapacity)
+        return fail(error, "no store header");
+    bool found = false;
+    bool anyMagic = false;
+    for (int k = 0; k < 2; ++k) {
+        Values values;
+        std::uint64_t sequence = 0;
+        bool hasMagic = false;
+        if (readSlot(bytes.substr(static_cast<std::size_t>(k) * capacity, capacity), values, sequence, hasMagic) &&
+            (!found || sequence > out.sequence)) {
+            out.values.swap(values);
+            out.sequence = sequence;
+            out.newestSlot = k;
+            found = true;
+        }
+        anyMagic = anyMagic || hasMagic;
+    }
+    if (!found) return fail(error, anyMagic ? "no complete slot" : "no store header");
+    out.slotLayout = true;
+    out.capacity = capacity;
+    return true;
+}
+
+}  // namespace
+
+std::string encodeSlot(const Values& values, std::uint64_t sequence) {
+    const std::string payload = entryLines(values);
+    std::string slot(kSlotMagic, sizeof kSlotMagic);
+    putLittleEndian(slot, sequence, 8);
+    putLittleEndian(slot, payload.size(), 4);
+    putLittleEndian(slot, crc32Of(payload, crc32Of(slot)), 4);
+    return slot + payload;
+}
+
+std::size_t capacityFor(std::size_t slotBytes) {
+    std::size_t capacity = kMinSlotCapacity;
+    while (capacity < slotBytes && capacity <= kMaxSlotCapacity) capacity *= 2;
+    return capacity <= kMaxSlotCapacity ? capacity : 0;
+}
+
+std::string newFile(const std::string& slot, std::size_t capacity) {
+    std::string file = slot;
+    file.resize(2 * capacity, '\0');
+    return file;
+}
+
+bool decode(std::string_view bytes, Contents& out, std::string* error) {
+    if (bytes.empty()) return fail(error, "empty");
+    if (bytes.size() > kMaxFileSize) return fail(error, "larger than 1 MiB");
+    Contents contents;
+    if (bytes.substr(0, std::strlen(kTextHeader)) == kTextHeader) {
+        if (!parseText(bytes, contents.values, error)) return false;
+    } else if (!decodeSlots(bytes, contents, error)) {
+        return false;
+    }
+    out = std::move(contents);
+    return true;
+}
+
+std::string serializeText(const Values& values) {
+    std::string text = kTextHeader + entryLines(values);
+    char end[48];
+    std::snprintf(end, sizeof end, "end %zu %08x\n", values.size(), static_cast<unsigned>(crc32Of(text)));
+    return text + end;
+}
+
+bool parseText(std::string_view text, Values& out, std::string* error) {
+    if (text.empty()) return fail(error, "empty");
+    if (text.size() > kMaxFileSize) return fail(error, "larger than 1 MiB");
+    const std::size_t headerSize = std::strlen(kTextHeader);
+    if (text.substr(0, headerSize) != kTextHeader) return fail(error, "no store header");
+    if (text.back() != '\n') return fail(error, "truncated (no final line)");
+
+    // The last line closes the file: "end <count> <crc32>" over everything before it.
+    const std::size_t lastStart = text.rfind('\n', text.size() - 2) + 1;
+    if (lastStart < headerSize) return fail(error, "truncated (no end line)");
+    const std::string_view last = text.substr(lastStart, text.size() - 1 - lastStart);
+    if (last.substr(0, 4) != "end ") return fail(error, "truncated (no end line)");
+    const std::string_view counts = last.substr(4);
+    const std::size_t space = counts.find(' ');
+    if (space == std::string_view::npos) return fail(error, "malformed end line");
+    std::size_t count = 0;
+    std::uint32_t stored = 0;
+    const std::string_view crcText = counts.substr(space + 1);
+    const std::string_view countText = counts.substr(0, space);
+    if ((countText.size() > 1 && countText.front() == '0') || !parseDecimal(countText, count) || crcText.size() != 8)
+        return fail(error, "malformed end line");
+    // Exactly eight lower-case hex digits, so that every spelling of a checksum is one file.
+    for (char c : crcText) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return fail(error, "malformed end line");
+        stored = stored << 4 | static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    }
+    if (crc32Of(text.substr(0, lastStart)) != stored) return fail(error, "checksum mismatch");
+
+    Values values;
+    if (!parseEntryLines(text.substr(headerSize, lastStart - headerSize), values, error)) return false;
+    if (values.size() != count) return fail(error, "entry count mismatch");
+    out.swap(values);
+    return true;
+}
+
+}  // namespace engine::storeformat
