@@ -47,7 +47,7 @@ nlohmann::ordered_json storeOnDisk(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     std::map<std::string, engine::UserDefault::Value> values;
-    if (!engine::UserDefault::parse(text.str(), values)) return "unreadable";
+    if (!engine::UserDefault::decode(text.str(), values)) return "unreadable";
     return storeValues(values);
 }
 
