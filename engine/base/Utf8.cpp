@@ -25,7 +25,6 @@ bool isTrailSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; 
 std::u32string utf8ToCodePoints(std::string_view utf8) {
     const std::string valid = wellFormed(utf8);
     std::u32string out;
-    out.reserve(valid.size());
     ::utf8::utf8to32(valid.begin(), valid.end(), std::back_inserter(out));
     return out;
 }
@@ -33,7 +32,6 @@ std::u32string utf8ToCodePoints(std::string_view utf8) {
 std::u16string utf8ToUtf16(std::string_view utf8) {
     const std::string valid = wellFormed(utf8);
     std::u16string out;
-    out.reserve(valid.size());
     ::utf8::utf8to16(valid.begin(), valid.end(), std::back_inserter(out));
     return out;
 }
