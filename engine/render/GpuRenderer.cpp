@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/base/Log.h"
@@ -97,6 +98,7 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
         dropEverything();
         level_ = level;
     }
+    setFiltering(std::abs(scale * static_cast<double>(1 << level_) - 1.0) > 0.01);
 
     const Color4B bars = letterboxColour(list, design_, clearColor);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -218,7 +220,7 @@ const GpuRenderer::Placement* GpuRenderer::placementFor(const Texture& texture) 
         if (own) {
             SDL_UpdateTexture(own, nullptr, reduced_.data(), rw * 4);
             SDL_SetTextureBlendMode(own, premultipliedOver());
-            SDL_SetTextureScaleMode(own, SDL_ScaleModeLinear);
+            SDL_SetTextureScaleMode(own, linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
             ++stats_.uploads;
         } else {
             // Remembered as missing so that it is reported once, not every frame.
@@ -259,6 +261,16 @@ std::pair<int, int> GpuRenderer::prepare(const Texture& texture) {
         }
     }
     return {rw, rh};
+}
+
+void GpuRenderer::setFiltering(bool linear) {
+    if (linear == linear_) return;
+    linear_ = linear;
+    const SDL_ScaleMode mode = linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    for (Page& page : pages_) SDL_SetTextureScaleMode(page.texture, mode);
+    for (auto& [id, placement] : placements_) {
+        if (placement.page < 0 && placement.texture) SDL_SetTextureScaleMode(placement.texture, mode);
+    }
 }
 
 void GpuRenderer::dropEverything() {
@@ -308,7 +320,7 @@ int GpuRenderer::newPage(bool inMemory) {
         return -1;
     }
     SDL_SetTextureBlendMode(texture, premultipliedOver());
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(texture, linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     pages_.push_back(Page{texture, AtlasPacker(pageSize_, pageSize_), 0, inMemory, {}});
     const int index = static_cast<int>(pages_.size()) - 1;
     resetPage(index);

@@ -103,6 +103,10 @@ private:
     // Pictures go up at the size they are drawn at: 0 full, 1 half, 2 a quarter (chosen from the
     // design area's scale), which is what a mipmap would pick and spares the card's sampling.
     int level_ = 0;
+    // Linear filtering only where pictures are drawn scaled: at one texel a pixel, nearest is the
+    // same picture and far cheaper for a software card.
+    bool linear_ = true;
+    void setFiltering(bool linear);
     // The batch being gathered: quads that share one texture.
     SDL_Texture* batchTexture_ = nullptr;
     int batchPage_ = -1;
