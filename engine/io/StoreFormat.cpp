@@ -86,11 +86,18 @@ std::uint64_t littleEndian(std::string_view in, std::size_t at, int bytes) {
 // One line per key, in key order: <key> TAB <type> TAB <value> NEWLINE.
 std::string entryLines(const Values& values) {
     std::string text;
+    text.reserve(values.size() * 32);
     for (const auto& [key, value] : values) {
-        text += escapeKey(key);
+        // Most keys need no escape and go in whole (a flush encodes every key every time).
+        if (key.find_first_of(std::string_view("\\\t\n\r\0", 5)) == std::string::npos)
+            text += key;
+        else
+            text += escapeKey(key);
         if (const int* i = std::get_if<int>(&value)) {
             text += "\tint\t";
-            text += std::to_string(*i);
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, *i).ptr;
+            text.append(digits, static_cast<std::size_t>(end - digits));
         } else {
             text += "\tbool\t";
             text += std::get<bool>(value) ? "true" : "false";

@@ -4,6 +4,7 @@
 #include "engine/io/UserDefault.h"
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +24,11 @@ namespace {
 std::unique_ptr<UserDefault>& instanceSlot() {
     static std::unique_ptr<UserDefault> instance;
     return instance;
+}
+
+UserDefault::WriteOverride& writeOverride() {
+    static UserDefault::WriteOverride write = nullptr;
+    return write;
 }
 
 // Writes all of data at offset (pwrite) or, with offset < 0, at the file position (write).
@@ -120,6 +126,14 @@ bool syncFolder(const std::string& folder) {
 
 std::string stepFailed(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
 
+// A file system in memory (tmpfs) has no disk to reach: its data is as durable as it gets once
+// written, and a sync there only costs the system call.
+bool inMemory(int fd) {
+    constexpr long kTmpfsMagic = 0x01021994;
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && static_cast<long>(fs.f_type) == kTmpfsMagic;
+}
+
 }  // namespace
 
 UserDefault& UserDefault::getInstance() {
@@ -198,7 +212,7 @@ void UserDefault::load() {
     }
     // The file read is the one the next flush writes into, once opened for writing.
     file_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), contents.capacity,
-             contents.newestSlot};
+             contents.newestSlot, false};
 }
 
 void UserDefault::keepAside(const char* suffix, const char* what, const std::string& reason) {
@@ -232,8 +246,11 @@ bool UserDefault::flushFailed(const std::string& why) {
     return false;
 }
 
+void UserDefault::overrideWriteForBenchmarks(WriteOverride write) { writeOverride() = write; }
+
 bool UserDefault::flush() {
     if (!writable_) return false;
+    if (const WriteOverride write = writeOverride()) return write(path_, values_);
     const std::string slot = sf::encodeSlot(values_, sequence_ + 1);
     const std::size_t capacity = sf::capacityFor(slot.size());
     if (capacity == 0) return flushFailed("the store would be larger than 1 MiB");
@@ -257,7 +274,10 @@ bool UserDefault::openSlotFile() {
     if (fd_ >= 0) return true;
     fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     struct stat opened {};
-    if (fd_ >= 0 && ::fstat(fd_, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev) return true;
+    if (fd_ >= 0 && ::fstat(fd_, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev) {
+        file_.inMemory = inMemory(fd_);
+        return true;
+    }
     forgetFile();
     return false;
 }
@@ -272,7 +292,7 @@ bool UserDefault::writeSlot(const std::string& slot) {
         forgetFile();
         return flushFailed(why);
     }
-    if (::fdatasync(fd_) != 0) {
+    if (!file_.inMemory && ::fdatasync(fd_) != 0) {
         // After a failed sync the file's pages are in doubt: the next flush writes a new file.
         const std::string why = stepFailed("fdatasync");
         forgetFile();
@@ -310,7 +330,8 @@ bool UserDefault::writeWholeFile(const std::string& slot, std::size_t capacity) 
     struct stat st {};
     ::fstat(fd, &st);
     fd_ = fd;
-    file_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), capacity, 0};
+    file_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), capacity, 0,
+             inMemory(fd)};
     if (!syncFolder(folderOf(path_))) {
         // The rename may not last; the next flush writes the whole file again.
         const std::string why = stepFailed("fsync folder");

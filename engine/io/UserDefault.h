@@ -47,6 +47,12 @@ public:
 
     static constexpr const char* kFileName = "UserDefault.store";
 
+    // For benchmarks that compare schemes: a stand-in for the durable write, which flush() then
+    // calls with the store's path and values (and answers what it answers); null restores the
+    // store's own write.
+    using WriteOverride = bool (*)(const std::string& path, const std::map<std::string, Value>& values);
+    static void overrideWriteForBenchmarks(WriteOverride write);
+
     // The values of a store file's bytes, in either format; false (out untouched, a short reason)
     // when it holds no complete state.
     static bool decode(const std::string& bytes, std::map<std::string, Value>& out, std::string* error = nullptr);
@@ -63,6 +69,7 @@ private:
         unsigned long long inode = 0;
         std::size_t capacity = 0;  // of each slot; 0: no slot file known
         int newestSlot = 0;
+        bool inMemory = false;  // on tmpfs, where a write needs no sync
     };
 
     explicit UserDefault(std::string path);
