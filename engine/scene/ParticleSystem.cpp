@@ -169,15 +169,18 @@ void ParticleSystem::onExit() {
 void ParticleSystem::update(float dt) {
     if (!(dt > 0)) return;
 
-    // Age and move the live particles first, so that the ones born this frame start fresh.
-    std::erase_if(particles_, [dt](Particle& p) {
-        p.age += dt;
-        return p.age >= p.life;
-    });
+    // Age and move the live particles first, so that the ones born this frame start fresh. One
+    // pass ages, drops the dead and moves the rest up over them, in their order.
+    const Vec2 pull = description_.gravity * dt;
+    std::size_t alive = 0;
     for (Particle& p : particles_) {
-        p.velocity += description_.gravity * dt;
+        p.age += dt;
+        if (p.age >= p.life) continue;
+        p.velocity += pull;
         p.position += p.velocity * dt;
+        particles_[alive++] = p;
     }
+    particles_.resize(alive);
 
     if (emitting_) {
         // Only the part of this frame that lies inside the emission time produces particles.

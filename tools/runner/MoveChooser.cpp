@@ -91,8 +91,12 @@ std::optional<Move> MoveChooser::choose(const BoardModel& board, const std::vect
     }
     const Bits barriers = occupied & ~filled;
 
-    std::vector<Move> legal;
-    std::vector<Bits> placed;  // the shape's cells of each legal move
+    // Every legal move in slot, row, column order; greedy keeps only the best so far (lines
+    // first, then holes), so a drop allocates nothing once the lists have grown. Equal moves
+    // are drawn among evenly so that the bot does not always pile into the same corner.
+    const bool greedy = strategy_ == Strategy::Greedy;
+    candidates_.clear();
+    int bestLines = -1, bestHoles = 0;
     for (std::size_t slot = 0; slot < trayTypes.size(); ++slot) {
         const int type = trayTypes[slot];
         if (!SquareCatalogue::isValidType(type)) continue;
@@ -101,49 +105,40 @@ std::optional<Move> MoveChooser::choose(const BoardModel& board, const std::vect
             for (int col = 0; col + shape.boxCols <= 10; ++col) {
                 const Bits piece = m.shape[type] << (row * 10 + col);
                 if ((piece & occupied) != 0) continue;
-                legal.push_back(Move{static_cast<int>(slot), row, col});
-                placed.push_back(piece);
+                const Move move{static_cast<int>(slot), row, col};
+                if (!greedy) {
+                    candidates_.push_back(move);
+                    continue;
+                }
+                const Bits after = filled | piece;
+                Bits cleared = 0;
+                int lines = 0;
+                // Only the rows and columns of the piece's box can have been completed by it.
+                for (int r = row; r < row + shape.boxRows; ++r) {
+                    if ((after & rowMask(r)) == rowMask(r)) {
+                        cleared |= rowMask(r);
+                        ++lines;
+                    }
+                }
+                for (int c = col; c < col + shape.boxCols; ++c) {
+                    if ((after & m.cols[c]) == m.cols[c]) {
+                        cleared |= m.cols[c];
+                        ++lines;
+                    }
+                }
+                const int holes = isolated(kAll & ~((after & ~cleared) | barriers), m);
+                if (lines > bestLines || (lines == bestLines && holes < bestHoles)) {
+                    candidates_.clear();
+                    bestLines = lines;
+                    bestHoles = holes;
+                }
+                if (lines == bestLines && holes == bestHoles) candidates_.push_back(move);
             }
         }
     }
-    if (legal.empty()) return std::nullopt;
-    if (strategy_ == Strategy::Random) {
-        std::uniform_int_distribution<std::size_t> pick(0, legal.size() - 1);
-        return legal[pick(random_)];
-    }
-    // Greedy: lines first, then holes; equal moves are drawn among evenly so that the bot does
-    // not always pile into the same corner.
-    std::vector<std::size_t> best;
-    int bestLines = -1, bestHoles = 0;
-    for (std::size_t i = 0; i < legal.size(); ++i) {
-        const Move& mv = legal[i];
-        const SquareShape& shape = SquareCatalogue::shape(trayTypes[static_cast<std::size_t>(mv.slot)]);
-        const Bits after = filled | placed[i];
-        Bits cleared = 0;
-        int lines = 0;
-        // Only the rows and columns of the piece's box can have been completed by it.
-        for (int r = mv.row; r < mv.row + shape.boxRows; ++r) {
-            if ((after & rowMask(r)) == rowMask(r)) {
-                cleared |= rowMask(r);
-                ++lines;
-            }
-        }
-        for (int c = mv.col; c < mv.col + shape.boxCols; ++c) {
-            if ((after & m.cols[c]) == m.cols[c]) {
-                cleared |= m.cols[c];
-                ++lines;
-            }
-        }
-        const int holes = isolated(kAll & ~((after & ~cleared) | barriers), m);
-        if (lines > bestLines || (lines == bestLines && holes < bestHoles)) {
-            best.clear();
-            bestLines = lines;
-            bestHoles = holes;
-        }
-        if (lines == bestLines && holes == bestHoles) best.push_back(i);
-    }
-    std::uniform_int_distribution<std::size_t> pick(0, best.size() - 1);
-    return legal[best[pick(random_)]];
+    if (candidates_.empty()) return std::nullopt;
+    std::uniform_int_distribution<std::size_t> pick(0, candidates_.size() - 1);
+    return candidates_[pick(random_)];
 }
 
 }  // namespace runner

@@ -37,6 +37,8 @@ public:
 private:
     Strategy strategy_;
     std::mt19937_64 random_;
+    // The moves still in the running (kept between calls for their capacity only).
+    std::vector<Move> candidates_;
 };
 
 }  // namespace runner
