@@ -22,6 +22,7 @@
 #include "app/GameCommon.h"
 #include "engine/io/UserDefault.h"
 #include "tests/reliability/PlayDriver.h"
+#include "tests/reliability/ResourceTree.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/AsNobody.h"
 
@@ -118,8 +119,22 @@ const Fault kFaults[] = {
     {"ReadOnlyFolder", readOnlyFolder, "store: cannot write @ (", "", true},
 };
 
+// Lets every user read and enter what lies under the path (a checkout may sit where only its
+// owner can look).
+void readableByAll(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(root, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add, ignored);
+    for (const auto& entry : fs::recursive_directory_iterator(root, ignored)) {
+        const fs::perms more = entry.is_directory() ? fs::perms::others_read | fs::perms::others_exec : fs::perms::others_read;
+        fs::permissions(entry.path(), more, fs::perm_options::add, ignored);
+    }
+}
+
 class StoreFaultAtLaunch : public bptest::GameAppTest, public ::testing::WithParamInterface<Fault> {
 protected:
+    // The game runs as nobody on a copy of the resources it can read wherever the build is.
+    void SetUp() override { readableByAll(std::filesystem::path(resources_.root()).parent_path()); }
     void TearDown() override {
         ::chmod(folder_.path().c_str(), 0755);
         bptest::GameAppTest::TearDown();
@@ -127,6 +142,7 @@ protected:
     void bootOnFolder() {
         bptest::BootOptions options;
         options.writablePath = folder_.path();
+        options.resourceRoot = resources_.root();
         boot(options);
     }
     Lines storeLines() {
@@ -151,6 +167,7 @@ protected:
         shutDown();
         return report;
     }
+    bptest::ResourceTree resources_;
     bptest::TempFolder folder_;
 };
 
