@@ -13,6 +13,32 @@ Cell* Cell::create() {
     return nullptr;
 }
 
+Cell* Cell::create(engine::NodePool<Cell>* pool) {
+    Cell* cell = pool ? pool->take() : nullptr;
+    if (cell == nullptr) return create();
+    // The pool has set what every node has; the layer's own colour and size come back here.
+    if (!cell->init()) return nullptr;
+    return cell;
+}
+
+void Cell::giveCellsBack(engine::Node& parent, engine::NodePool<Cell>& pool) {
+    std::vector<Cell*> cells;
+    for (engine::Node* child : parent.getChildren()) {
+        if (auto* cell = dynamic_cast<Cell*>(child)) cells.push_back(cell);
+    }
+    for (Cell* cell : cells) cell->giveBack(pool);
+}
+
+void Cell::giveBack(engine::NodePool<Cell>& pool) {
+    removeEffectImage();
+    if (clipImage != nullptr) {
+        sparePicture_.reset(clipImage);
+        clipImage = nullptr;
+        sparePicture_->removeFromParentAndCleanup(true);
+    }
+    pool.give(this);
+}
+
 bool Cell::init() {
     // Transparent grey: only the pictures show, the layer itself only gives the cell its size.
     return engine::LayerColor::initWithColor(engine::Color4B(128, 128, 128, 0), 88, 88);
@@ -28,7 +54,14 @@ void Cell::addClipImageWithSize(const std::string& imageName, float scale) {
         clipImage->setScale(scale);
         return;
     }
-    engine::Sprite* sprite = engine::Sprite::create(imageName);
+    engine::Sprite* sprite = nullptr;
+    if (sparePicture_) {
+        // The picture of the cell's last use: only its texture and scale ever change.
+        sprite = sparePicture_.get();
+        sprite->setTexture(imageName);
+    } else {
+        sprite = engine::Sprite::create(imageName);
+    }
     if (sprite == nullptr) {
         engine::log("cannot make the cell picture %s", imageName.c_str());
         return;
@@ -39,6 +72,7 @@ void Cell::addClipImageWithSize(const std::string& imageName, float scale) {
     sprite->setPosition(0, 0);
     addChild(sprite);
     clipImage = sprite;
+    sparePicture_.reset();
 }
 
 void Cell::setClipImage(const std::string& imageName) {

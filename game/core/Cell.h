@@ -5,13 +5,18 @@
 
 #include <string>
 
+#include "engine/base/Ref.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/NodePool.h"
 #include "engine/scene/Sprite.h"
 
 class Cell : public engine::LayerColor {
 public:
     // A new cell or null when the layer's own initialisation fails; autoreleased.
     static Cell* create();
+    // A cell kept by the pool, as a new one would be, or a new cell when the pool keeps none
+    // (or there is no pool); autoreleased.
+    static Cell* create(engine::NodePool<Cell>* pool);
     bool init() override;
     ~Cell() override;
 
@@ -26,9 +31,19 @@ public:
     // Removes the overlay, if any, with clean-up.
     void removeEffectImage();
 
+    // Gives every cell among the node's children back to the pool (each leaves the node).
+    static void giveCellsBack(engine::Node& parent, engine::NodePool<Cell>& pool);
+
     // Members in their fixed order. The sprites are children of the cell (non-owning pointers).
     engine::Sprite* clipImage = nullptr;
     engine::Sprite* effectImage = nullptr;
 
     Cell() = default;
+
+private:
+    // Leaves the tree for the pool: the overlay goes, the picture leaves the cell and waits for
+    // the cell's next picture.
+    void giveBack(engine::NodePool<Cell>& pool);
+
+    engine::RefPtr<engine::Sprite> sparePicture_;
 };

@@ -25,8 +25,11 @@ BoardModel::Draw reseededDraw() {
 
 }  // namespace
 
-ContentView* ContentView::create() {
+ContentView* ContentView::create() { return create(nullptr); }
+
+ContentView* ContentView::create(engine::NodePool<Cell>* cells) {
     auto* board = new ContentView();
+    board->cellPool_ = cells;
     if (board->init()) {
         board->autorelease();
         return board;
@@ -39,7 +42,7 @@ bool ContentView::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), kBoardSize, kBoardSize)) return false;
     for (int row = 0; row < kSize; ++row) {
         for (int col = 0; col < kSize; ++col) {
-            Cell* cell = Cell::create();
+            Cell* cell = Cell::create(cellPool_);
             if (cell == nullptr) {
                 engine::log("cannot make the board cell %d,%d", row, col);
                 return false;
@@ -69,6 +72,14 @@ const char* ContentView::effectImageForKind(int kind) {
         case BoardModel::kCrossEraser: return "img_effect_cross.png";
         default: return "";
     }
+}
+
+void ContentView::giveCellsBack() {
+    if (cellPool_ == nullptr) return;
+    // A sweep step still due would look for cells that are no longer there.
+    unschedule(kRowSweepKey);
+    unschedule(kColSweepKey);
+    Cell::giveCellsBack(*this, *cellPool_);
 }
 
 Cell* ContentView::getCellAtRowAndCol(int row, int col) const {

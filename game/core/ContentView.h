@@ -20,6 +20,8 @@ public:
     // A new board (with its barriers or first eraser by the stored game type) or null;
     // autoreleased.
     static ContentView* create();
+    // The same, its cells taken from the pool where it keeps some (see giveCellsBack).
+    static ContentView* create(engine::NodePool<Cell>* cells);
     bool init() override;
     ~ContentView() override;
 
@@ -27,6 +29,10 @@ public:
     // pictures in step; writing the model directly is for setting up a board.
     const BoardModel& model() const { return model_; }
     BoardModel& model() { return model_; }
+
+    // Gives the hundred cells back to the pool the board was made with, for the next board;
+    // the board shows nothing afterwards and is about to go. Nothing happens without a pool.
+    void giveCellsBack();
 
     // The cell at (row, col), both 0 to 9; null (and a log line) off the board.
     Cell* getCellAtRowAndCol(int row, int col) const;
@@ -108,4 +114,5 @@ private:
     void sweepStep(const std::vector<int>& lines, std::int32_t& back, std::int32_t& ahead, bool rows);
 
     BoardModel model_;
+    engine::NodePool<Cell>* cellPool_ = nullptr;  // not owned; outlives the board
 };

@@ -26,7 +26,7 @@ bool Square::init() {
 
 Square::~Square() = default;
 
-void Square::createRandomSquare(int pieceType) {
+void Square::createRandomSquare(int pieceType, engine::NodePool<Cell>* cells) {
     engine::log("type %d", pieceType);
     if (!SquareCatalogue::isValidType(pieceType)) {
         engine::log("unknown piece type %d, nothing built", pieceType);
@@ -34,7 +34,7 @@ void Square::createRandomSquare(int pieceType) {
     }
     const SquareShape& shape = SquareCatalogue::shape(pieceType);
     for (int k = 0; k < shape.cellCount; ++k) {
-        Cell* cell = Cell::create();
+        Cell* cell = Cell::create(cells);
         if (cell == nullptr) continue;
         cell->setContentSize(engine::Size(kPieceCellSize, kPieceCellSize));
         cell->setPosition(shape.cells[k].col * kPieceCellPitch, shape.cells[k].row * kPieceCellPitch);

@@ -17,7 +17,8 @@ public:
     // Builds the shape of the given type into this piece (its cells become children, the
     // content size and cell count follow the catalogue). The tray sets `type` afterwards. An
     // unknown type is logged and builds nothing.
-    void createRandomSquare(int type);
+    // Its cells come from the pool when one is given and keeps some.
+    void createRandomSquare(int type, engine::NodePool<Cell>* cells = nullptr);
 
     // Members in their fixed order.
     int type = 0;

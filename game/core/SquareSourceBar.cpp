@@ -8,8 +8,11 @@
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 
-SquareSourceBar* SquareSourceBar::create() {
+SquareSourceBar* SquareSourceBar::create() { return create(nullptr); }
+
+SquareSourceBar* SquareSourceBar::create(engine::NodePool<Cell>* cells) {
     auto* bar = new SquareSourceBar();
+    bar->cellPool_ = cells;
     if (bar->init()) {
         bar->autorelease();
         return bar;
@@ -28,6 +31,10 @@ bool SquareSourceBar::init() {
 
 SquareSourceBar::~SquareSourceBar() = default;
 
+void SquareSourceBar::giveCellsBack(Square& piece) {
+    if (cellPool_ != nullptr) Cell::giveCellsBack(piece, *cellPool_);
+}
+
 void SquareSourceBar::loadSquare() {
     const float w = engine::Director::getInstance()->getVisibleSize().width;
     const float trayHeight = getContentSize().height;
@@ -41,7 +48,7 @@ void SquareSourceBar::loadSquare() {
             engine::log("cannot make a piece for slot %d", slot);
             continue;
         }
-        square->createRandomSquare(pieceType);
+        square->createRandomSquare(pieceType, cellPool_);
         square->type = pieceType;
         const engine::Size& size = square->getContentSize();
         float x = 0;

@@ -13,6 +13,8 @@ public:
     // A new tray, visible width wide (428 high on a phone, 518 on a tablet), with its first
     // three pieces dealt; null when the layer's initialisation fails. Autoreleased.
     static SquareSourceBar* create();
+    // The same, the pieces' cells taken from the pool where it keeps some.
+    static SquareSourceBar* create(engine::NodePool<Cell>* cells);
     bool init() override;
     ~SquareSourceBar() override;
 
@@ -24,8 +26,15 @@ public:
     // tag. The play screen erases placed pieces and renumbers the tags; the tray never removes.
     std::vector<engine::RefPtr<Square>> squares;
 
+    // Gives the cells of a piece leaving the tray (placed, or thrown away with the tray) back
+    // to the pool the tray was made with; nothing happens without a pool.
+    void giveCellsBack(Square& piece);
+
     static constexpr float kPhoneHeight = 428;
     static constexpr float kTabletHeight = 518;
 
     SquareSourceBar() = default;
+
+private:
+    engine::NodePool<Cell>* cellPool_ = nullptr;  // not owned; outlives the tray
 };

@@ -66,7 +66,8 @@ engine::Scene* GameViewScene::createScene() {
 
 GameViewScene* GameViewScene::create() { return engine::createAutoreleased<GameViewScene>(); }
 
-GameViewScene::GameViewScene() : playerAids(std::make_unique<PlayerAids>(*this)) {}
+GameViewScene::GameViewScene()
+    : playerAids(std::make_unique<PlayerAids>(*this)), cellPool_(std::make_unique<engine::NodePool<Cell>>(kKeptCells)) {}
 
 GameViewScene::~GameViewScene() = default;
 
@@ -156,6 +157,7 @@ void GameViewScene::setBgImage() {
 
 void GameViewScene::setContentView() {
     if (contentView) {
+        contentView->giveCellsBack();
         contentView->removeFromParentAndCleanup(true);
         contentView = nullptr;
     }
@@ -173,7 +175,7 @@ void GameViewScene::setContentView() {
     gameType = common->gameType();
     if (gameType == 1) needChangeBadCell = false;
 
-    contentView = ContentView::create();
+    contentView = ContentView::create(cellPool_.get());
     if (contentView) {
         const float boardWidth = contentView->getContentSize().width;
         contentView->setPosition((visibleSize.width - boardWidth) / 2, visibleSize.height / 2 - kBoardBelowCentre);
@@ -185,10 +187,11 @@ void GameViewScene::setContentView() {
     }
 
     if (squareSourceBar) {
+        for (const auto& piece : squareSourceBar->squares) squareSourceBar->giveCellsBack(*piece);
         squareSourceBar->removeFromParentAndCleanup(true);
         squareSourceBar = nullptr;
     }
-    squareSourceBar = SquareSourceBar::create();
+    squareSourceBar = SquareSourceBar::create(cellPool_.get());
     if (squareSourceBar) {
         squareSourceBar->setPosition(visibleSize.width, 0);
         addChild(squareSourceBar);
@@ -420,7 +423,8 @@ void GameViewScene::placeCurrentSelectedSquare(int row, int col) {
                                [this](const engine::RefPtr<Square>& s) { return s.get() == selectedSquare; });
     if (placed != squares.end()) squares.erase(placed);
     for (std::size_t i = 0; i < squares.size(); ++i) squares[i]->setTag(static_cast<int>(i));
-    // The board shows the piece's cells now; the piece itself goes.
+    // The board shows the piece's cells now; the piece itself goes, its cells to the next deal.
+    squareSourceBar->giveCellsBack(*selectedSquare);
     selectedSquare->removeFromParentAndCleanup(true);
     selectedSquare = nullptr;
 

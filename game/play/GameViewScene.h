@@ -3,6 +3,7 @@
 // the game when nothing in the tray fits any more.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/NodePool.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -20,6 +22,7 @@ class Sprite;
 class Text;
 }  // namespace engine
 
+class Cell;
 class ContentView;
 class GameOverScene;
 class PlayerAids;
@@ -176,4 +179,9 @@ private:
     void fitTallScreen(float extra);
     // Shows s in a score text as a decimal number.
     static void showNumber(engine::Text* text, int s);
+
+    // The cells of boards and pieces that have gone, for the next board and the next deal: a
+    // game makes a hundred board cells and a few per piece. Room for a board and a full tray.
+    static constexpr std::size_t kKeptCells = 160;
+    std::unique_ptr<engine::NodePool<Cell>> cellPool_;
 };

@@ -3,6 +3,8 @@
 
 #include "CoreFixture.h"
 #include "core/Cell.h"
+#include "engine/action/Action.h"
+#include "engine/scene/NodePool.h"
 
 using CellView = CoreTest;
 
@@ -62,4 +64,62 @@ TEST_F(CellView, RemovingTheOverlayTwiceLeavesThePictureAlone) {
     cell->removeEffectImage();
     EXPECT_EQ(cell->getChildrenCount(), 1u);
     EXPECT_NE(cell->clipImage, nullptr);
+}
+
+// ---- cells kept by a pool -------------------------------------------------------------------
+
+TEST_F(CellView, ACellBackFromThePoolIsAsANewCellWithItsNextPictureAndNoOverlay) {
+    engine::NodePool<Cell> pool(4);
+    Cell* used = Cell::create(&pool);
+    ASSERT_NE(used, nullptr);
+    scene->addChild(used);
+    // Everything a game does to a piece's cell and to a board cell.
+    used->setContentSize(engine::Size(44, 44));
+    used->setPosition(138, 46);
+    used->setTag(57);
+    used->setOpacity(90);
+    used->addClipImageWithSize("img_blue.png", 0.5f);
+    used->addEffectImage("img_effect_barrier.png");
+    used->runAction(engine::ScaleTo::create(1, 2));
+    used->clipImage->runAction(engine::ScaleTo::create(1, 3));
+    Cell::giveCellsBack(*scene, pool);
+    EXPECT_EQ(used->getParent(), nullptr);
+    EXPECT_EQ(pool.size(), 1u);
+
+    Cell* again = Cell::create(&pool);
+    ASSERT_EQ(again, used);
+    EXPECT_EQ(pool.size(), 0u);
+    EXPECT_EQ(again->getContentSize(), engine::Size(88, 88));
+    EXPECT_EQ(again->getOpacity(), 0);
+    EXPECT_EQ(again->getColor(), (engine::Color3B{128, 128, 128}));
+    EXPECT_EQ(again->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(again->getTag(), -1);
+    EXPECT_EQ(again->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(again->clipImage, nullptr);
+    EXPECT_EQ(again->effectImage, nullptr);
+    EXPECT_EQ(again->getChildrenCount(), 0u);
+
+    scene->addChild(again);
+    host->takeLog();
+    again->addClipImageWithSize("img_gray.png", 1.0f);
+    ASSERT_NE(again->clipImage, nullptr);
+    // The kept picture, placed as a first picture is, and no "already has a picture" line.
+    EXPECT_EQ(again->clipImage->getFileName(), "img_gray.png");
+    EXPECT_FLOAT_EQ(again->clipImage->getScale(), 1.0f);
+    EXPECT_EQ(again->clipImage->getAnchorPoint(), engine::Vec2(0, 0));
+    EXPECT_EQ(again->clipImage->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(again->clipImage->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(again->getChildrenCount(), 1u);
+    EXPECT_TRUE(host->takeLog().empty());
+}
+
+TEST_F(CellView, WithoutAPoolOrWithAnEmptyOneACellIsNew) {
+    engine::NodePool<Cell> empty(4);
+    for (engine::NodePool<Cell>* pool : {static_cast<engine::NodePool<Cell>*>(nullptr), &empty}) {
+        Cell* cell = Cell::create(pool);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->getParent(), nullptr);
+        EXPECT_EQ(cell->getContentSize(), engine::Size(88, 88));
+        EXPECT_EQ(cell->clipImage, nullptr);
+    }
 }

@@ -87,3 +87,78 @@ TEST_F(Board, SumsAddTheCodesOfEveryRowAndColumn) {
     EXPECT_EQ(board->model().sumArray()[10 + 7], 1);
     EXPECT_EQ(std::accumulate(board->model().sumArray().begin(), board->model().sumArray().begin() + 10, 0), 1);
 }
+
+// ---- boards and trays made from the cells of the last game -----------------------------------
+
+TEST_F(Board, ABoardMadeFromTheLastBoardsCellsShowsNothingOfTheLastGame) {
+    engine::NodePool<Cell> pool(160);
+    GameCommon::getInstance()->setGameType(1);
+    ContentView* old = ContentView::create(&pool);
+    ASSERT_NE(old, nullptr);
+    scene->addChild(old);
+    fillRow(old, 4, {9});
+    fill(old, {{4, 9}});
+    ASSERT_EQ(old->checkToRemoveFullRowOrCol(17, 4, 9), 1);  // a sweep is running now
+    fill(old, {{0, 0}, {7, 3}});
+    old->giveCellsBack();
+    EXPECT_EQ(pool.size(), 100u);
+    EXPECT_EQ(old->getCellAtRowAndCol(0, 0), nullptr);
+    old->removeFromParentAndCleanup(true);
+    host->step();
+
+    ContentView* fresh = makeBoard(0);
+    GameCommon::getInstance()->setGameType(0);
+    ContentView* board = ContentView::create(&pool);
+    ASSERT_NE(board, nullptr);
+    scene->addChild(board);
+    EXPECT_EQ(pool.size(), 0u);
+    host->step();
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            const Cell* cell = board->getCellAtRowAndCol(r, c);
+            const Cell* newCell = fresh->getCellAtRowAndCol(r, c);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->getPosition(), newCell->getPosition());
+            EXPECT_EQ(cell->getContentSize(), engine::Size(88, 88));
+            EXPECT_EQ(cell->getOpacity(), 0);
+            EXPECT_EQ(picture(board, r, c), "img_gray.png");
+            EXPECT_EQ(cell->effectImage, nullptr);  // the barriers were the old board's
+            EXPECT_EQ(cell->getChildrenCount(), 1u);
+            EXPECT_EQ(cell->getNumberOfRunningActions(), 0u);
+        }
+    }
+}
+
+TEST_F(Board, APlacedPiecesCellsGoToTheNextDealAtTheirPieceSize) {
+    engine::NodePool<Cell> pool(160);
+    SquareSourceBar* tray = SquareSourceBar::create(&pool);
+    ASSERT_NE(tray, nullptr);
+    scene->addChild(tray);
+    std::size_t cells = 0;
+    for (const auto& piece : tray->squares) {
+        cells += static_cast<std::size_t>(piece->cellCount);
+        tray->giveCellsBack(*piece);
+        EXPECT_EQ(piece->getChildrenCount(), 0u);
+        piece->removeFromParentAndCleanup(true);
+    }
+    tray->squares.clear();
+    EXPECT_EQ(pool.size(), cells);
+
+    Square* piece = Square::create();
+    ASSERT_NE(piece, nullptr);
+    const int type = 9;
+    const auto typeCells = static_cast<std::size_t>(SquareCatalogue::shape(type).cellCount);
+    ASSERT_LE(typeCells, cells);
+    piece->createRandomSquare(type, &pool);
+    ASSERT_EQ(piece->getChildrenCount(), typeCells);
+    EXPECT_EQ(pool.size(), cells - typeCells);
+    for (engine::Node* child : piece->getChildren()) {
+        const auto* cell = dynamic_cast<const Cell*>(child);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->getContentSize(), engine::Size(44, 44));
+        ASSERT_NE(cell->clipImage, nullptr);
+        EXPECT_FLOAT_EQ(cell->clipImage->getScale(), 0.5f);
+        EXPECT_EQ(cell->clipImage->getFileName(), SquareCatalogue::shape(type).colorImage);
+        EXPECT_EQ(cell->effectImage, nullptr);
+    }
+}
