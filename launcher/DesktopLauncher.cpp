@@ -59,9 +59,10 @@ void JNICALL nativeNotice(JNIEnv* env, jclass, jstring text) {
 }  // namespace
 
 bool DesktopLauncher::registerNatives(JNIEnv* env) {
-    return JNIUtils::registerNatives(env, {{"nativeRun", "([Ljava/lang/String;)I", reinterpret_cast<void*>(&nativeRun)},
-                                           {"nativeRequestQuit", "()V", reinterpret_cast<void*>(&nativeRequestQuit)},
-                                           {"nativeNotice", "(Ljava/lang/String;)V", reinterpret_cast<void*>(&nativeNotice)}});
+    return JNIUtils::registerNatives(
+        env, {{"nativeRun", "([Ljava/lang/String;)I", reinterpret_cast<void*>(&nativeRun)},
+              {"nativeRequestQuit", "()V", reinterpret_cast<void*>(&nativeRequestQuit)},
+              {"nativeNotice", "(Ljava/lang/String;)V", reinterpret_cast<void*>(&nativeNotice)}});
 }
 
 bool DesktopLauncher::parseOptions(const std::vector<std::string>& args, engine::DesktopHost::Options& options) {
@@ -86,7 +87,8 @@ bool DesktopLauncher::parseOptions(const std::vector<std::string>& args, engine:
                 options.windowWidth = static_cast<int>(w);
                 options.windowHeight = static_cast<int>(h);
             } else {
-                engine::log("DesktopLauncher: --size %s is not WIDTHxHEIGHT; the window fits the screen", value.c_str());
+                engine::log("DesktopLauncher: --size %s is not WIDTHxHEIGHT; the window fits the screen",
+                            value.c_str());
                 allGood = false;
             }
         } else if (arg == "--fullscreen") {
@@ -101,7 +103,8 @@ bool DesktopLauncher::parseOptions(const std::vector<std::string>& args, engine:
             if (parseFloat(value, seconds) && seconds >= 0 && seconds <= 3600) {
                 options.screenshotAfterSeconds = seconds;
             } else {
-                engine::log("DesktopLauncher: --screenshot-after %s is not a number of seconds; ignored", value.c_str());
+                engine::log("DesktopLauncher: --screenshot-after %s is not a number of seconds; ignored",
+                            value.c_str());
                 allGood = false;
             }
         } else if (arg == "--resources" && hasValue) {

@@ -66,9 +66,9 @@ void BM_HaveSpaceToPlace(benchmark::State& state) {
         for (int t : b.pieces) fits += b.board.fitsAnywhere(t);
         benchmark::DoNotOptimize(fits);
     }
-    state.counters["per_call"] = benchmark::Counter(static_cast<double>(b.pieces.size()),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_call"] =
+        benchmark::Counter(static_cast<double>(b.pieces.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["fitting_types"] = static_cast<double>(fits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HaveSpaceToPlace)
@@ -87,9 +87,7 @@ void BM_IsGameOverSomethingFits(benchmark::State& state) {
     }
     state.counters["game_over"] = over;
 }
-BENCHMARK(BM_IsGameOverSomethingFits)
-    ->ArgNames({"gameType", "fillPercent"})
-    ->ArgsProduct({{0, 1, 2}, {0, 50, 75, 90}});
+BENCHMARK(BM_IsGameOverSomethingFits)->ArgNames({"gameType", "fillPercent"})->ArgsProduct({{0, 1, 2}, {0, 50, 75, 90}});
 
 bool checkerboard(int r, int c) { return (r + c) % 2 == 0; }
 bool diagonalThirds(int r, int c) { return (r + c) % 3 == 0; }
@@ -102,12 +100,10 @@ struct NoFitCase {
 };
 // Boards on which none of the three pieces fits: the search visits every anchor not skipped.
 const NoFitCase kNoFit[] = {
-    {checkerboard, {18, 0, 1}},     // rows and columns at sum 5: nothing skipped by the sums
-    {checkerboard, {15, 16, 8}},
-    {diagonalThirds, {0, 1, 18}},   // runs of two empty cells everywhere
-    {diagonalThirds, {6, 7, 2}},
-    {sparseRows, {0, 1, 6}},
-    {gridThirds, {18, 18, 18}},     // one block in every 3 x 3 window, often the last cell read
+    {checkerboard, {18, 0, 1}},  // rows and columns at sum 5: nothing skipped by the sums
+    {checkerboard, {15, 16, 8}}, {diagonalThirds, {0, 1, 18}},  // runs of two empty cells everywhere
+    {diagonalThirds, {6, 7, 2}}, {sparseRows, {0, 1, 6}},
+    {gridThirds, {18, 18, 18}},  // one block in every 3 x 3 window, often the last cell read
 };
 
 // The same boards for the reference: a 128-bit bitboard test written here on its own, the board's
@@ -229,9 +225,7 @@ void BM_IsGameOverNothingFits(benchmark::State& state) {
     setUpNoFit(b, static_cast<int>(state.range(1)));
     runNothingFits(state, b);
 }
-BENCHMARK(BM_IsGameOverNothingFits)
-    ->ArgNames({"gameType", "board"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4, 5}});
+BENCHMARK(BM_IsGameOverNothingFits)->ArgNames({"gameType", "board"})->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4, 5}});
 
 void BM_IsGameOverNothingFitsRandomFull(benchmark::State& state) {
     Bench b(static_cast<int>(state.range(0)));

@@ -70,8 +70,8 @@ void runFrames(benchmark::State& state, bool withTimers) {
     benchmark::DoNotOptimize(ticks);
     if (touches == 0) state.SkipWithError("the touch never arrived");
     // Seconds per node per frame (shown in ns with the time unit).
-    state.counters["per_node"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_node"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
     Director::destroyInstance();
     AutoreleasePool::current().clear();
@@ -90,8 +90,8 @@ void BM_SceneTeardown(benchmark::State& state) {
         state.ResumeTiming();
         Director::destroyInstance();
     }
-    state.counters["per_node"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_node"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     AutoreleasePool::current().clear();
 }
 

@@ -40,7 +40,8 @@ public:
     }
 
     // A stand-in for the store's own write, for runs of the whole game on the earlier scheme.
-    static bool writeForStore(const std::string& path, const std::map<std::string, engine::UserDefault::Value>& values) {
+    static bool writeForStore(const std::string& path,
+                              const std::map<std::string, engine::UserDefault::Value>& values) {
         static std::unique_ptr<EarlierStoreScheme> scheme;
         if (!scheme || scheme->path_ != path) scheme = std::make_unique<EarlierStoreScheme>(path);
         return scheme->flush(values);

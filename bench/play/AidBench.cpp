@@ -71,7 +71,9 @@ public:
                                            origin.y + static_cast<float>((n / 10) * 88 + 10));
         play_->playerAids->followHeldPiece();
     }
-    bool fitTest(int n) const { return play_->couldPlaceInContentViewInPosition(play_->selectedSquare, n / 10, n % 10); }
+    bool fitTest(int n) const {
+        return play_->couldPlaceInContentViewInPosition(play_->selectedSquare, n / 10, n % 10);
+    }
     const LandingPreview& preview() const { return play_->playerAids->preview(); }
 
 private:

@@ -88,7 +88,7 @@ engine::Scene* BusyScreen::build(const std::string& folder) {
     engine::Sprite* background = spriteOf(backgroundTexture(540, 960), kDesignWidth / 2, kDesignHeight / 2, 2);
     scene->addChild(background, -1);
 
-    Texture* blocks[] = {blockTexture(88, 230, 80, 80),  blockTexture(88, 80, 200, 90), blockTexture(88, 70, 140, 240),
+    Texture* blocks[] = {blockTexture(88, 230, 80, 80),  blockTexture(88, 80, 200, 90),  blockTexture(88, 70, 140, 240),
                          blockTexture(88, 240, 200, 60), blockTexture(88, 180, 90, 220), blockTexture(88, 60, 60, 80)};
     // The board: 10 x 10 cells of 88 with 4 between, mostly empty cells and some filled.
     engine::Node* board = engine::Node::create();
@@ -129,8 +129,8 @@ engine::Scene* BusyScreen::build(const std::string& folder) {
     banner->setPosition(0, 1560);
     scene->addChild(banner);
 
-    const char* words[] = {"SCORE", "BEST", "1234", "5678", "Normal", "Pause", "Home", "Level 3",
-                           "+120", "Combo x2", "Great!", "\xe5\x88\x86\xe6\x95\xb0"};
+    const char* words[] = {"SCORE", "BEST",    "1234", "5678",     "Normal", "Pause",
+                           "Home",  "Level 3", "+120", "Combo x2", "Great!", "\xe5\x88\x86\xe6\x95\xb0"};
     for (int i = 0; i < 12; ++i) {
         engine::Text* t = engine::Text::create(words[i], "", 40.0f + (i % 4) * 12);
         t->setPosition(150 + (i % 4) * 260.0f, 1510 - (i / 4) * 62.0f);

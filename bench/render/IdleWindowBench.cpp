@@ -36,8 +36,12 @@ double idleShare(bool software) {
         std::this_thread::sleep_for(std::chrono::duration<double>(kMeasured));
         share = (cpuSeconds() - c0) / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     });
-    std::vector<std::string> args = {"--size", "540x960", "--screenshot", "/tmp/bp-bench-idle.png",
-                                     "--screenshot-after", std::to_string(kSettle + kMeasured + 0.5)};
+    std::vector<std::string> args = {"--size",
+                                     "540x960",
+                                     "--screenshot",
+                                     "/tmp/bp-bench-idle.png",
+                                     "--screenshot-after",
+                                     std::to_string(kSettle + kMeasured + 0.5)};
     if (software) args.push_back("--software-drawing");
     DesktopLauncher::run(args);
     meter.join();

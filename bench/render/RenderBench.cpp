@@ -93,8 +93,8 @@ struct DirectSdl {
         if (!t) return nullptr;
         auto it = uploads.find(t);
         if (it != uploads.end()) return it->second;
-        SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             t->getWidth(), t->getHeight());
+        SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->getWidth(),
+                                             t->getHeight());
         SDL_UpdateTexture(tex, nullptr, t->getPixels().data(), t->getWidth() * 4);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
@@ -163,8 +163,15 @@ void BM_BusyScreenOverDirectSdl(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DrawBusyScreen)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DrawSameQuadsStraightThroughSdl)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BusyScreenOverDirectSdl)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawSameQuadsStraightThroughSdl)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BusyScreenOverDirectSdl)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -305,7 +305,8 @@ void BM_BotDropsStoreSchemes(benchmark::State& state) {
         BotRun old, now, bare;
         std::string error;
         if (!botRunWriting(benchbase::EarlierStoreScheme::writeForStore, games, under, old, error) ||
-            !botRunWriting(nullptr, games, under, now, error) || (inMemory && !botRunWriting(noWrite, games, under, bare, error))) {
+            !botRunWriting(nullptr, games, under, now, error) ||
+            (inMemory && !botRunWriting(noWrite, games, under, bare, error))) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -321,7 +322,13 @@ void BM_BotDropsStoreSchemes(benchmark::State& state) {
     state.counters["new_vs_old"] = newRate / oldRate;
     if (inMemory) state.counters["store_share"] = 1 - newRate / bareRate;
 }
-BENCHMARK(BM_BotDropsStoreSchemes)->Arg(0)->Arg(1)->ArgName("memory")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotDropsStoreSchemes)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("memory")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- the bot at steady state against the bare board -----------------------------------------
 
@@ -358,7 +365,8 @@ private:
 void BM_BareBoardGreedyMoves(benchmark::State& state) {
     BareBoardBot bot;
     for (auto _ : state) bot.step();
-    state.counters["moves_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["moves_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareBoardGreedyMoves);
 
@@ -401,7 +409,14 @@ void BM_BotSteadyDrops(benchmark::State& state) {
     state.counters["drops_per_s"] = dropsPerSecond;
     state.counters["bot_vs_bare"] = dropsPerSecond / bareBoardMovesPerSecond();
 }
-BENCHMARK(BM_BotSteadyDrops)->Arg(0)->Arg(1)->Arg(2)->ArgName("type")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotSteadyDrops)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("type")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- one frame of a busy screen ----------------------------------------------------------------
 
@@ -411,9 +426,9 @@ struct Screen {
 };
 
 // The nine squares of the game-over script, the last one left out.
-#define EIGHT_SQUARES                                                                                   \
-    "clock 2026-03-05 15:20:00\nlaunch\nwait 0.5\npress normalBtn\npress playBtn\nwait 0.3\n"            \
-    "place 0 0 0\nplace 0 0 3\nclock 2026-03-05 15:20:00\nplace 0 0 6\nplace 0 3 0\nplace 0 3 3\n"      \
+#define EIGHT_SQUARES                                                                              \
+    "clock 2026-03-05 15:20:00\nlaunch\nwait 0.5\npress normalBtn\npress playBtn\nwait 0.3\n"      \
+    "place 0 0 0\nplace 0 0 3\nclock 2026-03-05 15:20:00\nplace 0 0 6\nplace 0 3 0\nplace 0 3 3\n" \
     "clock 2026-03-05 15:20:00\nplace 0 3 6\nplace 0 6 0\nplace 0 6 3\n"
 
 const Screen kScreens[] = {
@@ -424,7 +439,8 @@ const Screen kScreens[] = {
     {"settings_over_sunset_menu", "set isDayMode int 4\nlaunch\nwait 1\npress clickSetBtn\nwait 0.5\n"},
     // The ninth square, then a deal (11:16:00) with a standing five that completes rows 0 to 4:
     // five sweeps and five bursts over a filled board.
-    {"play_five_lines_clearing", EIGHT_SQUARES "clock 2026-03-02 11:16:00\nplace 0 6 6\nwait 0.1\nplace 0 0 9\nwait 0.1\n"},
+    {"play_five_lines_clearing",
+     EIGHT_SQUARES "clock 2026-03-02 11:16:00\nplace 0 6 6\nwait 0.1\nplace 0 0 9\nwait 0.1\n"},
     {"pause_over_filled_board", EIGHT_SQUARES "wait 1\npress pauseBtn\nwait 0.5\n"},
     {"game_over_over_full_board", EIGHT_SQUARES "clock 2026-03-05 15:20:00\nplace 0 6 6\nwait 0.5\n"},
 };
@@ -448,7 +464,10 @@ void BM_DrawScreen540x960(benchmark::State& state) {
     for (auto _ : state) director->drawScene();
     director->setRenderer(nullptr);
 }
-BENCHMARK(BM_DrawScreen540x960)->DenseRange(0, static_cast<int>(std::size(kScreens)) - 1)->ArgName("screen")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawScreen540x960)
+    ->DenseRange(0, static_cast<int>(std::size(kScreens)) - 1)
+    ->ArgName("screen")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -111,7 +111,9 @@ class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     template <class... A>
-    static Sequence* create(FiniteTimeAction* first, A*... rest) { return create({first, rest...}); }
+    static Sequence* create(FiniteTimeAction* first, A*... rest) {
+        return create({first, rest...});
+    }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
@@ -129,7 +131,9 @@ class Spawn : public ActionInterval {
 public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     template <class... A>
-    static Spawn* create(FiniteTimeAction* first, A*... rest) { return create({first, rest...}); }
+    static Spawn* create(FiniteTimeAction* first, A*... rest) {
+        return create({first, rest...});
+    }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;

@@ -57,7 +57,7 @@ private:
     std::vector<unsigned> pausedDevices_;  // the SDL devices this backend paused
     std::string driver_;
     int frequency_ = 0;
-    int channelCount_ = 0;    // output channels (2 for stereo)
+    int channelCount_ = 0;  // output channels (2 for stereo)
     int bytesPerSample_ = 0;
     std::map<std::string, Mix_Chunk*> effects_;
     std::map<std::string, Mix_Music*> music_;

@@ -115,7 +115,9 @@ std::string mp3Cut(std::string_view b) {
         ++frames;
     }
     // The tag's own frame may or may not be in its count; one frame of slack covers both.
-    if (declared >= 0 && frames + 1 < declared) return "the file holds " + holds(static_cast<std::uint64_t>(frames), static_cast<std::uint64_t>(declared), "frames");
+    if (declared >= 0 && frames + 1 < declared)
+        return "the file holds " +
+               holds(static_cast<std::uint64_t>(frames), static_cast<std::uint64_t>(declared), "frames");
     return {};
 }
 

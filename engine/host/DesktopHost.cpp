@@ -65,13 +65,10 @@ KeyCode phoneKeyFor(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
         case SDLK_BACKSPACE:
-        case SDLK_AC_BACK:
-            return KeyCode::KEY_BACK;
+        case SDLK_AC_BACK: return KeyCode::KEY_BACK;
         case SDLK_MENU:
-        case SDLK_APPLICATION:
-            return KeyCode::KEY_MENU;
-        default:
-            return KeyCode::KEY_NONE;
+        case SDLK_APPLICATION: return KeyCode::KEY_MENU;
+        default: return KeyCode::KEY_NONE;
     }
 }
 
@@ -124,8 +121,8 @@ SDL_Surface* iconSurface(const std::string& fileName) {
         log("DesktopHost: cannot read the window icon %s", path.c_str());
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, picture->getWidth(), picture->getHeight(), 32,
-                                                          SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, picture->getWidth(), picture->getHeight(), 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
     for (int y = 0; y < picture->getHeight(); ++y) {
         const auto* row = picture->getPixels().data() + static_cast<std::size_t>(y) * picture->getWidth() * 4;
@@ -141,7 +138,8 @@ public:
     explicit WindowRun(const DesktopHost::Options& options)
         : options_(options),
           touch_(engine_),
-          cursor_(options.keyboardBoard, [this](KeyboardCursor::Phase phase, const Vec2& p) { cursorTouch(phase, p); }) {}
+          cursor_(options.keyboardBoard,
+                  [this](KeyboardCursor::Phase phase, const Vec2& p) { cursorTouch(phase, p); }) {}
     ~WindowRun();
     // Answers the process exit status.
     int run();
@@ -236,9 +234,9 @@ bool WindowRun::start() {
         return false;
     }
     sdlStarted_ = true;
-    engine_.emplace(EngineSession::Options{
-        options_.resourceRoot.empty() ? std::string(BP_RESOURCE_ROOT) : options_.resourceRoot,
-        createMixerAudioBackend()});
+    engine_.emplace(
+        EngineSession::Options{options_.resourceRoot.empty() ? std::string(BP_RESOURCE_ROOT) : options_.resourceRoot,
+                               createMixerAudioBackend()});
     director_ = Director::getInstance();
     if (!launchApplication() || !openWindow()) return false;
     director_->setRenderer(renderer_.get());
@@ -279,8 +277,8 @@ bool WindowRun::openWindow() {
     const std::string title = options_.title.empty() ? view_->getViewName() : options_.title;
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opening.w, opening.h,
-                               flags);
+    window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opening.w, opening.h, flags);
     if (!window_) {
         log("DesktopHost: cannot open a window: %s", SDL_GetError());
         return false;
@@ -316,12 +314,8 @@ Vec2 WindowRun::toDesign(int x, int y) const {
 
 void WindowRun::handle(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            running_ = false;
-            break;
-        case SDL_WINDOWEVENT:
-            handleWindowEvent(event.window);
-            break;
+        case SDL_QUIT: running_ = false; break;
+        case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
         case SDL_APP_WILLENTERBACKGROUND:
             appBackground_ = true;
             goBackground();
@@ -350,11 +344,8 @@ void WindowRun::handle(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            handleKey(event.key);
-            break;
-        default:
-            break;
+        case SDL_KEYUP: handleKey(event.key); break;
+        default: break;
     }
 }
 
@@ -373,9 +364,7 @@ void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
             }
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            renderer_->invalidate();
-            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_->invalidate(); break;
         default: break;
     }
 }
@@ -421,11 +410,16 @@ bool WindowRun::playKey(SDL_Keycode sym, bool repeat) {
     bool acted = false;
     if (!repeat) {
         switch (sym) {
-            case SDLK_1: case SDLK_KP_1: acted = cursor_.pick(0); break;
-            case SDLK_2: case SDLK_KP_2: acted = cursor_.pick(1); break;
-            case SDLK_3: case SDLK_KP_3: acted = cursor_.pick(2); break;
+            case SDLK_1:
+            case SDLK_KP_1: acted = cursor_.pick(0); break;
+            case SDLK_2:
+            case SDLK_KP_2: acted = cursor_.pick(1); break;
+            case SDLK_3:
+            case SDLK_KP_3: acted = cursor_.pick(2); break;
             case SDLK_TAB: acted = cursor_.pickNext(); break;
-            case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: acted = cursor_.drop(); break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+            case SDLK_SPACE: acted = cursor_.drop(); break;
             case SDLK_ESCAPE: acted = cursor_.putBack(); break;
             default: break;
         }

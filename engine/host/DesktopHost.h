@@ -32,8 +32,8 @@ public:
         bool fullscreen = false;
         // Our software rasteriser even when the graphics card could draw.
         bool softwareDrawing = false;
-        std::string title;     // empty: the view's name
-        std::string iconFile;  // a picture found through the search order; empty: none
+        std::string title;           // empty: the view's name
+        std::string iconFile;        // a picture found through the search order; empty: none
         std::string screenshotPath;  // when set: save a PNG after screenshotAfterSeconds and quit
         double screenshotAfterSeconds = 2;
         // The board on the screen, for keyboard play; null: no keyboard play.

@@ -48,7 +48,8 @@ void EngineSession::queueTouch(TouchPhase phase, const Vec2& location) {
 
 void EngineSession::queueKey(KeyCode code, bool pressed) {
     Director::getInstance()->queueInput([code, pressed] {
-        if (Director* director = Director::getInstanceIfExists()) director->getEventDispatcher()->dispatchKey(code, pressed);
+        if (Director* director = Director::getInstanceIfExists())
+            director->getEventDispatcher()->dispatchKey(code, pressed);
     });
 }
 

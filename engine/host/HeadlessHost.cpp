@@ -83,9 +83,9 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     }
     files.setWritablePath(writable_);
     writable_ = files.getWritablePath();
-    engine_.emplace(EngineSession::Options{
-        options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot,
-        std::make_unique<RecordingAudioBackend>()});
+    engine_.emplace(
+        EngineSession::Options{options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot,
+                               std::make_unique<RecordingAudioBackend>()});
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -147,7 +147,6 @@ void HeadlessHost::advance(double seconds) {
     const long count = std::max(1L, static_cast<long>(std::ceil(seconds / interval - 1e-6)));
     for (long i = 0; i < count; ++i) step();
 }
-
 
 void HeadlessHost::touchDown(const Vec2& p) {
     engine_->queueTouch(EngineSession::TouchPhase::Began, p);

@@ -24,12 +24,12 @@ class Renderer;
 class HeadlessHost {
 public:
     struct Options {
-        std::string resourceRoot;      // the build's resource tree; empty: the built-in default
-        std::string writablePath;      // empty: a fresh temporary folder, removed at the end
+        std::string resourceRoot;        // the build's resource tree; empty: the built-in default
+        std::string writablePath;        // empty: a fresh temporary folder, removed at the end
         double clockStart = 1767225600;  // 2026-01-01 00:00:00 UTC
-        std::uint64_t randomSeed = 1;  // both the game's and the effects' random streams
-        bool drawing = false;          // draw every frame (screenshots work either way)
-        bool echoLog = false;          // also copy log lines to standard error
+        std::uint64_t randomSeed = 1;    // both the game's and the effects' random streams
+        bool drawing = false;            // draw every frame (screenshots work either way)
+        bool echoLog = false;            // also copy log lines to standard error
     };
 
     explicit HeadlessHost(Options options);

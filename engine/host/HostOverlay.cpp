@@ -57,10 +57,22 @@ void HostOverlay::showCursor(Scene* running, const std::optional<Rect>& cell, bo
         const float e = kEdge + 2 * grow;
         auto* edge = static_cast<LayerColor*>(child);
         switch (index % 4) {
-            case 0: edge->setPosition(-grow, -grow); edge->setContentSize(Size(w + 2 * grow, e)); break;
-            case 1: edge->setPosition(-grow, h - kEdge - grow); edge->setContentSize(Size(w + 2 * grow, e)); break;
-            case 2: edge->setPosition(-grow, -grow); edge->setContentSize(Size(e, h + 2 * grow)); break;
-            default: edge->setPosition(w - kEdge - grow, -grow); edge->setContentSize(Size(e, h + 2 * grow)); break;
+            case 0:
+                edge->setPosition(-grow, -grow);
+                edge->setContentSize(Size(w + 2 * grow, e));
+                break;
+            case 1:
+                edge->setPosition(-grow, h - kEdge - grow);
+                edge->setContentSize(Size(w + 2 * grow, e));
+                break;
+            case 2:
+                edge->setPosition(-grow, -grow);
+                edge->setContentSize(Size(e, h + 2 * grow));
+                break;
+            default:
+                edge->setPosition(w - kEdge - grow, -grow);
+                edge->setContentSize(Size(e, h + 2 * grow));
+                break;
         }
         ++index;
     }

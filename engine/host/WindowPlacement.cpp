@@ -17,7 +17,8 @@ WindowSize initialWindowSize(const Size& frame, const WindowSize& asked, const W
     const int frameW = std::max(1, static_cast<int>(std::lround(frame.width)));
     const int frameH = std::max(1, static_cast<int>(std::lround(frame.height)));
     if (screen.w <= 0 || screen.h <= 0) return WindowSize{frameW, frameH};
-    const double scale = std::min({1.0, kLargestShareOfScreen * screen.h / frameH, kLargestShareOfScreen * screen.w / frameW});
+    const double scale =
+        std::min({1.0, kLargestShareOfScreen * screen.h / frameH, kLargestShareOfScreen * screen.w / frameW});
     return WindowSize{std::max(1, static_cast<int>(std::floor(frameW * scale))),
                       std::max(1, static_cast<int>(std::floor(frameH * scale)))};
 }

@@ -146,7 +146,8 @@ public:
 
     bool node(const Json& j, const std::string& path, int depth, LayoutNodeDesc& out) {
         if (!j.is_object()) return fail(path, "expected a node object");
-        if (depth > kMaxNodeDepth) return fail(path, "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
+        if (depth > kMaxNodeDepth)
+            return fail(path, "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const Json& v = it.value();
@@ -193,8 +194,11 @@ public:
                     ok = fail(at, "expected an array of 3 integers");
                 } else {
                     int c[3] = {0, 0, 0};
-                    for (std::size_t i = 0; ok && i < 3; ++i) ok = integerIn(v[i], at + "[" + std::to_string(i) + "]", 0, 255, c[i]);
-                    if (ok) out.color = {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])};
+                    for (std::size_t i = 0; ok && i < 3; ++i)
+                        ok = integerIn(v[i], at + "[" + std::to_string(i) + "]", 0, 255, c[i]);
+                    if (ok)
+                        out.color = {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
+                                     static_cast<std::uint8_t>(c[2])};
                 }
             } else if (key == "opacity") {
                 ok = integerIn(v, at, 0, 255, out.opacity);
@@ -244,7 +248,8 @@ public:
 
     bool keyFrame(const Json& j, const std::string& path, const std::string& property, TimelineKeyFrame& out) {
         if (!j.is_object()) return fail(path, "expected a key frame object");
-        if (const auto f = j.find("frame"); f != j.end() && !integerIn(*f, path + ".frame", 0, INT_MAX, out.frame)) return false;
+        if (const auto f = j.find("frame"); f != j.end() && !integerIn(*f, path + ".frame", 0, INT_MAX, out.frame))
+            return false;
         const auto value = j.find("value");
         if (value == j.end()) return fail(path, "a key frame needs a value");
         const std::string at = path + ".value";
@@ -276,13 +281,15 @@ public:
         const auto property = j.find("property");
         if (property == j.end()) return fail(path, "a track needs a property");
         if (!string(*property, path + ".property", out.property)) return false;
-        if (std::none_of(std::begin(kProperties), std::end(kProperties), [&](const char* p) { return out.property == p; }))
+        if (std::none_of(std::begin(kProperties), std::end(kProperties),
+                         [&](const char* p) { return out.property == p; }))
             return fail(path + ".property", "unknown property " + quoteForLog(out.property));
         if (const auto frames = j.find("frames"); frames != j.end()) {
             if (!frames->is_array()) return fail(path + ".frames", "expected an array of key frames");
             out.frames.resize(frames->size());
             for (std::size_t i = 0; i < frames->size(); ++i)
-                if (!keyFrame((*frames)[i], path + ".frames[" + std::to_string(i) + "]", out.property, out.frames[i])) return false;
+                if (!keyFrame((*frames)[i], path + ".frames[" + std::to_string(i) + "]", out.property, out.frames[i]))
+                    return false;
             std::stable_sort(out.frames.begin(), out.frames.end(),
                              [](const TimelineKeyFrame& a, const TimelineKeyFrame& b) { return a.frame < b.frame; });
         }
@@ -295,7 +302,8 @@ public:
             if (!number(*fps, path + ".fps", out.framesPerSecond)) return false;
             if (out.framesPerSecond <= 0) return fail(path + ".fps", "expected a frame rate above 0");
         }
-        if (const auto d = j.find("duration"); d != j.end() && !integerIn(*d, path + ".duration", 0, INT_MAX, out.durationFrames))
+        if (const auto d = j.find("duration");
+            d != j.end() && !integerIn(*d, path + ".duration", 0, INT_MAX, out.durationFrames))
             return false;
         if (const auto tracks = j.find("tracks"); tracks != j.end()) {
             if (!tracks->is_array()) return fail(path + ".tracks", "expected an array of tracks");

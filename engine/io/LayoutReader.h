@@ -47,8 +47,8 @@ struct TimelineKeyFrame {
 };
 
 struct TimelineTrack {
-    std::string nodeName;  // a node anywhere under the root, by name
-    std::string property;  // "position", "scale", "visible", "opacity"
+    std::string nodeName;                  // a node anywhere under the root, by name
+    std::string property;                  // "position", "scale", "visible", "opacity"
     std::vector<TimelineKeyFrame> frames;  // sorted by frame
 };
 

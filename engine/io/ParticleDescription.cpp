@@ -88,18 +88,12 @@ struct FloatField {
 };
 
 const FloatField kFloatFields[] = {
-    {"duration", &ParticleDescription::duration},
-    {"emissionRate", &ParticleDescription::emissionRate},
-    {"lifespan", &ParticleDescription::lifespan},
-    {"lifespanVariance", &ParticleDescription::lifespanVariance},
-    {"angle", &ParticleDescription::angle},
-    {"angleVariance", &ParticleDescription::angleVariance},
-    {"speed", &ParticleDescription::speed},
-    {"speedVariance", &ParticleDescription::speedVariance},
-    {"startSize", &ParticleDescription::startSize},
-    {"startSizeVariance", &ParticleDescription::startSizeVariance},
-    {"endSize", &ParticleDescription::endSize},
-    {"endSizeVariance", &ParticleDescription::endSizeVariance},
+    {"duration", &ParticleDescription::duration},   {"emissionRate", &ParticleDescription::emissionRate},
+    {"lifespan", &ParticleDescription::lifespan},   {"lifespanVariance", &ParticleDescription::lifespanVariance},
+    {"angle", &ParticleDescription::angle},         {"angleVariance", &ParticleDescription::angleVariance},
+    {"speed", &ParticleDescription::speed},         {"speedVariance", &ParticleDescription::speedVariance},
+    {"startSize", &ParticleDescription::startSize}, {"startSizeVariance", &ParticleDescription::startSizeVariance},
+    {"endSize", &ParticleDescription::endSize},     {"endSizeVariance", &ParticleDescription::endSizeVariance},
 };
 
 struct ColorField {
@@ -120,7 +114,8 @@ bool readField(const std::string& key, const pugi::xml_node& value, ParticleDesc
         if (key == f.key) return floatOf(value, out.*f.member) || fail(error, key + ": expected a number");
     }
     for (const ColorField& f : kColorFields) {
-        if (key == f.key) return colorOf(value, out.*f.member) || fail(error, key + ": expected an array of 3 or 4 numbers");
+        if (key == f.key)
+            return colorOf(value, out.*f.member) || fail(error, key + ": expected an array of 3 or 4 numbers");
     }
     if (key == "maxParticles") {
         double d = 0;
@@ -149,7 +144,9 @@ bool parseDocument(const std::string& text, ParticleDescription& out, std::strin
     pugi::xml_document document;
     const pugi::xml_parse_result result =
         document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!result) return fail(error, std::string("not XML: ") + result.description() + " at byte " + std::to_string(result.offset));
+    if (!result)
+        return fail(error,
+                    std::string("not XML: ") + result.description() + " at byte " + std::to_string(result.offset));
     const pugi::xml_node plist = document.document_element();
     if (std::strcmp(plist.name(), "plist") != 0) return fail(error, "the document is not a plist");
     const pugi::xml_node dict = nextElement(plist.first_child());

@@ -79,7 +79,8 @@ void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
 
 std::uint64_t littleEndian(std::string_view in, std::size_t at, int bytes) {
     std::uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]);
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]);
     return value;
 }
 
@@ -152,7 +153,8 @@ bool readSlot(std::string_view slot, Values& values, std::uint64_t& sequence, bo
     const std::uint64_t length = littleEndian(slot, 16, 4);
     if (length > slot.size() - kSlotHeaderSize) return false;
     const std::uint32_t stored = static_cast<std::uint32_t>(littleEndian(slot, 20, 4));
-    const std::uint32_t crc = crc32Of(slot.substr(kSlotHeaderSize, static_cast<std::size_t>(length)), crc32Of(slot.substr(0, 20)));
+    const std::uint32_t crc =
+        crc32Of(slot.substr(kSlotHeaderSize, static_cast<std::size_t>(length)), crc32Of(slot.substr(0, 20)));
     if (crc != stored) return false;
     sequence = littleEndian(slot, 8, 8);
     return parseEntryLines(slot.substr(kSlotHeaderSize, static_cast<std::size_t>(length)), values, nullptr);

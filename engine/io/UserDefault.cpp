@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -35,9 +35,9 @@ UserDefault::WriteOverride& writeOverride() {
 bool writeAll(int fd, const std::string& data, off_t offset) {
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = offset < 0 ? ::write(fd, data.data() + done, data.size() - done)
-                                     : ::pwrite(fd, data.data() + done, data.size() - done,
-                                                offset + static_cast<off_t>(done));
+        const ssize_t n = offset < 0
+                              ? ::write(fd, data.data() + done, data.size() - done)
+                              : ::pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -254,7 +254,8 @@ bool UserDefault::flush() {
     const std::string slot = sf::encodeSlot(values_, sequence_ + 1);
     const std::size_t capacity = sf::capacityFor(slot.size());
     if (capacity == 0) return flushFailed("the store would be larger than 1 MiB");
-    const bool done = slot.size() <= file_.capacity && openSlotFile() ? writeSlot(slot) : writeWholeFile(slot, capacity);
+    const bool done =
+        slot.size() <= file_.capacity && openSlotFile() ? writeSlot(slot) : writeWholeFile(slot, capacity);
     if (!done) return false;
     ++sequence_;
     flushFailureLogged_ = false;

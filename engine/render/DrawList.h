@@ -10,10 +10,10 @@
 namespace engine {
 
 struct Quad {
-    const Texture* texture = nullptr;  // null: a solid colour
-    Vec2 corners[4];                   // bottom left, bottom right, top right, top left
+    const Texture* texture = nullptr;      // null: a solid colour
+    Vec2 corners[4];                       // bottom left, bottom right, top right, top left
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture coordinates, v from the top of the picture
-    Color4B color;                     // tint and opacity
+    Color4B color;                         // tint and opacity
 };
 
 class DrawList {

@@ -54,7 +54,7 @@ struct State {
     std::uint64_t searchGeneration = ~std::uint64_t{0};
     bool aliasesLoaded = false;
     std::map<std::string, std::string> aliases;
-    std::map<std::pair<std::string, bool>, FontFile> resolved;  // (name, needs Chinese) -> file
+    std::map<std::pair<std::string, bool>, FontFile> resolved;     // (name, needs Chinese) -> file
     std::map<std::tuple<std::string, int, int>, TTF_Font*> faces;  // (file, index, size)
     std::unordered_map<std::string, CachedText> texts;
     std::unordered_map<std::string, Size> measures;  // by the same key as texts
@@ -230,8 +230,8 @@ FontFile resolveByName(const std::string& name) {
         FontFile font = fontconfigMatch(alias->second, &familyMatched);
         if (!font.file.empty() && readable(font)) {
             if (!familyMatched) {
-                reportOnce("alias:" + name, "font: " + alias->second + " for " + name + " is not installed, using " +
-                                                font.file);
+                reportOnce("alias:" + name,
+                           "font: " + alias->second + " for " + name + " is not installed, using " + font.file);
             }
             return font;
         }

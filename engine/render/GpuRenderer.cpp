@@ -37,9 +37,11 @@ inline std::uint8_t times(std::uint32_t c, std::uint32_t a) { return static_cast
 
 }  // namespace
 
-GpuRenderer::GpuRenderer(SDL_Renderer* renderer, SDL_Window* window, bool ownsWindow, int targetWidth,
-                         int targetHeight)
-    : renderer_(renderer), window_(window), ownsWindow_(ownsWindow), targetWidth_(targetWidth),
+GpuRenderer::GpuRenderer(SDL_Renderer* renderer, SDL_Window* window, bool ownsWindow, int targetWidth, int targetHeight)
+    : renderer_(renderer),
+      window_(window),
+      ownsWindow_(ownsWindow),
+      targetWidth_(targetWidth),
       targetHeight_(targetHeight) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
@@ -47,8 +49,8 @@ GpuRenderer::GpuRenderer(SDL_Renderer* renderer, SDL_Window* window, bool ownsWi
         largestAtlased_ = std::min(largestAtlased_, pageSize_ / 2);
     }
     if (targetWidth_ > 0 && targetHeight_ > 0) {
-        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, targetWidth_,
-                                    targetHeight_);
+        target_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, targetWidth_, targetHeight_);
         if (!target_ || SDL_SetRenderTarget(renderer_, target_) != 0) {
             log("renderer: cannot draw into a %dx%d texture on the graphics card: %s", targetWidth_, targetHeight_,
                 SDL_GetError());
@@ -246,7 +248,9 @@ std::pair<int, int> GpuRenderer::prepare(const Texture& texture) {
             // The mean of the premultiplied texels the reduced one stands for.
             std::uint32_t sum[4] = {0, 0, 0, 0}, n = 0;
             for (int sy = y * f; sy < std::min(h, y * f + f); ++sy) {
-                const std::uint8_t* t = src + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x * f)) * 4;
+                const std::uint8_t* t =
+                    src +
+                    (static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x * f)) * 4;
                 for (int sx = x * f; sx < std::min(w, x * f + f); ++sx, t += 4, ++n) {
                     const std::uint32_t a = t[3];
                     sum[0] += times(t[0], a);
@@ -255,7 +259,9 @@ std::pair<int, int> GpuRenderer::prepare(const Texture& texture) {
                     sum[3] += a;
                 }
             }
-            std::uint8_t* out = &reduced_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(rw) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* out =
+                &reduced_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(rw) + static_cast<std::size_t>(x)) *
+                          4];
             for (int c = 0; c < 4; ++c) out[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
             reducedOpaque_ = reducedOpaque_ && sum[3] == 255 * n;
         }
@@ -304,14 +310,18 @@ bool GpuRenderer::placeOnPage(const Texture& texture, Placement& placement) {
     if (!uploadPadded(page.texture, *spot, w, h, texture)) return false;
     ++page.live;
     const float size = static_cast<float>(pageSize_);
-    placement = Placement{page.texture, chosen, static_cast<float>(spot->x + kPadding) / size,
-                          static_cast<float>(spot->y + kPadding) / size, static_cast<float>(w) / size,
+    placement = Placement{page.texture,
+                          chosen,
+                          static_cast<float>(spot->x + kPadding) / size,
+                          static_cast<float>(spot->y + kPadding) / size,
+                          static_cast<float>(w) / size,
                           static_cast<float>(h) / size};
     return true;
 }
 
 int GpuRenderer::newPage(bool inMemory) {
-    const auto ofKind = std::count_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.inMemory == inMemory; });
+    const auto ofKind =
+        std::count_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.inMemory == inMemory; });
     if (static_cast<std::size_t>(ofKind) >= kMaxPagesPerKind) return -1;
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageSize_, pageSize_);
@@ -357,8 +367,12 @@ GpuRenderer::Placement GpuRenderer::whitePatch(int page) const {
     const Page& p = pages_[static_cast<std::size_t>(page)];
     const float size = static_cast<float>(pageSize_);
     // The middle of the patch: linear filtering there sees white only.
-    return Placement{p.texture, page, (static_cast<float>(p.white.x) + 1.5f) / size,
-                     (static_cast<float>(p.white.y) + 1.5f) / size, 1.0f / size, 1.0f / size};
+    return Placement{p.texture,
+                     page,
+                     (static_cast<float>(p.white.x) + 1.5f) / size,
+                     (static_cast<float>(p.white.y) + 1.5f) / size,
+                     1.0f / size,
+                     1.0f / size};
 }
 
 bool GpuRenderer::uploadPadded(SDL_Texture* page, const AtlasSpot& spot, int w, int h, const Texture& texture) {

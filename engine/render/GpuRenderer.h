@@ -9,8 +9,8 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/AtlasPacker.h"
@@ -51,7 +51,7 @@ private:
     struct Page {
         SDL_Texture* texture = nullptr;
         AtlasPacker packer;
-        int live = 0;          // pictures on the page still in use
+        int live = 0;           // pictures on the page still in use
         bool inMemory = false;  // texts and other pictures made in memory churn; files stay
         AtlasSpot white;        // a patch of opaque white for solid quads
     };

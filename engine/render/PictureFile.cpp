@@ -90,7 +90,8 @@ std::optional<PictureSize> wholeJpeg(const std::string& bytes) {
 std::optional<PictureSize> wholePictureSize(const std::string& bytes) {
     static const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
     if (bytes.size() > 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) return wholePng(bytes);
-    if (bytes.size() > 4 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8) {
+    if (bytes.size() > 4 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8) {
         return wholeJpeg(bytes);
     }
     return std::nullopt;

@@ -187,7 +187,8 @@ public:
         const auto [w, h] = outputSize();
         drew_ = memo_.changed(list, design_, w, h, clearColor);
         if (!drew_) return;
-        content_ = fitDesignInto(design_.width > 0 ? design_ : Size(static_cast<float>(w), static_cast<float>(h)), w, h);
+        content_ =
+            fitDesignInto(design_.width > 0 ? design_ : Size(static_cast<float>(w), static_cast<float>(h)), w, h);
         bars_ = letterboxColour(list, design_, clearColor);
         if (fitFrame()) {
             frame_->render(list, clearColor);

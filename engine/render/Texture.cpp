@@ -164,7 +164,8 @@ void Texture::decodeWhenFirstNeeded() const {
         pixels_ = std::move(pixels);
         return;
     }
-    log("texture: cannot load %s (%s)", path_.c_str(), error.empty() ? "its size is not what its header says" : error.c_str());
+    log("texture: cannot load %s (%s)", path_.c_str(),
+        error.empty() ? "its size is not what its header says" : error.c_str());
     Texture* checker = makePlaceholder(width_, height_, path_);
     pixels_ = std::move(checker->pixels_);
     placeholder_ = true;

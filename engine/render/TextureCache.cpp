@@ -21,7 +21,8 @@ Texture* TextureCache::addImage(const std::string& fileName) {
 }
 
 Texture* TextureCache::loadByPath(const std::string& fileName) {
-    const std::string resolved = fileName.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(fileName);
+    const std::string resolved =
+        fileName.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(fileName);
     // A missing file is cached under its name, so it is reported once and not searched for
     // again every frame; if it turns up later it resolves to a path and loads under that key.
     const std::string key = resolved.empty() ? "missing:" + fileName : resolved;

@@ -20,8 +20,8 @@ bool coversDesign(const Quad& q, const Size& design) {
         minY = std::min(minY, c.y);
         maxY = std::max(maxY, c.y);
     }
-    const bool axisAligned = std::fabs(q.corners[0].y - q.corners[1].y) < 1e-3f &&
-                             std::fabs(q.corners[0].x - q.corners[3].x) < 1e-3f;
+    const bool axisAligned =
+        std::fabs(q.corners[0].y - q.corners[1].y) < 1e-3f && std::fabs(q.corners[0].x - q.corners[3].x) < 1e-3f;
     return axisAligned && minX <= kCoverSlack && minY <= kCoverSlack && maxX >= design.width - kCoverSlack &&
            maxY >= design.height - kCoverSlack;
 }
@@ -40,12 +40,16 @@ struct Mean {
 // The mean texel along the edges of the part of the picture the quad shows.
 Mean edgeMean(const Texture& t, const Quad& q) {
     const int w = t.getWidth(), h = t.getHeight();
-    auto column = [w](float u) { return std::clamp(static_cast<int>(std::floor(u * static_cast<float>(w))), 0, w - 1); };
+    auto column = [w](float u) {
+        return std::clamp(static_cast<int>(std::floor(u * static_cast<float>(w))), 0, w - 1);
+    };
     auto row = [h](float v) { return std::clamp(static_cast<int>(std::floor(v * static_cast<float>(h))), 0, h - 1); };
     const int x0 = std::min(column(q.u0), column(q.u1)), x1 = std::max(column(q.u0), column(q.u1));
     const int y0 = std::min(row(q.v0), row(q.v1)), y1 = std::max(row(q.v0), row(q.v1));
     const std::uint8_t* px = t.getPixels().data();
-    auto at = [&](int x, int y) { return px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4; };
+    auto at = [&](int x, int y) {
+        return px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+    };
     Mean m;
     for (int x = x0; x <= x1; ++x) {
         m.add(at(x, y0));

@@ -84,8 +84,8 @@ public:
     void removeAllActionsFromTarget(Node* target) override;
     void removeActionByTag(int tag, Node* target) override;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const override;
-    void schedule(TimerCallback callback, const void* target, const std::string& key, float interval,
-                  unsigned repeat, float delay) override;
+    void schedule(TimerCallback callback, const void* target, const std::string& key, float interval, unsigned repeat,
+                  float delay) override;
     void unschedule(const std::string& key, const void* target) override;
     void unscheduleAllForTarget(const void* target) override;
     bool isScheduled(const std::string& key, const void* target) const override;

@@ -194,7 +194,8 @@ void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
     auto claimIt = claims_.find(id);
     if (claimIt == claims_.end()) return;
     std::vector<Candidate> claimers;
-    for (EventListener* l : claimIt->second) claimers.push_back({RefPtr<EventListener>(l), RefPtr<Node>(l->getAssociatedNode())});
+    for (EventListener* l : claimIt->second)
+        claimers.push_back({RefPtr<EventListener>(l), RefPtr<Node>(l->getAssociatedNode())});
     Event event(Event::Type::TOUCH);
     for (const Candidate& c : claimers) {
         if (!isRegistered(c.listener.get()) || !inRunningScene(c.node.get())) continue;

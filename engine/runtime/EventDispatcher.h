@@ -38,7 +38,7 @@ private:
     bool isRegistered(const EventListener* listener) const;
     void dropClaims(const EventListener* listener);
 
-    std::vector<EventListener*> listeners_;  // retained, in order of adding
+    std::vector<EventListener*> listeners_;              // retained, in order of adding
     std::map<int, std::vector<EventListener*>> claims_;  // touch id -> listeners that claimed it (retained)
     std::map<int, Touch> touches_;
 };

@@ -32,8 +32,8 @@ const Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void*
     return const_cast<Scheduler*>(this)->findTimer(key, target);
 }
 
-void Scheduler::schedule(Callback callback, const void* target, const std::string& key, float interval,
-                         unsigned repeat, float delay) {
+void Scheduler::schedule(Callback callback, const void* target, const std::string& key, float interval, unsigned repeat,
+                         float delay) {
     if (!callback) {
         log("Scheduler: no callback for \"%s\"", key.c_str());
         return;
@@ -46,8 +46,8 @@ void Scheduler::schedule(Callback callback, const void* target, const std::strin
         existing->interval = interval;
         return;
     }
-    Timer timer{target, key, std::move(callback), interval, delay, 0.0f, repeat, delay > 0,
-                repeat == kRepeatForever, false};
+    Timer timer{target, key,       std::move(callback),      interval, delay, 0.0f,
+                repeat, delay > 0, repeat == kRepeatForever, false};
     if (updating_) {
         pendingTimers_.push_back(std::move(timer));
     } else {

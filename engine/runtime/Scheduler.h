@@ -19,8 +19,8 @@ public:
     using Callback = std::function<void(float dt)>;
     static constexpr unsigned kRepeatForever = 0xfffffffeu;
 
-    void schedule(Callback callback, const void* target, const std::string& key, float interval,
-                  unsigned repeat, float delay);
+    void schedule(Callback callback, const void* target, const std::string& key, float interval, unsigned repeat,
+                  float delay);
     void unschedule(const std::string& key, const void* target);
     void unscheduleAllForTarget(const void* target);
     bool isScheduled(const std::string& key, const void* target) const;

@@ -7,7 +7,7 @@ namespace engine {
 
 class LayerColor : public Layer {
 public:
-    static LayerColor* create();  // transparent black, visible size
+    static LayerColor* create();                      // transparent black, visible size
     static LayerColor* create(const Color4B& color);  // visible size
     static LayerColor* create(const Color4B& color, float width, float height);
     bool init() override;

@@ -34,7 +34,9 @@ public:
     // Direct children only; the first child of that name in adding order.
     Node* getChildByName(const std::string& name) const;
     template <class T>
-    T* getChildByName(const std::string& name) const { return dynamic_cast<T*>(getChildByName(name)); }
+    T* getChildByName(const std::string& name) const {
+        return dynamic_cast<T*>(getChildByName(name));
+    }
     // The first node of that name in this subtree, depth first (this node excluded).
     Node* findDescendantByName(const std::string& name) const;
 
@@ -73,7 +75,10 @@ public:
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
     virtual void setScale(float scale) { scaleX_ = scaleY_ = scale; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     void setScaleX(float sx) { scaleX_ = sx; }
     void setScaleY(float sy) { scaleY_ = sy; }
     // The X scale (the common case of a uniform scale).
@@ -137,8 +142,8 @@ public:
     // interval (or `delay`, when given) after scheduling; repeat counts the calls after the
     // first. Scheduling a key that is already scheduled keeps its remaining repeats and
     // takes the new interval.
-    void schedule(TimerCallback callback, const std::string& key, float interval = 0,
-                  unsigned repeat = kRepeatForever, float delay = 0);
+    void schedule(TimerCallback callback, const std::string& key, float interval = 0, unsigned repeat = kRepeatForever,
+                  float delay = 0);
     void scheduleOnce(TimerCallback callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();

@@ -121,8 +121,9 @@ bool ParticleSystem::initWithFile(const std::string& descriptionFile) {
     }
     emitting_ = loaded_;
     if (loaded_) {
-        texture_ = description_.textureFileName.empty() ? softDot()
-                                                        : TextureCache::getInstance().addImage(description_.textureFileName);
+        texture_ = description_.textureFileName.empty()
+                       ? softDot()
+                       : TextureCache::getInstance().addImage(description_.textureFileName);
     }
     return true;
 }

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 class Sprite : public Node {
 public:
     static Sprite* create();  // no picture, draws nothing

@@ -12,8 +12,7 @@ namespace engine {
 class Button : public Widget {
 public:
     static Button* create();
-    static Button* create(const std::string& normal, const std::string& pressed = "",
-                          const std::string& disabled = "");
+    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
     bool init() override;
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
 

@@ -43,7 +43,8 @@ void CheckBox::loadTextures(const std::string& background, const std::string& cr
         cross_ = TextureCache::getInstance().addImage(cross);
         crossFile_ = cross;
         // Without a background the cross alone gives the box its size.
-        if (!background_) setContentSize(Size(static_cast<float>(cross_->getWidth()), static_cast<float>(cross_->getHeight())));
+        if (!background_)
+            setContentSize(Size(static_cast<float>(cross_->getWidth()), static_cast<float>(cross_->getHeight())));
     }
 }
 

@@ -52,7 +52,8 @@ void ImageView::loadTexture(const std::string& fileName) {
 
 void ImageView::followPicture() {
     if (texture_)
-        Widget::setContentSize(Size(static_cast<float>(texture_->getWidth()), static_cast<float>(texture_->getHeight())));
+        Widget::setContentSize(
+            Size(static_cast<float>(texture_->getWidth()), static_cast<float>(texture_->getHeight())));
 }
 
 void ImageView::setScale9Enabled(bool enabled) {
@@ -115,8 +116,8 @@ void ImageView::draw(DrawList& list, const AffineTransform& toWorld) const {
             const float w = dx[col + 1] - dx[col];
             const float h = dy[row] - dy[row + 1];
             if (w <= 0 || h <= 0) continue;
-            addQuad(list, toWorld, texture_.get(), Rect(dx[col], dy[row + 1], w, h), color, sx[col] / pw,
-                    sy[row] / ph, sx[col + 1] / pw, sy[row + 1] / ph);
+            addQuad(list, toWorld, texture_.get(), Rect(dx[col], dy[row + 1], w, h), color, sx[col] / pw, sy[row] / ph,
+                    sx[col + 1] / pw, sy[row + 1] / ph);
         }
     }
 }

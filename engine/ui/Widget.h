@@ -56,9 +56,8 @@ protected:
     void runClickHandler();
     // Appends one quad covering `rect` (in this widget's content space) with the part of the
     // texture between (u0, v0) and (u1, v1), v from the top; a null texture is a solid quad.
-    static void addQuad(DrawList& list, const AffineTransform& toWorld, const Texture* texture,
-                        const Rect& rect, const Color4B& color, float u0 = 0, float v0 = 0, float u1 = 1,
-                        float v1 = 1);
+    static void addQuad(DrawList& list, const AffineTransform& toWorld, const Texture* texture, const Rect& rect,
+                        const Color4B& color, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
     // The node's colour and opacity, the tint its pictures are drawn with.
     Color4B tint() const { return Color4B(getColor(), getOpacity()); }
 

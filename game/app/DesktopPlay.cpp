@@ -37,7 +37,8 @@ bool DesktopPlay::touchesToPlace(int slot, int row, int col, engine::Vec2& down,
 bool DesktopPlay::cellRect(int row, int col, engine::Rect& rect) {
     GameViewScene* game = playableGame();
     if (!game || !game->contentView) return false;
-    const float x = static_cast<float>(col) * ContentView::kCellPitch, y = static_cast<float>(row) * ContentView::kCellPitch;
+    const float x = static_cast<float>(col) * ContentView::kCellPitch,
+                y = static_cast<float>(row) * ContentView::kCellPitch;
     const engine::Vec2 lower = game->contentView->convertToWorldSpace(engine::Vec2(x, y));
     const engine::Vec2 upper =
         game->contentView->convertToWorldSpace(engine::Vec2(x + ContentView::kCellSize, y + ContentView::kCellSize));

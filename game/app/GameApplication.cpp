@@ -133,8 +133,10 @@ void GameApplication::applicationWillEnterForeground() {
     if (gameView != nullptr) {
         // The action runs on the play layer itself, so removing the layer (with clean-up) stops
         // the call before it could reach a layer that is gone.
-        gameView->runAction(engine::Sequence::create(engine::DelayTime::create(0.05f), engine::CallFunc::create([gameView] {
-            if (auto* play = dynamic_cast<GameViewScene*>(gameView)) play->doForegroundOperation();
-        })));
+        gameView->runAction(
+            engine::Sequence::create(engine::DelayTime::create(0.05f), engine::CallFunc::create([gameView] {
+                                         if (auto* play = dynamic_cast<GameViewScene*>(gameView))
+                                             play->doForegroundOperation();
+                                     })));
     }
 }

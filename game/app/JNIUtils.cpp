@@ -105,15 +105,15 @@ private:
     jmethodID id_ = nullptr;
 };
 
-void logThrown(const char* method) {
-    engine::log("JNIUtils: %s threw a Java exception; it was cleared", method);
-}
+void logThrown(const char* method) { engine::log("JNIUtils: %s threw a Java exception; it was cleared", method); }
 
 }  // namespace
 
 void JNIUtils::setJavaVM(JavaVM* vm) { gJavaVM = vm; }
 
-void JNIUtils::setCallObserver(std::function<void(const std::string&)> observer) { callObserver() = std::move(observer); }
+void JNIUtils::setCallObserver(std::function<void(const std::string&)> observer) {
+    callObserver() = std::move(observer);
+}
 
 JavaVM* JNIUtils::getJavaVM() { return gJavaVM; }
 
@@ -249,10 +249,12 @@ bool JNIUtils::registerNatives(JNIEnv* env, std::initializer_list<NativeMethod> 
     }
     bool all = true;
     for (const NativeMethod& method : methods) {
-        const JNINativeMethod native{const_cast<char*>(method.name), const_cast<char*>(method.signature), method.function};
+        const JNINativeMethod native{const_cast<char*>(method.name), const_cast<char*>(method.signature),
+                                     method.function};
         const bool ok = env->RegisterNatives(cls, &native, 1) == JNI_OK;
         if (env->ExceptionCheck()) env->ExceptionClear();
-        if (!ok) engine::log("JNIUtils: %s has no native method %s %s", CLASS_NAME.c_str(), method.name, method.signature);
+        if (!ok)
+            engine::log("JNIUtils: %s has no native method %s %s", CLASS_NAME.c_str(), method.name, method.signature);
         all = all && ok;
     }
     env->DeleteLocalRef(cls);

@@ -139,7 +139,8 @@ void ContentView::removeFullRowOrCol() {
         // repeat.
         const unsigned repeat = static_cast<unsigned>(std::max(lastCol, kSize - 2 - lastCol));
         schedule([this](float dt) { removeSquareWithRows(dt); }, kRowSweepKey, kSweepInterval, repeat, 0);
-        for (int r : removeRows) addParticleEffect(engine::Vec2(getContentSize().width / 2, r * kCellPitch + kHalfCell), false, false);
+        for (int r : removeRows)
+            addParticleEffect(engine::Vec2(getContentSize().width / 2, r * kCellPitch + kHalfCell), false, false);
     }
     if (!removeCols.empty()) {
         const int lastRow = model_.lastRow();
@@ -147,7 +148,8 @@ void ContentView::removeFullRowOrCol() {
         colSweepUp = lastRow;
         const unsigned repeat = static_cast<unsigned>(std::max(lastRow, kSize - 2 - lastRow));
         schedule([this](float dt) { removeSquareWithCols(dt); }, kColSweepKey, kSweepInterval, repeat, 0);
-        for (int c : removeCols) addParticleEffect(engine::Vec2(c * kCellPitch + kHalfCell, getContentSize().height / 2), true, false);
+        for (int c : removeCols)
+            addParticleEffect(engine::Vec2(c * kCellPitch + kHalfCell, getContentSize().height / 2), true, false);
     }
     if (model_.gameType() == BoardModel::kFunny && hasEffects()) addEffect();
     GameCommon* common = GameCommon::getInstance();
@@ -341,6 +343,4 @@ void ContentView::removeSquareWithCross(float /*elapsed*/) {
     --crossStep;
 }
 
-bool ContentView::hasEffects() const {
-    return engine::Random::uniform01() <= 0.3f;
-}
+bool ContentView::hasEffects() const { return engine::Random::uniform01() <= 0.3f; }

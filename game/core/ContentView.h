@@ -83,8 +83,8 @@ public:
     // ---- members in their fixed order -------------------------------------------------------
     std::int32_t crossRow = 0;
     std::int32_t crossCol = 0;
-    std::array<float, 10> rowPositionY{};          // the play screen's own
-    std::array<float, 10> colPositionX{};          // the play screen's own
+    std::array<float, 10> rowPositionY{};  // the play screen's own
+    std::array<float, 10> colPositionX{};  // the play screen's own
     std::int32_t colSweepDown = 0;
     std::int32_t rowSweepLeft = 0;
     std::int32_t colSweepUp = 0;

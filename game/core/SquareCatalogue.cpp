@@ -48,9 +48,7 @@ constexpr SquareShape kNoShape = {0, 0, 0, {}, "", 0, 0};
 
 }  // namespace
 
-const SquareShape& SquareCatalogue::shape(int type) {
-    return isValidType(type) ? kShapes[type] : kNoShape;
-}
+const SquareShape& SquareCatalogue::shape(int type) { return isValidType(type) ? kShapes[type] : kNoShape; }
 
 SquareCell SquareCatalogue::keyCell(int type) {
     const SquareShape& s = shape(type);

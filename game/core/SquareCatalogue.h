@@ -12,12 +12,12 @@ struct SquareCell {
 };
 
 struct SquareShape {
-    int cellCount;                     // 1 to 9; 0 only for the shape of an unknown type
-    int boxRows;                       // bounding box height in cells
-    int boxCols;                       // bounding box width in cells
-    std::array<SquareCell, 9> cells;   // the first cellCount entries, in building order
-    const char* colorImage;            // picture of a filled cell of this type
-    float width;                       // content size of the piece, in points
+    int cellCount;                    // 1 to 9; 0 only for the shape of an unknown type
+    int boxRows;                      // bounding box height in cells
+    int boxCols;                      // bounding box width in cells
+    std::array<SquareCell, 9> cells;  // the first cellCount entries, in building order
+    const char* colorImage;           // picture of a filled cell of this type
+    float width;                      // content size of the piece, in points
     float height;
 };
 

@@ -172,18 +172,17 @@ void GameOverScene::menuShareCallback(engine::Ref*) {
     common->playClickEffect();
     const int t = common->gameType();
     ScoreSharePicture* picture = ScoreSharePicture::create(t, common->score(t), PlatformUtils::aspectRatioIs_3_4());
-    const bool queued =
-        picture && picture->saveToFile(kShareFileName, [](const std::string& /*path*/, bool written) {
-            const std::string path = engine::FileUtils::getInstance().getWritablePath() + kShareFileName;
-            // Handing over a path with no new picture behind it would share nothing, or an old
-            // score; the player can tap share again.
-            if (!written) {
-                engine::log("save img failed: %s was not written, nothing shared.", path.c_str());
-                return;
-            }
-            engine::log("save img success.");
-            JNIUtils::Share(path);
-        });
+    const bool queued = picture && picture->saveToFile(kShareFileName, [](const std::string& /*path*/, bool written) {
+        const std::string path = engine::FileUtils::getInstance().getWritablePath() + kShareFileName;
+        // Handing over a path with no new picture behind it would share nothing, or an old
+        // score; the player can tap share again.
+        if (!written) {
+            engine::log("save img failed: %s was not written, nothing shared.", path.c_str());
+            return;
+        }
+        engine::log("save img success.");
+        JNIUtils::Share(path);
+    });
     if (!queued) engine::log("share score: the picture could not be rendered, nothing shared.");
     PlatformUtils::logEvent("share score");
 }

@@ -67,7 +67,8 @@ engine::Scene* GameViewScene::createScene() {
 GameViewScene* GameViewScene::create() { return engine::createAutoreleased<GameViewScene>(); }
 
 GameViewScene::GameViewScene()
-    : playerAids(std::make_unique<PlayerAids>(*this)), cellPool_(std::make_unique<engine::NodePool<Cell>>(kKeptCells)) {}
+    : playerAids(std::make_unique<PlayerAids>(*this)),
+      cellPool_(std::make_unique<engine::NodePool<Cell>>(kKeptCells)) {}
 
 GameViewScene::~GameViewScene() = default;
 
@@ -260,8 +261,8 @@ bool GameViewScene::touchesToPlace(int slot, int row, int col, engine::Vec2& dow
     const engine::Rect box = piece->getBoundingBox();
     down = engine::Vec2(box.getMidX(), box.getMidY() + squareSourceBar->getPositionY());
     // The drop divides the corner's board position by the 88-point cell; a corner 10 points
-    // inside the cell is clear of the rounding threshold, so float noise cannot tip it over. The held piece's right edge is at the finger, its lower edge
-    // kLiftHeight above it.
+    // inside the cell is clear of the rounding threshold, so float noise cannot tip it over. The held piece's right
+    // edge is at the finger, its lower edge kLiftHeight above it.
     constexpr float kCornerInset = 10;
     const engine::Vec2 cornerOnBoard(static_cast<float>(col) * kMapCellSize + kCornerInset,
                                      static_cast<float>(row) * kMapCellSize + kCornerInset);
@@ -321,8 +322,9 @@ bool GameViewScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     selectedSquare->setAnchorPoint(engine::Vec2(0, 0));
     if (!PlatformUtils::aspectRatioIs_3_4()) engine::log("scale to ");
     const float w = selectedSquare->getContentSize().width;
-    selectedSquare->runAction(engine::Spawn::create(engine::ScaleTo::create(kLiftTime, kDragScale),
-                                                    engine::MoveTo::create(kLiftTime, engine::Vec2(p.x - w, p.y + kLiftHeight))));
+    selectedSquare->runAction(
+        engine::Spawn::create(engine::ScaleTo::create(kLiftTime, kDragScale),
+                              engine::MoveTo::create(kLiftTime, engine::Vec2(p.x - w, p.y + kLiftHeight))));
     return true;
 }
 
@@ -348,10 +350,12 @@ GameViewScene::DropTarget GameViewScene::dropTargetAt(const engine::Vec2& corner
         target.row = mapToIndex(L.y);
         target.col = mapToIndex(L.x);
     } else if (corner.y < R.getMinY()) {
-        if (!R.containsPoint(engine::Vec2(corner.x, corner.y + kEdgeTolerance))) return {DropTarget::Kind::OffBoard, 0, 0};
+        if (!R.containsPoint(engine::Vec2(corner.x, corner.y + kEdgeTolerance)))
+            return {DropTarget::Kind::OffBoard, 0, 0};
         target.col = mapToIndex(L.x);
     } else if (corner.x < R.getMinX()) {
-        if (!R.containsPoint(engine::Vec2(corner.x + kEdgeTolerance, corner.y))) return {DropTarget::Kind::OffBoard, 0, 0};
+        if (!R.containsPoint(engine::Vec2(corner.x + kEdgeTolerance, corner.y)))
+            return {DropTarget::Kind::OffBoard, 0, 0};
         target.row = mapToIndex(L.y);
     } else {
         return {DropTarget::Kind::OffBoard, 0, 0};
@@ -373,12 +377,8 @@ void GameViewScene::onTouchEnded(engine::Touch*, engine::Event*) {
             engine::log("not in content view");
             putDownBlocksFailded();
             return;
-        case DropTarget::Kind::PastTheEdge:
-            putDownBlocksFailded();
-            return;
-        case DropTarget::Kind::Cell:
-            placeCurrentSelectedSquare(target.row, target.col);
-            return;
+        case DropTarget::Kind::PastTheEdge: putDownBlocksFailded(); return;
+        case DropTarget::Kind::Cell: placeCurrentSelectedSquare(target.row, target.col); return;
     }
 }
 
@@ -404,8 +404,7 @@ void GameViewScene::placeCurrentSelectedSquare(int row, int col) {
             engine::log("no enough space");
             putDownBlocksFailded();
             return;
-        case DropVerdict::Fits:
-            break;
+        case DropVerdict::Fits: break;
     }
 
     GameCommon::getInstance()->playPutDownEffect();
@@ -431,9 +430,9 @@ void GameViewScene::placeCurrentSelectedSquare(int row, int col) {
     if (squares.empty()) {
         squareSourceBar->setPosition(visibleSize.width, 0);
         squareSourceBar->loadSquare();
-        squareSourceBar->runAction(engine::Sequence::create(
-            engine::MoveTo::create(kRefillSlideTime, engine::Vec2(0, 0)),
-            engine::CallFunc::create([] { engine::log("action done"); })));
+        squareSourceBar->runAction(
+            engine::Sequence::create(engine::MoveTo::create(kRefillSlideTime, engine::Vec2(0, 0)),
+                                     engine::CallFunc::create([] { engine::log("action done"); })));
     }
     checkIsGameOver();
 }
@@ -536,9 +535,9 @@ void GameViewScene::checkIsGameOver() {
         addChild(gameOverScene, kModalZOrder);
         gameOverScene->setPosition(0, -visibleSize.height);
         GameOverScene* layer = gameOverScene;
-        gameOverScene->runAction(engine::Sequence::create(
-            engine::MoveTo::create(kGameOverSlideTime, engine::Vec2(0, 0)),
-            engine::CallFunc::create([layer] { layer->setOpacity(kGameOverOpacity); })));
+        gameOverScene->runAction(
+            engine::Sequence::create(engine::MoveTo::create(kGameOverSlideTime, engine::Vec2(0, 0)),
+                                     engine::CallFunc::create([layer] { layer->setOpacity(kGameOverOpacity); })));
     } else {
         engine::log("gameScene: the game-over layer could not be made");
     }

@@ -142,13 +142,13 @@ public:
     std::unique_ptr<PlayerAids> playerAids;
 
     // ---- constants --------------------------------------------------------------------------
-    static constexpr int kLayerTag = 4527;       // the application finds the game by it
-    static constexpr int kModalZOrder = 2;       // pause, confirmation and game-over layers
-    static constexpr float kTouchMargin = 46;    // a piece's box grown on every side
+    static constexpr int kLayerTag = 4527;     // the application finds the game by it
+    static constexpr int kModalZOrder = 2;     // pause, confirmation and game-over layers
+    static constexpr float kTouchMargin = 46;  // a piece's box grown on every side
     static constexpr float kLiftTime = 0.15f;
     static constexpr float kDragScale = 2.0f;
-    static constexpr float kLiftHeight = 150;    // the held piece's lower edge above the finger
-    static constexpr int kMapCellSize = 88;      // the mapping divides by the cell, not the pitch
+    static constexpr float kLiftHeight = 150;  // the held piece's lower edge above the finger
+    static constexpr int kMapCellSize = 88;    // the mapping divides by the cell, not the pitch
     static constexpr int kRoundThreshold = 44;
     static constexpr float kEdgeTolerance = 44;
     static constexpr float kTraySlideTime = 0.2f;

@@ -129,9 +129,10 @@ void PauseScene::menuPlayCallback(engine::Ref*) {
     GameCommon::getInstance()->playClickEffect();
     setOpacity(0);
     if (panel) {
-        panel->runAction(engine::Sequence::create(
-            engine::EaseBackIn::create(engine::MoveBy::create(kSlideTime, engine::Vec2(0, panel->getContentSize().height))),
-            engine::CallFunc::create([this] { removeFromParentAndCleanup(true); })));
+        panel->runAction(
+            engine::Sequence::create(engine::EaseBackIn::create(engine::MoveBy::create(
+                                         kSlideTime, engine::Vec2(0, panel->getContentSize().height))),
+                                     engine::CallFunc::create([this] { removeFromParentAndCleanup(true); })));
     } else {
         removeFromParentAndCleanup(true);
     }

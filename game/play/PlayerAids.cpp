@@ -18,9 +18,9 @@ bool gOnByDefault = false;
 constexpr const char* kFollowKey = "followHeldPiece";
 // Above the tray (and so above the held piece), under the play screen's modal layers (z-order 2).
 constexpr int kOverTrayZOrder = 1;
-constexpr float kPitch = 92;       // board cells, as the board draws them
-constexpr float kTrayPitch = 46;   // a tray piece's cells at scale 1
-constexpr float kTrayScale = 0.5f; // the aids' 88-point pictures over a tray piece's 44-point cells
+constexpr float kPitch = 92;        // board cells, as the board draws them
+constexpr float kTrayPitch = 46;    // a tray piece's cells at scale 1
+constexpr float kTrayScale = 0.5f;  // the aids' 88-point pictures over a tray piece's 44-point cells
 
 std::string themed(const char* what, int theme) {
     static const char* const keys[] = {"dark", "bright", "tree", "snow", "sunset"};
@@ -34,7 +34,8 @@ std::string themed(const char* what, int theme) {
 // and hides them many times a second, and making pictures costs more than moving them.
 class PlayerAids::SpriteRow {
 public:
-    SpriteRow(engine::Node& parent, float scale, std::uint8_t opacity) : parent_(parent), scale_(scale), opacity_(opacity) {}
+    SpriteRow(engine::Node& parent, float scale, std::uint8_t opacity)
+        : parent_(parent), scale_(scale), opacity_(opacity) {}
 
     // Shows sprite `index` of the row with that picture, its lower-left corner at (x, y).
     void show(std::size_t index, const std::string& picture, float x, float y) {

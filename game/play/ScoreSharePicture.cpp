@@ -91,8 +91,9 @@ bool ScoreSharePicture::saveToFile(const std::string& fileName,
     target->begin();
     target->drawNode(this);
     target->end();
-    target->saveToFile(fileName, [done = std::move(done)](engine::RenderTexture*, const std::string& path, bool written) {
-        if (done) done(path, written);
-    });
+    target->saveToFile(fileName,
+                       [done = std::move(done)](engine::RenderTexture*, const std::string& path, bool written) {
+                           if (done) done(path, written);
+                       });
     return true;
 }

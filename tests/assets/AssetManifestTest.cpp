@@ -36,7 +36,8 @@ std::vector<OrderCase> allOrders() {
 }
 
 std::string describe(const OrderCase& c) {
-    return std::string(assets_test::deviceName(c.device)) + "/" + c.language + (c.languageFirst ? " (language first)" : " (at launch)");
+    return std::string(assets_test::deviceName(c.device)) + "/" + c.language +
+           (c.languageFirst ? " (language first)" : " (at launch)");
 }
 
 // The folder (relative to the root, without a trailing slash) a full path lies in.
@@ -106,7 +107,8 @@ TEST_F(AssetManifest, WordedPicturesDifferBetweenTheThreeLanguages) {
                 const bool sameSize = versions[a]->getWidth() == versions[b]->getWidth() &&
                                       versions[a]->getHeight() == versions[b]->getHeight();
                 const bool samePixels = sameSize && versions[a]->getPixels() == versions[b]->getPixels();
-                EXPECT_FALSE(samePixels) << assets_test::kLanguageFolders[a] << " and " << assets_test::kLanguageFolders[b];
+                EXPECT_FALSE(samePixels) << assets_test::kLanguageFolders[a] << " and "
+                                         << assets_test::kLanguageFolders[b];
             }
         }
     }
@@ -118,13 +120,13 @@ TEST_F(AssetManifest, PicturesHaveTheSizesTheScreensAssume) {
     for (Device d : {Device::Phone, Device::Pad}) {
         SCOPED_TRACE(assets_test::deviceName(d));
         useOrder(d, "en_lproj", false);
-        for (const char* cell : {"img_gray.png", "img_orange.png", "img_blue.png", "img_pink.png", "img_skyblue.png",
-                                 "img_red.png", "img_green.png", "img_lightred.png", "img_yellowgreen.png",
-                                 "img_yellow.png"}) {
+        for (const char* cell :
+             {"img_gray.png", "img_orange.png", "img_blue.png", "img_pink.png", "img_skyblue.png", "img_red.png",
+              "img_green.png", "img_lightred.png", "img_yellowgreen.png", "img_yellow.png"}) {
             EXPECT_EQ(pictureSize(cell), engine::Size(88, 88)) << cell;
         }
-        for (const char* overlay : {"img_effect_barrier.png", "img_effect_trans.png", "img_effect_vert.png",
-                                    "img_effect_cross.png"}) {
+        for (const char* overlay :
+             {"img_effect_barrier.png", "img_effect_trans.png", "img_effect_vert.png", "img_effect_cross.png"}) {
             const engine::Size s = pictureSize(overlay);
             EXPECT_LE(s.width, 88) << overlay;
             EXPECT_LE(s.height, 88) << overlay;
@@ -186,7 +188,8 @@ TEST_F(AssetManifest, EveryFileThatLayoutsAndDescriptionsNameIsListedAndLoads) {
                     EXPECT_TRUE(particles.count(n->file)) << name << ": " << n->name << " uses " << n->file;
                     continue;
                 }
-                for (const std::string* f : {&n->file, &n->normal, &n->pressed, &n->disabled, &n->background, &n->cross}) {
+                for (const std::string* f :
+                     {&n->file, &n->normal, &n->pressed, &n->disabled, &n->background, &n->cross}) {
                     if (f->empty()) continue;
                     EXPECT_TRUE(listed.count(*f)) << name << ": " << n->name << " uses unlisted " << *f;
                     pictureSize(*f);
@@ -199,7 +202,7 @@ TEST_F(AssetManifest, EveryFileThatLayoutsAndDescriptionsNameIsListedAndLoads) {
 // Bursts end quickly (they are made per cleared line or per choice); scenery runs forever.
 TEST_F(AssetManifest, ParticleDescriptionsParseAsBurstsOrSteadyEffectsWithTheirTextures) {
     const std::set<std::string> bursts{"Zelkstar.plist", "ZelkstarVert.plist", "ZelkstarCross.plist",
-                                       "popblue.plist", "popred.plist", "poporange.plist"};
+                                       "popblue.plist",  "popred.plist",       "poporange.plist"};
     for (const std::string& name : manifest().particles) {
         SCOPED_TRACE(name);
         for (Device d : {Device::Phone, Device::Pad}) {

@@ -40,32 +40,60 @@ std::vector<NodeContract> themeCheckBoxes() {
 std::vector<LayoutContract> contracts() {
     std::vector<LayoutContract> all = {
         {"gameScene",
-         {{"bgSprite", "Sprite", ""}, {"normalImage", "", ""}, {"difficultImage", "", ""}, {"funnyImage", "", ""},
-          {"backhomeBtn", "Button", "clickBackhomeBtn"}, {"pauseBtn", "Button", "clickPauseBtn"},
-          {"scoreText", "Text", ""}, {"bestScoreText", "Text", ""}}},
+         {{"bgSprite", "Sprite", ""},
+          {"normalImage", "", ""},
+          {"difficultImage", "", ""},
+          {"funnyImage", "", ""},
+          {"backhomeBtn", "Button", "clickBackhomeBtn"},
+          {"pauseBtn", "Button", "clickPauseBtn"},
+          {"scoreText", "Text", ""},
+          {"bestScoreText", "Text", ""}}},
         {"MainScene",
-         {{"bgSprite", "Sprite", ""}, {"titleImage", "ImageView", ""},
-          {"cloud1", "", ""}, {"cloud2", "", ""}, {"cloud3", "", ""}, {"cloud4", "", ""},
-          {"brightCloud1", "", ""}, {"brightCloud2", "", ""}, {"brightCloud3", "", ""}, {"brightCloud4", "", ""},
-          {"img_cloud_sunset", "", ""}, {"img_cloud_sunset2", "", ""}, {"img_wave", "", ""},
-          {"normalBtn", "Button", "clickNormalBtn"}, {"difficultBtn", "Button", "clickDifficultBtn"},
-          {"funnyBtn", "Button", "clickFunnyBtn"}, {"playBtn", "Button", "clickPlayBtn"},
-          {"setBtn", "Button", "clickSetBtn"}, {"gamecenterBtn", "Button", "clickGamecenterBtn"},
-          {"forestEffect", "Particle", ""}, {"Particle_snow", "Particle", ""}, {"ParticleStar", "Particle", ""}}},
+         {{"bgSprite", "Sprite", ""},
+          {"titleImage", "ImageView", ""},
+          {"cloud1", "", ""},
+          {"cloud2", "", ""},
+          {"cloud3", "", ""},
+          {"cloud4", "", ""},
+          {"brightCloud1", "", ""},
+          {"brightCloud2", "", ""},
+          {"brightCloud3", "", ""},
+          {"brightCloud4", "", ""},
+          {"img_cloud_sunset", "", ""},
+          {"img_cloud_sunset2", "", ""},
+          {"img_wave", "", ""},
+          {"normalBtn", "Button", "clickNormalBtn"},
+          {"difficultBtn", "Button", "clickDifficultBtn"},
+          {"funnyBtn", "Button", "clickFunnyBtn"},
+          {"playBtn", "Button", "clickPlayBtn"},
+          {"setBtn", "Button", "clickSetBtn"},
+          {"gamecenterBtn", "Button", "clickGamecenterBtn"},
+          {"forestEffect", "Particle", ""},
+          {"Particle_snow", "Particle", ""},
+          {"ParticleStar", "Particle", ""}}},
         {"pauseLayer",
-         {{"Panel_1", "", ""}, {"Panel_1/pauseboxImage", "", ""}, {"Panel_1/pauseboxImage/titleText", "Text", ""},
+         {{"Panel_1", "", ""},
+          {"Panel_1/pauseboxImage", "", ""},
+          {"Panel_1/pauseboxImage/titleText", "Text", ""},
           {"Panel_1/pauseboxImage/musicCheckBox", "CheckBox", "clickMusicCheckBox"},
           {"Panel_1/pauseboxImage/soundCheckBox", "CheckBox", "clickSoundCheckBox"},
           {"Panel_1/pauseboxImage/restartBtn", "Button", "clickRestartBtn"},
           {"Panel_1/pauseboxImage/resumeBtn", "Button", "clickResumeBtn"}}},
         {"scoreLayer",
-         {{"scoreImage", "ImageView", ""}, {"scoreImage/scoreText", "Text", ""}, {"scoreImage/highScoreText", "Text", ""},
-          {"bestScoreImage", "ImageView", ""}, {"bestScoreImage/bestScoreText", "Text", ""},
-          {"typeImage", "ImageView", ""}, {"replayBtn", "Button", "clickReplayBtn"},
-          {"homeBtn", "Button", "clickHomeBtn"}, {"shareBtn", "Button", "clickShareBtn"}}},
+         {{"scoreImage", "ImageView", ""},
+          {"scoreImage/scoreText", "Text", ""},
+          {"scoreImage/highScoreText", "Text", ""},
+          {"bestScoreImage", "ImageView", ""},
+          {"bestScoreImage/bestScoreText", "Text", ""},
+          {"typeImage", "ImageView", ""},
+          {"replayBtn", "Button", "clickReplayBtn"},
+          {"homeBtn", "Button", "clickHomeBtn"},
+          {"shareBtn", "Button", "clickShareBtn"}}},
         {"settingLayer",
-         {{"Panel_1", "", ""}, {"Panel_1/settingboxImage", "ImageView", ""},
-          {"Panel_1/settingboxImage/titleText", "Text", ""}, {"Panel_1/settingboxImage/imgBoxMusic", "Sprite", ""},
+         {{"Panel_1", "", ""},
+          {"Panel_1/settingboxImage", "ImageView", ""},
+          {"Panel_1/settingboxImage/titleText", "Text", ""},
+          {"Panel_1/settingboxImage/imgBoxMusic", "Sprite", ""},
           {"Panel_1/settingboxImage/imgBoxThemes", "Sprite", ""},
           {"Panel_1/settingboxImage/closeBtn", "Button", "clickCloseBtn"},
           {"Panel_1/settingboxImage/imgBoxMusic/titleMusic", "Text", ""},
@@ -73,8 +101,12 @@ std::vector<LayoutContract> contracts() {
           {"Panel_1/settingboxImage/imgBoxMusic/soundCheckBox", "CheckBox", "clickSoundCheckBox"},
           {"Panel_1/settingboxImage/imgBoxThemes/titleThemes", "Text", ""}}},
         {"alertLayer",
-         {{"alertImage", "ImageView", ""}, {"titleText", "Text", ""}, {"messageText", "Text", ""},
-          {"alertText", "Text", ""}, {"yesBtn", "Button", "clickYesBtn"}, {"noBtn", "Button", "clickNoBtn"},
+         {{"alertImage", "ImageView", ""},
+          {"titleText", "Text", ""},
+          {"messageText", "Text", ""},
+          {"alertText", "Text", ""},
+          {"yesBtn", "Button", "clickYesBtn"},
+          {"noBtn", "Button", "clickNoBtn"},
           {"okBtn", "Button", ""}}},
     };
     for (auto& c : all) {
@@ -188,8 +220,8 @@ TEST_F(LayoutGeometry, PlayScreenKeepsItsTopElementsAboveTheBoardAndOnScreen) {
         const engine::Size design = assets_test::designSize(d);
         const float boardTop = design.height / 2 - 320 + 916;
         const Box screen{0, 0, design.width, design.height};
-        for (const char* name : {"normalImage", "difficultImage", "funnyImage", "backhomeBtn", "pauseBtn",
-                                 "scoreText", "bestScoreText"}) {
+        for (const char* name :
+             {"normalImage", "difficultImage", "funnyImage", "backhomeBtn", "pauseBtn", "scoreText", "bestScoreText"}) {
             const Box b = box(node(desc, name));
             EXPECT_GT(b.y0, boardTop) << name;
             EXPECT_TRUE(b.inside(screen)) << name;
@@ -224,7 +256,8 @@ TEST_F(LayoutGeometry, MainMenuButtonsStayApartAndOnScreenAfterTheMenuMovesThem)
         const Box screen{0, 0, design.width, design.height};
         for (std::size_t i = 0; i < column.size(); ++i) {
             EXPECT_TRUE(column[i].inside(screen)) << "element " << i;
-            for (std::size_t j = i + 1; j < column.size(); ++j) EXPECT_FALSE(column[i].overlaps(column[j])) << i << " and " << j;
+            for (std::size_t j = i + 1; j < column.size(); ++j)
+                EXPECT_FALSE(column[i].overlaps(column[j])) << i << " and " << j;
         }
     }
 }
@@ -245,8 +278,9 @@ TEST_F(LayoutGeometry, MainMenuTimelineMovesEveryCloudAndTheWaveInASeamlessLoop)
             }
             return nullptr;
         };
-        for (const char* holder : {"cloud1", "cloud2", "cloud3", "cloud4", "brightCloud1", "brightCloud2", "brightCloud3",
-                                   "brightCloud4", "img_cloud_sunset", "img_cloud_sunset2", "img_wave"}) {
+        for (const char* holder :
+             {"cloud1", "cloud2", "cloud3", "cloud4", "brightCloud1", "brightCloud2", "brightCloud3", "brightCloud4",
+              "img_cloud_sunset", "img_cloud_sunset2", "img_wave"}) {
             SCOPED_TRACE(holder);
             const engine::TimelineTrack* t = trackUnder(holder);
             ASSERT_NE(t, nullptr) << "nothing moves it";
@@ -264,8 +298,8 @@ TEST_F(LayoutGeometry, MainMenuTimelineMovesEveryCloudAndTheWaveInASeamlessLoop)
             }
             const LayoutNodeDesc* sprite = assets_test::findAnywhere(node(desc, holder), t->nodeName);
             ASSERT_NE(sprite, nullptr);
-            engine::Texture* wave = engine::Texture::createWithFile(
-                engine::FileUtils::getInstance().fullPathForFilename(sprite->file));
+            engine::Texture* wave =
+                engine::Texture::createWithFile(engine::FileUtils::getInstance().fullPathForFilename(sprite->file));
             ASSERT_NE(wave, nullptr);
             const int shift = static_cast<int>(std::lround(dx));
             ASSERT_GT(shift, 0);
@@ -309,8 +343,8 @@ TEST_F(LayoutGeometry, SettingsPanelFitsItsBoxAfterTheLayersFixedAdjustment) {
             float down;
         };
         std::vector<Box> placed;
-        for (const Move& m : {Move{"titleText", 220}, Move{"closeBtn", 190}, Move{"imgBoxMusic", 240},
-                              Move{"imgBoxThemes", 260}}) {
+        for (const Move& m :
+             {Move{"titleText", 220}, Move{"closeBtn", 190}, Move{"imgBoxMusic", 240}, Move{"imgBoxThemes", 260}}) {
             const LayoutNodeDesc& n = node(desc, std::string("Panel_1/settingboxImage/") + m.name);
             const Box b = boxAt(n, engine::Vec2(n.position.x, n.position.y - m.down));
             EXPECT_TRUE(b.inside(inner, 40)) << m.name << " y " << b.y0 << ".." << b.y1;
@@ -322,7 +356,8 @@ TEST_F(LayoutGeometry, SettingsPanelFitsItsBoxAfterTheLayersFixedAdjustment) {
             const LayoutNodeDesc& holder = node(desc, std::string("Panel_1/settingboxImage/") + sub);
             const engine::Size hs = sizeOf(holder);
             const Box local{0, 0, hs.width, hs.height};
-            for (const auto& child : holder.children) EXPECT_TRUE(box(child).inside(local, 2)) << sub << "/" << child.name;
+            for (const auto& child : holder.children)
+                EXPECT_TRUE(box(child).inside(local, 2)) << sub << "/" << child.name;
         }
     }
 }
@@ -337,7 +372,8 @@ TEST_F(LayoutGeometry, SlidingPanelsStartWhollyAboveTheScreen) {
             const char* box;
             float shorten;
         };
-        for (const Panel& p : {Panel{"pauseLayer", "Panel_1/pauseboxImage", 0}, Panel{"settingLayer", "Panel_1/settingboxImage", 180}}) {
+        for (const Panel& p :
+             {Panel{"pauseLayer", "Panel_1/pauseboxImage", 0}, Panel{"settingLayer", "Panel_1/settingboxImage", 180}}) {
             const LayoutDesc desc = layout(p.layout);
             const LayoutNodeDesc& panel = node(desc, "Panel_1");
             ASSERT_TRUE(panel.hasSize) << p.layout;
@@ -382,7 +418,8 @@ TEST_F(LayoutGeometry, DialogTextsAndButtonsLieOnTheirPanels) {
                 EXPECT_LT(text.position.x, ps.width) << panelName << "/" << text.name;
             }
         }
-        const Box replay = box(node(score, "replayBtn")), home = box(node(score, "homeBtn")), share = box(node(score, "shareBtn"));
+        const Box replay = box(node(score, "replayBtn")), home = box(node(score, "homeBtn")),
+                  share = box(node(score, "shareBtn"));
         const Box panel = box(node(score, "scoreImage"));
         EXPECT_FALSE(replay.overlaps(home));
         EXPECT_FALSE(replay.overlaps(share));

@@ -5,9 +5,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -21,9 +21,7 @@ namespace {
 
 using assets_test::manifest;
 
-std::string fullPath(const std::string& name) {
-    return engine::FileUtils::getInstance().fullPathForFilename(name);
-}
+std::string fullPath(const std::string& name) { return engine::FileUtils::getInstance().fullPathForFilename(name); }
 
 class SoundAssets : public assets_test::ResourceTreeTest {
 protected:
@@ -145,8 +143,10 @@ TEST_F(DecodedSound, EffectsAreAudibleAndSoundDifferentFromEachOther) {
     const auto& names = manifest().effects;
     for (std::size_t a = 0; a < prints.size(); ++a) {
         for (std::size_t b = a + 1; b < prints.size(); ++b) {
-            double d = std::fabs(prints[a].seconds - prints[b].seconds) / std::max(prints[a].seconds, prints[b].seconds);
-            for (std::size_t k = 0; k < prints[a].shape.size(); ++k) d += std::fabs(prints[a].shape[k] - prints[b].shape[k]);
+            double d =
+                std::fabs(prints[a].seconds - prints[b].seconds) / std::max(prints[a].seconds, prints[b].seconds);
+            for (std::size_t k = 0; k < prints[a].shape.size(); ++k)
+                d += std::fabs(prints[a].shape[k] - prints[b].shape[k]);
             EXPECT_GT(d, 0.25) << names[a] << " and " << names[b] << " are hard to tell apart";
         }
     }

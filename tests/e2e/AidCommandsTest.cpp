@@ -40,8 +40,7 @@ ScriptRun run(const std::string& text) {
 }
 
 // A Normal game on the clock whose deal is a standing five, a single cell and a lying five.
-const std::string kGame =
-    "clock 2026-03-02 11:16:00\nlaunch\nwait 0.5\npress normalBtn\npress playBtn\nwait 0.3\n";
+const std::string kGame = "clock 2026-03-02 11:16:00\nlaunch\nwait 0.5\npress normalBtn\npress playBtn\nwait 0.3\n";
 
 TEST(AidCommands, ParseWithTheirValues) {
     const auto hold = ScriptParser::parseLine("hold 1 4 7", 2);

@@ -50,7 +50,8 @@ TEST_P(BotGames, PlayToTheEndAndReportWhatTheGameStored) {
     long drops = 0;
     for (std::string line; std::getline(lines, line);) {
         int game = 0, score = 0, dropCount = 0, lineCount = 0;
-        if (std::sscanf(line.c_str(), "game %d: score %d, drops %d, lines %d", &game, &score, &dropCount, &lineCount) == 4) {
+        if (std::sscanf(line.c_str(), "game %d: score %d, drops %d, lines %d", &game, &score, &dropCount, &lineCount) ==
+            4) {
             ++gameLines;
             EXPECT_EQ(game, gameLines);
             // Every drop earns at least one point, every line at least ten more.
@@ -81,12 +82,11 @@ TEST_P(BotGames, PlayToTheEndAndReportWhatTheGameStored) {
     EXPECT_EQ(session.takeJavaCalls(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strategies, BotGames,
-    ::testing::Values(BotCase{"GreedyNormal", MoveChooser::Strategy::Greedy, 0, 3, true},
-                      BotCase{"RandomDifficult", MoveChooser::Strategy::Random, 1, 3, false},
-                      BotCase{"GreedyFunny", MoveChooser::Strategy::Greedy, 2, 2, false}),
-    [](const ::testing::TestParamInfo<BotCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Strategies, BotGames,
+                         ::testing::Values(BotCase{"GreedyNormal", MoveChooser::Strategy::Greedy, 0, 3, true},
+                                           BotCase{"RandomDifficult", MoveChooser::Strategy::Random, 1, 3, false},
+                                           BotCase{"GreedyFunny", MoveChooser::Strategy::Greedy, 2, 2, false}),
+                         [](const ::testing::TestParamInfo<BotCase>& info) { return std::string(info.param.label); });
 
 // The same seed and clock play the same games.
 TEST(BotGames, AreTheSameForTheSameSeedAndClock) {

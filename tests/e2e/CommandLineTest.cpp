@@ -51,9 +51,8 @@ TEST(CommandLine, ReadsAScriptRun) {
 
 TEST(CommandLine, ReadsABotRunWithItsClockInOneOrTwoWords) {
     std::string error;
-    const auto c = parse({"--bot", "random", "--games", "12", "--type", "2", "--seed", "9", "--clock",
-                          "2026-03-01", "10:00:00"},
-                         error);
+    const auto c = parse(
+        {"--bot", "random", "--games", "12", "--type", "2", "--seed", "9", "--clock", "2026-03-01", "10:00:00"}, error);
     ASSERT_TRUE(c.has_value()) << error;
     EXPECT_EQ(c->mode, CommandLine::Mode::Bot);
     EXPECT_EQ(c->strategy, runner::MoveChooser::Strategy::Random);
@@ -63,7 +62,8 @@ TEST(CommandLine, ReadsABotRunWithItsClockInOneOrTwoWords) {
     ASSERT_TRUE(c->clock.has_value());
     EXPECT_DOUBLE_EQ(*c->clock, 1772359200);
 
-    const auto oneWord = parse({"--bot", "greedy", "--games", "1", "--type", "0", "--clock", "2026-03-01 10:00:00"}, error);
+    const auto oneWord =
+        parse({"--bot", "greedy", "--games", "1", "--type", "0", "--clock", "2026-03-01 10:00:00"}, error);
     ASSERT_TRUE(oneWord.has_value()) << error;
     EXPECT_DOUBLE_EQ(*oneWord->clock, 1772359200);
 }
@@ -93,35 +93,41 @@ TEST_P(BadCommandLine, IsRefusedWithTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadCommandLine,
-    ::testing::Values(BadArguments{"NoScript", {"--java", "on"}, "no script given"},
-                      BadArguments{"JavaMaybe", {"--java", "maybe", "a.run"}, "--java takes on or off, not maybe"},
-                      BadArguments{"UnknownBot", {"--bot", "clever", "--games", "1", "--type", "0"},
-                                   "--bot takes random or greedy, not clever"},
-                      BadArguments{"BotWithoutType", {"--bot", "greedy", "--games", "3"},
-                                   "--bot needs --games N and --type 0|1|2"},
-                      BadArguments{"TypeThree", {"--bot", "greedy", "--games", "3", "--type", "3"},
-                                   "--type takes 0 (Normal), 1 (Difficult) or 2 (Funny), not 3"},
-                      BadArguments{"ZeroGames", {"--bot", "greedy", "--games", "0", "--type", "0"},
-                                   "--games takes a count of at least 1, not 0"},
-                      BadArguments{"BadClock", {"--monkey", "5", "--clock", "2026-03-01", "25:00:00"},
-                                   "--clock takes YYYY-MM-DD HH:MM:SS"},
-                      BadArguments{"BotAndMonkey", {"--bot", "greedy", "--games", "1", "--type", "0", "--monkey", "4"},
-                                   "--bot and --monkey do not go together"},
-                      BadArguments{"ScriptWithBot", {"--bot", "greedy", "--games", "1", "--type", "0", "a.run"},
-                                   "a script does not go with --bot or --monkey"},
-                      BadArguments{"TwoScripts", {"a.run", "b.run"}, "more than one script given (a.run, b.run)"},
-                      BadArguments{"UnknownOption", {"--fast", "a.run"}, "unknown option --fast"},
-                      BadArguments{"ValueMissing", {"--data"}, "--data needs a value"},
-                      BadArguments{"ResourcesMissing", {"a.run", "--resources"}, "--resources needs a value"}),
+    ::testing::Values(
+        BadArguments{"NoScript", {"--java", "on"}, "no script given"},
+        BadArguments{"JavaMaybe", {"--java", "maybe", "a.run"}, "--java takes on or off, not maybe"},
+        BadArguments{"UnknownBot",
+                     {"--bot", "clever", "--games", "1", "--type", "0"},
+                     "--bot takes random or greedy, not clever"},
+        BadArguments{"BotWithoutType", {"--bot", "greedy", "--games", "3"}, "--bot needs --games N and --type 0|1|2"},
+        BadArguments{"TypeThree",
+                     {"--bot", "greedy", "--games", "3", "--type", "3"},
+                     "--type takes 0 (Normal), 1 (Difficult) or 2 (Funny), not 3"},
+        BadArguments{"ZeroGames",
+                     {"--bot", "greedy", "--games", "0", "--type", "0"},
+                     "--games takes a count of at least 1, not 0"},
+        BadArguments{
+            "BadClock", {"--monkey", "5", "--clock", "2026-03-01", "25:00:00"}, "--clock takes YYYY-MM-DD HH:MM:SS"},
+        BadArguments{"BotAndMonkey",
+                     {"--bot", "greedy", "--games", "1", "--type", "0", "--monkey", "4"},
+                     "--bot and --monkey do not go together"},
+        BadArguments{"ScriptWithBot",
+                     {"--bot", "greedy", "--games", "1", "--type", "0", "a.run"},
+                     "a script does not go with --bot or --monkey"},
+        BadArguments{"TwoScripts", {"a.run", "b.run"}, "more than one script given (a.run, b.run)"},
+        BadArguments{"UnknownOption", {"--fast", "a.run"}, "unknown option --fast"},
+        BadArguments{"ValueMissing", {"--data"}, "--data needs a value"},
+        BadArguments{"ResourcesMissing", {"a.run", "--resources"}, "--resources needs a value"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.label); });
 
 // Runs the built program with a script on standard input; answers the exit status.
 int runProgram(const std::string& arguments, const std::string& script, std::string& out, std::string& err) {
     bptest::TempFolder folder;
-    const std::string in = folder.path() + "script.run", outFile = folder.path() + "out", errFile = folder.path() + "err";
+    const std::string in = folder.path() + "script.run", outFile = folder.path() + "out",
+                      errFile = folder.path() + "err";
     std::ofstream(in) << script;
-    const std::string command =
-        std::string("'") + BP_RUNNER_PATH + "' " + arguments + " < '" + in + "' > '" + outFile + "' 2> '" + errFile + "'";
+    const std::string command = std::string("'") + BP_RUNNER_PATH + "' " + arguments + " < '" + in + "' > '" + outFile +
+                                "' 2> '" + errFile + "'";
     const int raw = std::system(command.c_str());
     std::ostringstream o, e;
     o << std::ifstream(outFile).rdbuf();
@@ -163,7 +169,8 @@ TEST(RunnerProgram, RunsOnACopyOfTheResourceTreeWithOnePictureRemoved) {
     ASSERT_TRUE(std::filesystem::remove(tree / "res" / "btn_play.png"));
 
     std::string out, err;
-    const int status = runProgram("--java off --resources '" + tree.string() + "' -", "launch\nwait 0.25\nstate\n", out, err);
+    const int status =
+        runProgram("--java off --resources '" + tree.string() + "' -", "launch\nwait 0.25\nstate\n", out, err);
     EXPECT_EQ(status, 0) << err;
     const nlohmann::json state = nlohmann::json::parse(out);
     // The button keeps its name and shows a stand-in; no folder holds its picture any more.

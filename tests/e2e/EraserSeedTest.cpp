@@ -69,7 +69,8 @@ FunnyGame play(bool extraBursts) {
         engine::WallClock::setVirtual(kTenOClock + 60.0 * (drop + 1));
         EXPECT_TRUE(session.place(move->slot, move->row, move->col));
         session.host().advance(extraBursts ? 1.5 : 0.4);
-        if (session.playLayer() && session.playLayer()->contentView) game.erasers.push_back(erasersOn(*session.playLayer()->contentView));
+        if (session.playLayer() && session.playLayer()->contentView)
+            game.erasers.push_back(erasersOn(*session.playLayer()->contentView));
     }
     return game;
 }

@@ -50,8 +50,18 @@ const std::vector<std::string> kRowZeroMissingFive = {
 };
 
 TEST(MoveChooser, FitsOnlyOnEmptyCellsInsideTheBoard) {
-    const BoardModel codes = board({"..........", "..........", "..........", "..........", "..........",
-                               "..........", "..........", "..........", "....x.....", "###.......", });
+    const BoardModel codes = board({
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "....x.....",
+        "###.......",
+    });
     EXPECT_TRUE(codes.fits(0, 0, 3));    // lying five on columns 3 to 7 of row 0
     EXPECT_FALSE(codes.fits(0, 0, 2));   // column 2 of row 0 is filled
     EXPECT_FALSE(codes.fits(0, 0, 6));   // columns 6 to 10: off the board
@@ -62,16 +72,36 @@ TEST(MoveChooser, FitsOnlyOnEmptyCellsInsideTheBoard) {
 }
 
 TEST(MoveChooser, CountsCrossingLinesOnceEachAndNeverALineWithABarrier) {
-    BoardModel crossing = board({".........#", ".........#", ".........#", ".........#", ".........#",
-                            ".........#", ".........#", ".........#", "#........#", "#########.", });
+    BoardModel crossing = board({
+        ".........#",
+        ".........#",
+        ".........#",
+        ".........#",
+        ".........#",
+        ".........#",
+        ".........#",
+        ".........#",
+        "#........#",
+        "#########.",
+    });
     // The single cell at (0, 9) completes row 0 and column 9.
     EXPECT_EQ(placeAndClear(crossing, 17, 0, 9), 2);
     for (int c = 0; c < 10; ++c) EXPECT_EQ(crossing.code(0, c), 0) << "row 0, column " << c;
     for (int r = 0; r < 10; ++r) EXPECT_EQ(crossing.code(r, 9), 0) << "row " << r;
     EXPECT_EQ(crossing.code(1, 0), 1) << "row 1, column 0 stays";
 
-    BoardModel blocked = board({"..........", "..........", "..........", "..........", "..........",
-                           "..........", "..........", "..........", "..........", "####x.....", });
+    BoardModel blocked = board({
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "####x.....",
+    });
     EXPECT_EQ(placeAndClear(blocked, 0, 0, 5), 0);
     EXPECT_EQ(blocked.code(0, 4), -1);
     EXPECT_EQ(blocked.code(0, 9), 1);
@@ -80,15 +110,15 @@ TEST(MoveChooser, CountsCrossingLinesOnceEachAndNeverALineWithABarrier) {
 TEST(MoveChooser, CountsEmptyCellsShutInOnAllFourSides) {
     EXPECT_EQ(MoveChooser::isolatedEmptyCells(board(kRowZeroMissingFive)), 0);
     // A hole in the corner is shut in by two filled cells and the two edges.
-    EXPECT_EQ(MoveChooser::isolatedEmptyCells(board({".#########", "##########", "##########", "##########",
-                                                     "##########", "##########", "##########", "####x#####",
-                                                     "###.######", "##########"})),
-              2);
+    EXPECT_EQ(
+        MoveChooser::isolatedEmptyCells(board({".#########", "##########", "##########", "##########", "##########",
+                                               "##########", "##########", "####x#####", "###.######", "##########"})),
+        2);
     // Two empty neighbours are not isolated.
-    EXPECT_EQ(MoveChooser::isolatedEmptyCells(board({"..########", "##########", "##########", "##########",
-                                                     "##########", "##########", "##########", "##########",
-                                                     "##########", "##########"})),
-              0);
+    EXPECT_EQ(
+        MoveChooser::isolatedEmptyCells(board({"..########", "##########", "##########", "##########", "##########",
+                                               "##########", "##########", "##########", "##########", "##########"})),
+        0);
 }
 
 TEST(MoveChooser, AnswersNothingWhenNoPieceFits) {

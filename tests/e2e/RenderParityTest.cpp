@@ -54,8 +54,8 @@ const Screen kScreens[] = {
 const char* const kThemes[] = {"Night", "Day", "Forest", "Snow", "Sunset"};
 
 struct Difference {
-    double meanPerChannel = 0;   // mean absolute difference of R, G and B, 0 to 255
-    double farPixelShare = 0;    // share of pixels with a channel more than 64 apart
+    double meanPerChannel = 0;  // mean absolute difference of R, G and B, 0 to 255
+    double farPixelShare = 0;   // share of pixels with a channel more than 64 apart
 };
 
 Difference compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
@@ -138,8 +138,8 @@ TEST_P(RenderParity, LooksTheSameOnTheGraphicsCardAsInTheSoftwareRasteriser) {
             }
             const Difference d = compare(expected, got);
             if (outFolder) {
-                const std::string base = std::string(outFolder) + "/" + screen.name + "-" + kThemes[theme] +
-                                         (language ? "-zh" : "-en");
+                const std::string base =
+                    std::string(outFolder) + "/" + screen.name + "-" + kThemes[theme] + (language ? "-zh" : "-en");
                 engine::writePngFile(base + "-software.png", expected.data(), w, h, "parity");
                 engine::writePngFile(base + "-gpu.png", got.data(), w, h, "parity");
             }

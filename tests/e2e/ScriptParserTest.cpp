@@ -35,16 +35,13 @@ TEST_P(ClockMoments, AreSecondsSinceTheEpochInUtc) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ClockMoments,
-                         ::testing::Values(ClockCase{"1970-01-01", "00:00:00", 0},
-                                           ClockCase{"2026-01-01", "00:00:00", 1767225600},
-                                           ClockCase{"2026-03-01", "10:00:00", 1772359200},
-                                           ClockCase{"2024-02-29", "23:59:59", 1709251199},
-                                           ClockCase{"2023-02-29", "10:00:00", -1},
-                                           ClockCase{"2026-13-01", "10:00:00", -1},
-                                           ClockCase{"2026-01-01", "24:00:00", -1},
-                                           ClockCase{"2026-1-01", "10:00:00", -1},
-                                           ClockCase{"2026-01-01", "10:00", -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClockMoments,
+    ::testing::Values(ClockCase{"1970-01-01", "00:00:00", 0}, ClockCase{"2026-01-01", "00:00:00", 1767225600},
+                      ClockCase{"2026-03-01", "10:00:00", 1772359200}, ClockCase{"2024-02-29", "23:59:59", 1709251199},
+                      ClockCase{"2023-02-29", "10:00:00", -1}, ClockCase{"2026-13-01", "10:00:00", -1},
+                      ClockCase{"2026-01-01", "24:00:00", -1}, ClockCase{"2026-1-01", "10:00:00", -1},
+                      ClockCase{"2026-01-01", "10:00", -1}));
 
 TEST(ScriptParser, KnowsKeyNamesAndCodes) {
     EXPECT_EQ(ScriptParser::parseKeyCode("back"), 6);
@@ -120,10 +117,12 @@ TEST(ScriptParser, RefusesOutOfRangeValues) {
     EXPECT_EQ(ScriptParser::parseLine("wait -1", 1).error, "wait \"-1\" must be 0 to 86400 seconds");
     EXPECT_EQ(ScriptParser::parseLine("frame 0 960", 1).error, "frame size \"0\" must be 1 to 16384");
     EXPECT_EQ(ScriptParser::parseLine("resize 540 99999", 1).error, "resize size \"99999\" must be 1 to 16384");
-    EXPECT_EQ(ScriptParser::parseLine("fault logEvent crash", 1).error, "fault \"crash\" is not throw, null, missing or ok");
+    EXPECT_EQ(ScriptParser::parseLine("fault logEvent crash", 1).error,
+              "fault \"crash\" is not throw, null, missing or ok");
     EXPECT_EQ(ScriptParser::parseLine("cancel 300", 1).error, "missing argument for cancel (usage: cancel X Y)");
     EXPECT_EQ(ScriptParser::parseLine("seed -4", 1).error, "seed \"-4\" is not a non-negative integer");
-    EXPECT_EQ(ScriptParser::parseLine("set UserScore int 4294967296", 1).error, "value \"4294967296\" is not an integer");
+    EXPECT_EQ(ScriptParser::parseLine("set UserScore int 4294967296", 1).error,
+              "value \"4294967296\" is not an integer");
 }
 
 }  // namespace

@@ -112,27 +112,22 @@ TEST_P(ScriptStates, AreTheSameWithThePlayerAidsOn) {
         seen.erase("preview");
         expected.erase("preview");
         for (const auto& [field, value] : expected.items()) {
-            EXPECT_EQ(seen.value(field, nlohmann::json()), value) << "state " << i + 1 << " of " << c.name << ", field " << field;
+            EXPECT_EQ(seen.value(field, nlohmann::json()), value)
+                << "state " << i + 1 << " of " << c.name << ", field " << field;
         }
         EXPECT_EQ(seen.size(), expected.size()) << "state " << i + 1 << " of " << c.name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ScriptStates,
-                         ::testing::Values(ScriptCase{"normal_row_and_column", true},
-                                           ScriptCase{"game_over_and_replay", true},
-                                           ScriptCase{"difficult_barriers_move", true},
-                                           ScriptCase{"funny_cross_eraser", true},
-                                           ScriptCase{"pause_restart_leave", true},
-                                           ScriptCase{"language_change_in_background", true},
-                                           ScriptCase{"back_key_double_press", true},
-                                           ScriptCase{"settings_theme_and_music", true},
-                                           ScriptCase{"scene_change_in_the_tap_frame", true},
-                                           ScriptCase{"state_shows_everything", true},
-                                           ScriptCase{"cancel_keeps_the_piece_lifted", true},
-                                           ScriptCase{"java_faults", true},
-                                           ScriptCase{"no_java_side", false},
-                                           ScriptCase{"aids_hold_and_release", true}),
-                         [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptStates,
+    ::testing::Values(ScriptCase{"normal_row_and_column", true}, ScriptCase{"game_over_and_replay", true},
+                      ScriptCase{"difficult_barriers_move", true}, ScriptCase{"funny_cross_eraser", true},
+                      ScriptCase{"pause_restart_leave", true}, ScriptCase{"language_change_in_background", true},
+                      ScriptCase{"back_key_double_press", true}, ScriptCase{"settings_theme_and_music", true},
+                      ScriptCase{"scene_change_in_the_tap_frame", true}, ScriptCase{"state_shows_everything", true},
+                      ScriptCase{"cancel_keeps_the_piece_lifted", true}, ScriptCase{"java_faults", true},
+                      ScriptCase{"no_java_side", false}, ScriptCase{"aids_hold_and_release", true}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

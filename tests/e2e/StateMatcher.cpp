@@ -21,9 +21,9 @@ std::vector<std::string> StateMatcher::differences(const nlohmann::json& expecte
     std::vector<std::string> out;
     auto add = [&out](std::vector<std::string> more) { out.insert(out.end(), more.begin(), more.end()); };
 
-    const bool listRule = expected.is_object() && !expected.empty() &&
-                          expected.size() == (expected.contains("$includes") ? 1u : 0u) +
-                                                 (expected.contains("$excludes") ? 1u : 0u);
+    const bool listRule =
+        expected.is_object() && !expected.empty() &&
+        expected.size() == (expected.contains("$includes") ? 1u : 0u) + (expected.contains("$excludes") ? 1u : 0u);
     if (listRule) {
         if (!actual.is_array()) {
             out.push_back(at(path) + ": expected a list, found " + shortText(actual));
@@ -96,7 +96,8 @@ std::vector<std::string> StateMatcher::differences(const nlohmann::json& expecte
         }
         return out;
     }
-    if (expected != actual) out.push_back(at(path) + ": expected " + shortText(expected) + ", found " + shortText(actual));
+    if (expected != actual)
+        out.push_back(at(path) + ": expected " + shortText(expected) + ", found " + shortText(actual));
     return out;
 }
 

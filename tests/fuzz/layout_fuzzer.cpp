@@ -12,8 +12,9 @@ namespace {
 
 void checkNode(const engine::LayoutNodeDesc& node, int depth) {
     FUZZ_CHECK(depth <= 64);
-    for (float v : {node.position.x, node.position.y, node.anchor.x, node.anchor.y, node.scale.x, node.scale.y,
-                    node.size.width, node.size.height, node.fontSize, node.capInsets.origin.x, node.capInsets.size.height})
+    for (float v :
+         {node.position.x, node.position.y, node.anchor.x, node.anchor.y, node.scale.x, node.scale.y, node.size.width,
+          node.size.height, node.fontSize, node.capInsets.origin.x, node.capInsets.size.height})
         FUZZ_CHECK(std::isfinite(v));
     FUZZ_CHECK(node.opacity >= 0 && node.opacity <= 255);
     for (const engine::LayoutNodeDesc& child : node.children) checkNode(child, depth + 1);

@@ -17,10 +17,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(out.maxParticles >= 0 && out.maxParticles <= 100000);
-    for (float v : {out.duration, out.emissionRate, out.lifespan, out.lifespanVariance, out.angle, out.angleVariance,
-                    out.speed, out.speedVariance, out.startSize, out.startSizeVariance, out.endSize, out.endSizeVariance,
-                    out.gravity.x, out.gravity.y, out.positionVariance.x, out.positionVariance.y, out.startColor.r,
-                    out.startColor.a, out.endColor.g, out.endColorVariance.b})
+    for (float v : {out.duration,
+                    out.emissionRate,
+                    out.lifespan,
+                    out.lifespanVariance,
+                    out.angle,
+                    out.angleVariance,
+                    out.speed,
+                    out.speedVariance,
+                    out.startSize,
+                    out.startSizeVariance,
+                    out.endSize,
+                    out.endSizeVariance,
+                    out.gravity.x,
+                    out.gravity.y,
+                    out.positionVariance.x,
+                    out.positionVariance.y,
+                    out.startColor.r,
+                    out.startColor.a,
+                    out.endColor.g,
+                    out.endColorVariance.b})
         FUZZ_CHECK(std::isfinite(v));
     return 0;
 }

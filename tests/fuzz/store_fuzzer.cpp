@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (engine::UserDefault::decode(text, decoded, &error)) {
         const std::string slot = engine::storeformat::encodeSlot(decoded, 7);
         Values again;
-        FUZZ_CHECK(engine::UserDefault::decode(engine::storeformat::newFile(slot, engine::storeformat::capacityFor(slot.size())), again));
+        FUZZ_CHECK(engine::UserDefault::decode(
+            engine::storeformat::newFile(slot, engine::storeformat::capacityFor(slot.size())), again));
         FUZZ_CHECK(again == decoded);
     } else {
         FUZZ_CHECK(decoded == (Values{{"before", 1}}));

@@ -66,7 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"everything",
                                   {"--lang", "1", "--frame", "720x1280", "--screenshot", "/tmp/s.png",
                                    "--screenshot-after", "3.5", "--resources", "/r"},
-                                  true, 720, 1280, "/tmp/s.png", 3.5, "/r"},
+                                  true,
+                                  720,
+                                  1280,
+                                  "/tmp/s.png",
+                                  3.5,
+                                  "/r"},
                       OptionsCase{"language only", {"--lang", "2"}, true, 0, 0, "", 2, ""},
                       OptionsCase{"classic play", {"--classic", "--frame", "768x1024"}, true, 768, 1024, "", 2, ""},
                       OptionsCase{"frame without height", {"--frame", "768x"}, false, 0, 0, "", 2, ""},
@@ -77,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"missing value", {"--screenshot"}, false, 0, 0, "", 2, ""}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) {
         std::string name = info.param.name;
-        for (char& ch : name) if (ch == ' ') ch = '_';
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
         return name;
     });
 

@@ -196,12 +196,14 @@ const AssetFault kFaults[] = {
     {"TruncatedBarrierPng", 1,
      [](bptest::ResourceTree& r) { return r.truncateToHalf("res/common/img_effect_barrier.png"); },
      "texture: cannot load img_effect_barrier.png", barriersShowPlaceholder, nullptr},
-    {"TruncatedBackgroundJpeg", 0, [](bptest::ResourceTree& r) { return r.truncate("res/phone/bg_game_dark.jpg", 600); },
+    {"TruncatedBackgroundJpeg", 0,
+     [](bptest::ResourceTree& r) { return r.truncate("res/phone/bg_game_dark.jpg", 600); },
      "texture: cannot load bg_game_dark.jpg", backgroundIsPlaceholder, nullptr},
     {"MissingPlayLayout", 0, [](bptest::ResourceTree& r) { return r.remove("res/phone/gameScene.json"); },
      "layout: cannot find gameScene.json", playScreenHasNoLayoutNodes, nullptr},
-    {"TruncatedGameOverLayout", 2, [](bptest::ResourceTree& r) { return r.truncateToHalf("res/phone/scoreLayer.json"); },
-     "layout: ...", nullptr, gameOverLayerStandsEmpty},
+    {"TruncatedGameOverLayout", 2,
+     [](bptest::ResourceTree& r) { return r.truncateToHalf("res/phone/scoreLayer.json"); }, "layout: ...", nullptr,
+     gameOverLayerStandsEmpty},
     {"PlayLayoutWithoutScoreText", 0,
      [](bptest::ResourceTree& r) { return r.removeLayoutNode("res/phone/gameScene.json", "scoreText"); },
      "gameScene: the layout has no node \"scoreText\"", onlyTheScoreTextIsMissing, nullptr},
@@ -247,8 +249,8 @@ TEST_P(AssetFaultTest, GivesOneLineAndAStandInAndTheGameStillPlaysToTheEnd) {
     EXPECT_TRUE(host().saveScreenshot(writablePath() + "fault.png"));
     collectLog();
 
-    const auto named = std::count_if(log().begin(), log().end(),
-                                     [&](const std::string& line) { return matches(line, fault.line); });
+    const auto named =
+        std::count_if(log().begin(), log().end(), [&](const std::string& line) { return matches(line, fault.line); });
     EXPECT_EQ(named, 1) << "the fault is reported once: " << fault.line;
     Lines otherAssetLines;
     for (const std::string& line : log()) {

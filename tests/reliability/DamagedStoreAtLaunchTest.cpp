@@ -25,8 +25,8 @@ using Values = std::map<std::string, engine::UserDefault::Value>;
 
 // What an earlier run left: every value differs from its default, so a default is plain to see.
 const Values kEarlierRun = {
-    {"GameType", 1},        {"isDayMode", 3},       {"BestScore", 500}, {"BestScoreDifficult", 410},
-    {"FirstRun", true},     {"stopPlayBgMusic", true}, {"stopPlayEffect", true}, {"lastLanguageEnv", 0},
+    {"GameType", 1},    {"isDayMode", 3},          {"BestScore", 500},       {"BestScoreDifficult", 410},
+    {"FirstRun", true}, {"stopPlayBgMusic", true}, {"stopPlayEffect", true}, {"lastLanguageEnv", 0},
 };
 
 std::string earlierFile() { return engine::UserDefault::serialize(kEarlierRun); }

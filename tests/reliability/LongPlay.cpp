@@ -38,7 +38,8 @@ std::string Footprint::describe() const {
     std::snprintf(text, sizeof text,
                   "textures %zu, font texts %zu, timers %zu, listeners %zu, observers %zu, nodes %zu, play layers %zu, "
                   "audio record %zu, resident %.1f MB",
-                  textures, fontTexts, timers, listeners, observers, nodes, layers, audioCalls, static_cast<double>(residentKb) / 1024.0);
+                  textures, fontTexts, timers, listeners, observers, nodes, layers, audioCalls,
+                  static_cast<double>(residentKb) / 1024.0);
     return text;
 }
 

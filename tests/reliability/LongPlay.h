@@ -16,21 +16,21 @@ class HeadlessHost;
 namespace bptest {
 
 struct Footprint {
-    std::size_t textures = 0;     // pictures in the texture cache
-    std::size_t fontTexts = 0;    // rasterised texts in the font cache
-    std::size_t timers = 0;       // scheduler entries
-    std::size_t listeners = 0;    // touch and key listeners
-    std::size_t observers = 0;    // notification observers
-    std::size_t nodes = 0;        // nodes in the running scene
-    std::size_t layers = 0;       // children of the play layer (its layout, board, tray, modals)
-    std::size_t audioCalls = 0;   // calls the audio engine keeps in its record
-    long residentKb = 0;          // resident memory of the process
+    std::size_t textures = 0;    // pictures in the texture cache
+    std::size_t fontTexts = 0;   // rasterised texts in the font cache
+    std::size_t timers = 0;      // scheduler entries
+    std::size_t listeners = 0;   // touch and key listeners
+    std::size_t observers = 0;   // notification observers
+    std::size_t nodes = 0;       // nodes in the running scene
+    std::size_t layers = 0;      // children of the play layer (its layout, board, tray, modals)
+    std::size_t audioCalls = 0;  // calls the audio engine keeps in its record
+    long residentKb = 0;         // resident memory of the process
 
     // Everything but the node count, which follows the deal, and the memory figure, which the
     // allocator makes noisy.
     bool sameHoldingsAs(const Footprint& o) const {
-        return textures == o.textures && fontTexts == o.fontTexts && timers == o.timers &&
-               listeners == o.listeners && observers == o.observers && layers == o.layers;
+        return textures == o.textures && fontTexts == o.fontTexts && timers == o.timers && listeners == o.listeners &&
+               observers == o.observers && layers == o.layers;
     }
     std::string describe() const;
 };

@@ -21,7 +21,8 @@ class LongPlayTest : public bptest::GameAppTest {};
 // record panel): cached up front, so that any later growth of the cache is the game's own.
 void cacheEveryPictureChanceMayShow() {
     engine::TextureCache& cache = engine::TextureCache::getInstance();
-    for (int type = 0; type < SquareCatalogue::kTypeCount; ++type) cache.addImage(SquareCatalogue::shape(type).colorImage);
+    for (int type = 0; type < SquareCatalogue::kTypeCount; ++type)
+        cache.addImage(SquareCatalogue::shape(type).colorImage);
     for (int kind = 0; kind < 3; ++kind) cache.addImage(ContentView::effectImageForKind(kind));
     cache.addImage(ContentView::kBarrierImage);
     cache.addImage(ContentView::kEmptyImage);
@@ -40,7 +41,9 @@ TEST_F(LongPlayTest, LaterRoundsOfEveryGameTypeHoldNoMoreThanTheFirst) {
         // The best score of a type never falls, and each game's score is in the store's file.
         EXPECT_GE(result.bestScore, best[type]) << "game " << game;
         best[type] = result.bestScore;
-        EXPECT_EQ(storedIntOnDisk(type == 0 ? "UserScore" : type == 1 ? "UserScoreDifficult" : "UserScoreFunny"),
+        EXPECT_EQ(storedIntOnDisk(type == 0   ? "UserScore"
+                                  : type == 1 ? "UserScoreDifficult"
+                                              : "UserScoreFunny"),
                   result.score);
         if (game == kRound) cacheEveryPictureChanceMayShow();
         if (game % kRound == 0) afterRound.push_back(session.footprint());
@@ -52,8 +55,8 @@ TEST_F(LongPlayTest, LaterRoundsOfEveryGameTypeHoldNoMoreThanTheFirst) {
     for (std::size_t round = 1; round < afterRound.size(); ++round) {
         const bptest::Footprint& now = afterRound[round];
         const bptest::Footprint& first = afterRound[0];
-        const std::string both = "round 1: " + first.describe() + "\nround " + std::to_string(round + 1) + ": " +
-                                 now.describe();
+        const std::string both =
+            "round 1: " + first.describe() + "\nround " + std::to_string(round + 1) + ": " + now.describe();
         EXPECT_LE(now.textures, first.textures) << both;
         EXPECT_LE(now.fontTexts, first.fontTexts) << both;
         EXPECT_EQ(now.timers, first.timers) << both;

@@ -24,7 +24,8 @@ bool SessionTour::fail(const std::string& step) {
 
 bool SessionTour::run() {
     PlayDriver& d = driver_;
-    if (!d.stepUntil([&] { return d.menuLayer() != nullptr; }, kScreenFrames)) return fail("the main menu did not show");
+    if (!d.stepUntil([&] { return d.menuLayer() != nullptr; }, kScreenFrames))
+        return fail("the main menu did not show");
 
     // The menu makes its settings button itself, without a name.
     auto* menu = dynamic_cast<HelloWorld*>(d.menuLayer());

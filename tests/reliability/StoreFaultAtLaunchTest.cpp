@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,7 +17,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/GameCommon.h"
@@ -33,8 +33,8 @@ using Values = std::map<std::string, engine::UserDefault::Value>;
 
 // An earlier run's state: every value differs from its default, so a default is plain to see.
 const Values kEarlierRun = {
-    {"GameType", 0},        {"isDayMode", 3},          {"BestScore", 5000},     {"BestScoreDifficult", 410},
-    {"FirstRun", true},     {"stopPlayBgMusic", true}, {"stopPlayEffect", true}, {"lastLanguageEnv", 0},
+    {"GameType", 0},    {"isDayMode", 3},          {"BestScore", 5000},      {"BestScoreDifficult", 410},
+    {"FirstRun", true}, {"stopPlayBgMusic", true}, {"stopPlayEffect", true}, {"lastLanguageEnv", 0},
 };
 
 std::string readBytes(const std::string& path) {
@@ -126,7 +126,8 @@ void readableByAll(const std::filesystem::path& root) {
     std::error_code ignored;
     fs::permissions(root, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add, ignored);
     for (const auto& entry : fs::recursive_directory_iterator(root, ignored)) {
-        const fs::perms more = entry.is_directory() ? fs::perms::others_read | fs::perms::others_exec : fs::perms::others_read;
+        const fs::perms more =
+            entry.is_directory() ? fs::perms::others_read | fs::perms::others_exec : fs::perms::others_read;
         fs::permissions(entry.path(), more, fs::perm_options::add, ignored);
     }
 }

@@ -22,10 +22,10 @@ using Lines = std::vector<std::string>;
 struct Fault {
     const char* name;
     int mode;
-    int storedLanguage;        // what the game records of getCurrentLanguage (-1: no answer)
-    const char* languageTag;   // and the language it plays in
+    int storedLanguage;       // what the game records of getCurrentLanguage (-1: no answer)
+    const char* languageTag;  // and the language it plays in
     const char* languageFolder;
-    bool shareReached;         // whether the share call gets as far as the Java side's share
+    bool shareReached;  // whether the share call gets as far as the Java side's share
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
@@ -67,8 +67,9 @@ TEST_P(ThrowingJavaSide, TheWholeSessionRunsOnTheDefaultsWithNothingLeftBehind) 
     }
     const std::string share = "share " + writablePath() + "screenshot.png";
     EXPECT_EQ(std::count(calls.begin(), calls.end(), share), fault.shareReached ? 1 : 0);
-    EXPECT_GT(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("logEvent ", 0) == 0; }),
-              3);
+    EXPECT_GT(
+        std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("logEvent ", 0) == 0; }),
+        3);
     EXPECT_EQ(PlatformUtils::getCurrentLanguage(), fault.languageTag);
     EXPECT_EQ(searchPaths().back(), fault.languageFolder);
     EXPECT_EQ(storedIntOnDisk("lastLanguageEnv"), fault.storedLanguage);

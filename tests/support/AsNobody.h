@@ -60,8 +60,7 @@ inline std::string runAsNobody(const std::function<std::string()>& work) {
     }
     ::close(fds[0]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return "(the child failed with status " + std::to_string(status) + ") " + report;
     }

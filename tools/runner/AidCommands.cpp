@@ -50,7 +50,8 @@ nlohmann::ordered_json AidCommands::previewField(GameSession& session) {
     if (!play || !play->playerAids->isOn() || play->selectedIndex < 0) return nullptr;
     const LandingPreview& preview = play->playerAids->preview();
     nlohmann::ordered_json field;
-    field["target"] = preview.onBoard ? nlohmann::ordered_json::array({preview.row, preview.col}) : nlohmann::ordered_json();
+    field["target"] =
+        preview.onBoard ? nlohmann::ordered_json::array({preview.row, preview.col}) : nlohmann::ordered_json();
     field["fits"] = preview.fits;
     field["cells"] = preview.cells;
     field["lines"] = {{"rows", preview.rows}, {"cols", preview.cols}};

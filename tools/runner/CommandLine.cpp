@@ -7,7 +7,8 @@ namespace runner {
 
 const char* CommandLine::usage() {
     return "usage:\n"
-           "  blockpuzzle-run [--java on|off] [--data DIR] [--resources DIR] SCRIPT   (SCRIPT may be - for standard input)\n"
+           "  blockpuzzle-run [--java on|off] [--data DIR] [--resources DIR] SCRIPT   (SCRIPT may be - for standard "
+           "input)\n"
            "  blockpuzzle-run --bot random|greedy --games N --type 0|1|2 [--seed S] [--clock YYYY-MM-DD HH:MM:SS]\n"
            "                  [--java on|off] [--data DIR] [--draw] [--quiet]\n"
            "  blockpuzzle-run --monkey N [--seed S] [--clock YYYY-MM-DD HH:MM:SS] [--java on|off] [--data DIR]\n"

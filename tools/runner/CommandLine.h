@@ -17,7 +17,7 @@ struct CommandLine {
     bool java = true;
     std::string dataFolder;
     std::string resources;  // the resource tree to run on; empty: the build's
-    std::string script;  // "-" for standard input
+    std::string script;     // "-" for standard input
     // Bot
     MoveChooser::Strategy strategy = MoveChooser::Strategy::Greedy;
     int games = 1;

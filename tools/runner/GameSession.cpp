@@ -207,9 +207,12 @@ void GameSession::setLanguage(int code) {
 std::string GameSession::describeJavaCall(const std::string& call) {
     // The Java side records calls by their method names; the report speaks of what they mean.
     static const std::pair<const char*, const char*> kNames[] = {
-        {"onJniCall ", "command "},         {"logEvent ", "event "},
-        {"share ", "share "},               {"getLocalizationString ", "text "},
-        {"getCurrentLanguage", "language"}, {"getActivity", "activity"},
+        {"onJniCall ", "command "},
+        {"logEvent ", "event "},
+        {"share ", "share "},
+        {"getLocalizationString ", "text "},
+        {"getCurrentLanguage", "language"},
+        {"getActivity", "activity"},
     };
     for (const auto& [from, to] : kNames) {
         const std::string prefix(from);

@@ -131,7 +131,8 @@ std::string InvariantChecker::checkPlayScreen(GameSession& session) {
         }
     }
     if (play->selectedIndex < -1 || play->selectedIndex >= static_cast<int>(pieces)) {
-        return "the held slot " + std::to_string(play->selectedIndex) + " is not in a tray of " + std::to_string(pieces);
+        return "the held slot " + std::to_string(play->selectedIndex) + " is not in a tray of " +
+               std::to_string(pieces);
     }
 
     if (!play->scoreText) return "the play screen has no score text";
@@ -140,9 +141,11 @@ std::string InvariantChecker::checkPlayScreen(GameSession& session) {
         return "the score text \"" + play->scoreText->getString() + "\" is not a number";
     }
     const int stored = GameCommon::getInstance()->score(play->gameType);
-    if (shown > stored) return "the score shows " + std::to_string(shown) + " above the stored " + std::to_string(stored);
+    if (shown > stored)
+        return "the score shows " + std::to_string(shown) + " above the stored " + std::to_string(stored);
     if (!play->isScheduled(GameViewScene::kRefreshScoreKey) && shown != stored) {
-        return "the count-up has ended on " + std::to_string(shown) + " but the stored score is " + std::to_string(stored);
+        return "the count-up has ended on " + std::to_string(shown) + " but the stored score is " +
+               std::to_string(stored);
     }
     return "";
 }

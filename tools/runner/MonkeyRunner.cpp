@@ -37,7 +37,9 @@ MonkeyRunner::MonkeyRunner(GameSession& session, Options options, std::ostream& 
 
 int MonkeyRunner::pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
 
-double MonkeyRunner::uniform(double from, double to) { return std::uniform_real_distribution<double>(from, to)(random_); }
+double MonkeyRunner::uniform(double from, double to) {
+    return std::uniform_real_distribution<double>(from, to)(random_);
+}
 
 std::string MonkeyRunner::pressWidget() {
     SceneInspector inspector(session_.runningScene());
@@ -46,8 +48,9 @@ std::string MonkeyRunner::pressWidget() {
     engine::Node* widget = widgets[static_cast<std::size_t>(pick(0, static_cast<int>(widgets.size()) - 1))];
     const engine::Vec2 at = SceneInspector::centreInWorld(widget);
     // The tap may replace the scene and free the widget: its name is taken first.
-    const std::string name = widget->getName().empty() ? "(" + dynamic_cast<engine::Widget*>(widget)->getCallbackName() + ")"
-                                                       : widget->getName();
+    const std::string name = widget->getName().empty()
+                                 ? "(" + dynamic_cast<engine::Widget*>(widget)->getCallbackName() + ")"
+                                 : widget->getName();
     session_.host().tap(at);
     return "press " + name + " at " + pointText(at);
 }
@@ -79,7 +82,9 @@ std::string MonkeyRunner::drag() {
     if (!session_.placeTouches(slot, row, col, down, up)) return pressWidget();
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
     const bool aimed = pick(0, 9) < 7;
-    if (!aimed) up = engine::Vec2(static_cast<float>(uniform(-50, size.width + 50)), static_cast<float>(uniform(-50, size.height + 50)));
+    if (!aimed)
+        up = engine::Vec2(static_cast<float>(uniform(-50, size.width + 50)),
+                          static_cast<float>(uniform(-50, size.height + 50)));
 
     GameCommon* common = GameCommon::getInstance();
     const int before = common->score(play->gameType);
@@ -87,10 +92,13 @@ std::string MonkeyRunner::drag() {
     host.touchDown(down);
     const int moves = pick(1, 3);
     for (int i = 1; i < moves; ++i) {
-        host.touchMove(engine::Vec2(static_cast<float>(uniform(0, size.width)), static_cast<float>(uniform(0, size.height))));
+        host.touchMove(
+            engine::Vec2(static_cast<float>(uniform(0, size.width)), static_cast<float>(uniform(0, size.height))));
     }
     host.touchMove(up);
-    std::string what = "drag slot " + std::to_string(slot) + " to " + (aimed ? "cell " + std::to_string(row) + "," + std::to_string(col) + " at " : "") + pointText(up);
+    std::string what = "drag slot " + std::to_string(slot) + " to " +
+                       (aimed ? "cell " + std::to_string(row) + "," + std::to_string(col) + " at " : "") +
+                       pointText(up);
     // Now and then the phone takes the app away in the middle of the drag.
     if (pick(0, 9) == 0) {
         host.enterBackground();
@@ -101,7 +109,8 @@ std::string MonkeyRunner::drag() {
     } else {
         host.touchUp(up);
     }
-    if (GameViewScene* now = session_.playLayer(); now == play && common->score(play->gameType) > before) ++counts_.drops;
+    if (GameViewScene* now = session_.playLayer(); now == play && common->score(play->gameType) > before)
+        ++counts_.drops;
     return what;
 }
 

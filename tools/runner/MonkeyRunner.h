@@ -26,8 +26,8 @@ public:
     struct Counts {
         long events = 0;
         long relaunches = 0;
-        long games = 0;      // play screens entered, new games on them included
-        long drops = 0;      // drops that landed
+        long games = 0;  // play screens entered, new games on them included
+        long drops = 0;  // drops that landed
     };
 
     MonkeyRunner(GameSession& session, Options options, std::ostream& out, std::ostream& err);

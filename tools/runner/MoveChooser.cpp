@@ -74,8 +74,8 @@ const Masks& masks() {
 
 // Empty cells none of whose four neighbours is empty (the board's edge counts as occupied).
 int isolated(Bits empty, const Masks& m) {
-    const Bits emptyNeighbour = (empty >> 10) | ((empty << 10) & kAll) | ((empty >> 1) & m.notCol9) |
-                                ((empty << 1) & m.notCol0);
+    const Bits emptyNeighbour =
+        (empty >> 10) | ((empty << 10) & kAll) | ((empty >> 1) & m.notCol9) | ((empty << 1) & m.notCol0);
     return popcount(empty & ~emptyNeighbour);
 }
 

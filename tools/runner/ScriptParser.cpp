@@ -195,7 +195,8 @@ ParsedLine ScriptParser::parseLine(const std::string& text, int lineNumber) {
         }
         case Kind::Lang: {
             const auto n = parseInteger(w[1]);
-            if (!n || *n < -2147483648LL || *n > 2147483647LL) return fail("language code " + quoted(w[1]) + " is not an integer");
+            if (!n || *n < -2147483648LL || *n > 2147483647LL)
+                return fail("language code " + quoted(w[1]) + " is not an integer");
             command.integer = *n;
             break;
         }
@@ -203,7 +204,8 @@ ParsedLine ScriptParser::parseLine(const std::string& text, int lineNumber) {
             command.key = w[1];
             if (w[2] == "int") {
                 const auto n = parseInteger(w[3]);
-                if (!n || *n < -2147483648LL || *n > 2147483647LL) return fail("value " + quoted(w[3]) + " is not an integer");
+                if (!n || *n < -2147483648LL || *n > 2147483647LL)
+                    return fail("value " + quoted(w[3]) + " is not an integer");
                 command.integer = *n;
             } else if (w[2] == "bool") {
                 if (w[3] != "true" && w[3] != "false") return fail("value " + quoted(w[3]) + " is not true or false");
@@ -233,9 +235,7 @@ ParsedLine ScriptParser::parseLine(const std::string& text, int lineNumber) {
             }
             break;
         }
-        case Kind::Press:
-            command.key = w[1];
-            break;
+        case Kind::Press: command.key = w[1]; break;
         case Kind::Fault: {
             static const char* kFaults[] = {"throw", "null", "missing", "ok"};
             bool known = false;
@@ -263,7 +263,8 @@ ParsedLine ScriptParser::parseLine(const std::string& text, int lineNumber) {
                 const auto n = parseInteger(w[i]);
                 if (!n) return fail(std::string(what[i - 1]) + " " + quoted(w[i]) + " is not a whole number");
                 if (*n < 0 || *n > limit[i - 1]) {
-                    return fail(std::string(what[i - 1]) + " " + quoted(w[i]) + " must be 0 to " + std::to_string(limit[i - 1]));
+                    return fail(std::string(what[i - 1]) + " " + quoted(w[i]) + " must be 0 to " +
+                                std::to_string(limit[i - 1]));
                 }
                 command.numbers.push_back(static_cast<double>(*n));
             }
@@ -281,8 +282,7 @@ ParsedLine ScriptParser::parseLine(const std::string& text, int lineNumber) {
         case Kind::Background:
         case Kind::Foreground:
         case Kind::Release:
-        case Kind::State:
-            break;
+        case Kind::State: break;
     }
     result.command = command;
     return result;

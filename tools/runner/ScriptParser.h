@@ -10,31 +10,31 @@ namespace runner {
 // One command of a script. The fields a command does not use stay at their defaults.
 struct ScriptCommand {
     enum class Kind {
-        Frame,       // width, height in `numbers`
-        Clock,       // seconds since the epoch (UTC) in `numbers[0]`
-        Seed,        // `integer`
-        Lang,        // `integer`
-        SetInt,      // `key`, `integer`
-        SetBool,     // `key`, `flag`
+        Frame,    // width, height in `numbers`
+        Clock,    // seconds since the epoch (UTC) in `numbers[0]`
+        Seed,     // `integer`
+        Lang,     // `integer`
+        SetInt,   // `key`, `integer`
+        SetBool,  // `key`, `flag`
         Launch,
-        Wait,        // seconds in `numbers[0]`
-        Down,        // x, y in `numbers`
+        Wait,  // seconds in `numbers[0]`
+        Down,  // x, y in `numbers`
         Move,
         Up,
-        Cancel,      // x, y in `numbers`: the system takes the touch away
+        Cancel,  // x, y in `numbers`: the system takes the touch away
         Tap,
-        Press,       // node name in `key`
-        Key,         // key code in `integer`
+        Press,  // node name in `key`
+        Key,    // key code in `integer`
         Background,
         Foreground,
-        Place,       // slot, row, column in `numbers`
-        Hold,        // slot, row, column in `numbers`
+        Place,  // slot, row, column in `numbers`
+        Hold,   // slot, row, column in `numbers`
         Release,
-        Aids,        // on or off in `flag`
+        Aids,  // on or off in `flag`
         State,
-        Shot,        // file in `key`
-        Resize,      // width, height in `numbers`
-        Fault,       // Java method in `key`, fault ("throw", "null", "missing", "ok") in `text`
+        Shot,    // file in `key`
+        Resize,  // width, height in `numbers`
+        Fault,   // Java method in `key`, fault ("throw", "null", "missing", "ok") in `text`
     };
     Kind kind = Kind::State;
     int line = 0;

@@ -122,22 +122,18 @@ int ScriptRunner::execute(const ScriptCommand& c) {
         }
     }
     engine::HeadlessHost& host = session_.host();
-    const auto point = [&c] { return engine::Vec2(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])); };
+    const auto point = [&c] {
+        return engine::Vec2(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]));
+    };
 
     switch (c.kind) {
         case Kind::Frame:
             if (session_.launched()) return report(kMalformed, line, "frame after launch (the view is made at launch)");
             session_.makeFrame(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]));
             break;
-        case Kind::Clock:
-            engine::WallClock::setVirtual(c.numbers[0]);
-            break;
-        case Kind::Seed:
-            engine::Random::seed(static_cast<std::uint64_t>(c.integer));
-            break;
-        case Kind::Lang:
-            session_.setLanguage(static_cast<int>(c.integer));
-            break;
+        case Kind::Clock: engine::WallClock::setVirtual(c.numbers[0]); break;
+        case Kind::Seed: engine::Random::seed(static_cast<std::uint64_t>(c.integer)); break;
+        case Kind::Lang: session_.setLanguage(static_cast<int>(c.integer)); break;
         case Kind::SetInt:
             engine::UserDefault::getInstance().setIntegerForKey(c.key, static_cast<int>(c.integer));
             engine::UserDefault::getInstance().flush();
@@ -147,39 +143,23 @@ int ScriptRunner::execute(const ScriptCommand& c) {
             engine::UserDefault::getInstance().flush();
             break;
         case Kind::Launch:
-            if (session_.launched() && !session_.ended()) return report(kMalformed, line, "launch while the application runs");
+            if (session_.launched() && !session_.ended())
+                return report(kMalformed, line, "launch while the application runs");
             session_.launch();
             break;
-        case Kind::Wait:
-            host.advance(c.numbers[0]);
-            break;
-        case Kind::Down:
-            host.touchDown(point());
-            break;
-        case Kind::Move:
-            host.touchMove(point());
-            break;
-        case Kind::Up:
-            host.touchUp(point());
-            break;
-        case Kind::Cancel:
-            host.touchCancel(point());
-            break;
-        case Kind::Tap:
-            host.tap(point());
-            break;
+        case Kind::Wait: host.advance(c.numbers[0]); break;
+        case Kind::Down: host.touchDown(point()); break;
+        case Kind::Move: host.touchMove(point()); break;
+        case Kind::Up: host.touchUp(point()); break;
+        case Kind::Cancel: host.touchCancel(point()); break;
+        case Kind::Tap: host.tap(point()); break;
         case Kind::Press:
-            if (!session_.press(c.key)) return report(kFailed, line, "no visible node named " + engine::quoteForLog(c.key));
+            if (!session_.press(c.key))
+                return report(kFailed, line, "no visible node named " + engine::quoteForLog(c.key));
             break;
-        case Kind::Key:
-            host.key(static_cast<engine::KeyCode>(c.integer));
-            break;
-        case Kind::Background:
-            host.enterBackground();
-            break;
-        case Kind::Foreground:
-            host.enterForeground();
-            break;
+        case Kind::Key: host.key(static_cast<engine::KeyCode>(c.integer)); break;
+        case Kind::Background: host.enterBackground(); break;
+        case Kind::Foreground: host.enterForeground(); break;
         case Kind::Place: {
             const int slot = static_cast<int>(c.numbers[0]);
             if (!session_.playLayer()) return report(kFailed, line, "place needs the play screen");
@@ -199,9 +179,7 @@ int ScriptRunner::execute(const ScriptCommand& c) {
         case Kind::Release:
             if (!AidCommands::release(session_)) return report(kFailed, line, "release needs a touch that is down");
             break;
-        case Kind::Aids:
-            AidCommands::setAids(session_, c.flag);
-            break;
+        case Kind::Aids: AidCommands::setAids(session_, c.flag); break;
         case Kind::State:
             out_ << StateReport::take(session_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                  << std::endl;
@@ -219,10 +197,12 @@ int ScriptRunner::execute(const ScriptCommand& c) {
         case Kind::Shot:
             if (!session_.launched()) return report(kMalformed, line, "shot before launch");
             if (const char* what = unreplaceable(c.key)) {
-                return report(kFailed, line,
-                              "the screenshot " + c.key + " is " + what + "; shot replaces only a regular file or nothing");
+                return report(
+                    kFailed, line,
+                    "the screenshot " + c.key + " is " + what + "; shot replaces only a regular file or nothing");
             }
-            if (!host.saveScreenshot(c.key)) return report(kFailed, line, "the screenshot " + c.key + " could not be written");
+            if (!host.saveScreenshot(c.key))
+                return report(kFailed, line, "the screenshot " + c.key + " could not be written");
             break;
     }
     return kOk;

@@ -30,7 +30,8 @@ nlohmann::ordered_json storeValues(const std::map<std::string, engine::UserDefau
     // The store's keys are unique and already in order: appended as they come, not looked up
     // one by one in the ordered object (which would take time in the square of their number).
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    auto& entries = static_cast<nlohmann::ordered_json::object_t::Container&>(out.get_ref<nlohmann::ordered_json::object_t&>());
+    auto& entries =
+        static_cast<nlohmann::ordered_json::object_t::Container&>(out.get_ref<nlohmann::ordered_json::object_t&>());
     entries.reserve(values.size());
     for (const auto& [key, value] : values) {
         if (const int* i = std::get_if<int>(&value)) entries.emplace_back(key, *i);
@@ -92,13 +93,17 @@ nlohmann::ordered_json StateReport::take(GameSession& session) {
                 const int code = board->model().contentArray()[static_cast<std::size_t>(position)];
                 codes.push_back(code);
                 if (code == -1) barriers.push_back(position);
-                if (board->model().hasEraser(position)) erasers.push_back({position, board->model().eraserAt(position)});
+                if (board->model().hasEraser(position))
+                    erasers.push_back({position, board->model().eraserAt(position)});
                 const Cell* cell = board->getCellAtRowAndCol(position / 10, position % 10);
                 pictures.push_back(cell && cell->clipImage ? cell->clipImage->getFileName() : "");
                 overlays.push_back(cell && cell->effectImage ? cell->effectImage->getFileName() : "");
             }
-            state["board"] = {{"codes", codes},       {"erasers", erasers},   {"barriers", barriers},
-                              {"pictures", pictures}, {"overlays", overlays}};
+            state["board"] = {{"codes", codes},
+                              {"erasers", erasers},
+                              {"barriers", barriers},
+                              {"pictures", pictures},
+                              {"overlays", overlays}};
         }
         nlohmann::ordered_json tray = nlohmann::ordered_json::array();
         nlohmann::ordered_json trayPictures = nlohmann::ordered_json::array();
@@ -116,7 +121,8 @@ nlohmann::ordered_json StateReport::take(GameSession& session) {
         state["tray"] = tray;
         state["trayPictures"] = trayPictures;
         state["held"] = play->selectedIndex;
-        if (nlohmann::ordered_json preview = AidCommands::previewField(session); !preview.is_null()) state["preview"] = preview;
+        if (nlohmann::ordered_json preview = AidCommands::previewField(session); !preview.is_null())
+            state["preview"] = preview;
         state["scoreText"] = play->scoreText ? play->scoreText->getString() : "";
         state["bestScoreText"] = play->bestScoreText ? play->bestScoreText->getString() : "";
     }

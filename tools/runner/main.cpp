@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
             monkey.trace = command->trace;
             return runner::MonkeyRunner(session, monkey, std::cout, std::cerr).run();
         }
-        case runner::CommandLine::Mode::Help:
-            break;
+        case runner::CommandLine::Mode::Help: break;
     }
     return 0;
 }

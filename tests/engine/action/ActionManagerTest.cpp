@@ -78,8 +78,8 @@ TEST_F(ActionManagerTest, ACallThatRemovesItsNodeFromTheTreeIsSafe) {
     RefPtr<Node> root(Node::create());
     JournalNode* node = JournalNode::create("n", &journal, &destroyed);
     root->addChild(node);
-    node->runAction(Sequence::create(CallFunc::create([node] { node->removeFromParent(); }),
-                                     MoveBy::create(1, Vec2(10, 0))));
+    node->runAction(
+        Sequence::create(CallFunc::create([node] { node->removeFromParent(); }), MoveBy::create(1, Vec2(10, 0))));
     frames(1);
     EXPECT_TRUE(destroyed);  // after the frame, with nothing left holding it
     EXPECT_EQ(root->getChildrenCount(), 0u);
@@ -88,7 +88,8 @@ TEST_F(ActionManagerTest, ACallThatRemovesItsNodeFromTheTreeIsSafe) {
 TEST_F(ActionManagerTest, ACallThatStopsAllActionsOfItsNodeIsSafe) {
     RefPtr<Node> node(Node::create());
     node->runAction(MoveBy::create(1, Vec2(0, 100)));
-    node->runAction(Sequence::create(CallFunc::create([&] { node->stopAllActions(); }), MoveBy::create(1, Vec2(100, 0))));
+    node->runAction(
+        Sequence::create(CallFunc::create([&] { node->stopAllActions(); }), MoveBy::create(1, Vec2(100, 0))));
     frames(2);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(node->getPositionX(), 0);  // the move after the call never started

@@ -12,7 +12,8 @@ TEST_F(CompositeAction, AMoveThenACallCompletesWithinTheFramesThatCoverTheMove) 
     RefPtr<Node> node(Node::create());
     int calledOnFrame = 0;
     int frame = 0;
-    node->runAction(Sequence::create(MoveBy::create(0.2f, Vec2(100, 0)), CallFunc::create([&] { calledOnFrame = frame; })));
+    node->runAction(
+        Sequence::create(MoveBy::create(0.2f, Vec2(100, 0)), CallFunc::create([&] { calledOnFrame = frame; })));
     while (frame < 20 && calledOnFrame == 0) {
         ++frame;
         frames(1);
@@ -88,14 +89,16 @@ TEST_F(CompositeAction, RepeatForeverStartsAgainWithTheTimeLeftOverAndNeverEnds)
 TEST_F(CompositeAction, RepeatingASequenceRunsItsCallOncePerRound) {
     RefPtr<Node> node(Node::create());
     int calls = 0;
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.05f), CallFunc::create([&] { ++calls; }))));
+    node->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.05f), CallFunc::create([&] { ++calls; }))));
     frames(10);  // 0.25 s: five rounds of 0.05 s
     EXPECT_EQ(calls, 5);
 }
 
 TEST_F(CompositeAction, ASkippedMissingActionDoesNotBreakTheSequence) {
     RefPtr<Node> node(Node::create());
-    node->runAction(Sequence::create({MoveBy::create(0.025f, Vec2(1, 0)), nullptr, MoveBy::create(0.025f, Vec2(1, 0))}));
+    node->runAction(
+        Sequence::create({MoveBy::create(0.025f, Vec2(1, 0)), nullptr, MoveBy::create(0.025f, Vec2(1, 0))}));
     frames(2);
     EXPECT_EQ(node->getPositionX(), 2);
     EXPECT_EQ(logLines, (std::vector<std::string>{"Sequence: a missing action is skipped"}));

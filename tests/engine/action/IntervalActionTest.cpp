@@ -103,12 +103,8 @@ TEST_F(IntervalAction, BackEasingPullsBackBeforeTheStartOrOvershootsTheEnd) {
         float elapsed;
         float expected;
     } cases[] = {
-        {"in, start", backIn, 0, 0},
-        {"in, middle", backIn, 0.5f, -8.76975f},
-        {"in, end", backIn, 1, 100},
-        {"out, start", backOut, 0, 0},
-        {"out, middle", backOut, 0.5f, 108.76975f},
-        {"out, end", backOut, 1, 100},
+        {"in, start", backIn, 0, 0},   {"in, middle", backIn, 0.5f, -8.76975f},    {"in, end", backIn, 1, 100},
+        {"out, start", backOut, 0, 0}, {"out, middle", backOut, 0.5f, 108.76975f}, {"out, end", backOut, 1, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -108,8 +108,6 @@ TEST_F(MixerAudioBackendTest, OutOfRangeVolumesPanAndGainAreHarmless) {
     EXPECT_TRUE(logLines.empty());
 }
 
-TEST_F(MixerAudioBackendTest, OpensTheSilentDeviceWhenAskedFor) {
-    EXPECT_EQ(backend->getDriver(), "dummy");
-}
+TEST_F(MixerAudioBackendTest, OpensTheSilentDeviceWhenAskedFor) { EXPECT_EQ(backend->getDriver(), "dummy"); }
 
 }  // namespace

@@ -34,15 +34,17 @@ std::string mp3(int frames, long declared) {
     std::string out;
     for (int i = 0; i < frames; ++i) {
         std::string frame = std::string("\xFF\xFB\x90\x00", 4) + std::string(kFrame - 4, '\0');
-        if (i == 0 && declared >= 0) frame.replace(36, 12, "Info" + be32(1) + be32(static_cast<std::uint32_t>(declared)));
+        if (i == 0 && declared >= 0)
+            frame.replace(36, 12, "Info" + be32(1) + be32(static_cast<std::uint32_t>(declared)));
         out += frame;
     }
     return out;
 }
 
 std::string id3v2(std::uint32_t size) {
-    return std::string("ID3\x03\x00\x00", 6) + static_cast<char>((size >> 21) & 0x7F) + static_cast<char>((size >> 14) & 0x7F) +
-           static_cast<char>((size >> 7) & 0x7F) + static_cast<char>(size & 0x7F) + std::string(size, 'T');
+    return std::string("ID3\x03\x00\x00", 6) + static_cast<char>((size >> 21) & 0x7F) +
+           static_cast<char>((size >> 14) & 0x7F) + static_cast<char>((size >> 7) & 0x7F) +
+           static_cast<char>(size & 0x7F) + std::string(size, 'T');
 }
 
 TEST(SoundFileCheck, TellsACutFileByWhatItsHeadersPromise) {
@@ -55,7 +57,8 @@ TEST(SoundFileCheck, TellsACutFileByWhatItsHeadersPromise) {
     const std::string wholeMp3 = mp3(10, 10);
     const Case cases[] = {
         {"a whole WAV", wholeWav, ""},
-        {"a whole WAV with an odd chunk before its data", wav(100, 100, "LIST" + le32(3) + "abc" + std::string(1, '\0')), ""},
+        {"a whole WAV with an odd chunk before its data",
+         wav(100, 100, "LIST" + le32(3) + "abc" + std::string(1, '\0')), ""},
         {"a streamed WAV of unknown length", wav(100, 0xFFFFFFFFu), ""},
         {"a WAV cut in its samples", wholeWav.substr(0, 44 + 1000), "the data chunk holds 1000 of 8000 bytes"},
         {"a WAV cut before its samples", wholeWav.substr(0, 30), "the file ends before its data chunk"},

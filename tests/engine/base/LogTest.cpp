@@ -53,9 +53,8 @@ TEST(Log, AnEmptySinkRestoresStandardError) {
 
 TEST(Log, ASinkMayReplaceItselfWhileLogging) {
     std::vector<std::string> second;
-    setDebugLogSink([&](const std::string&) {
-        setDebugLogSink([&](const std::string& line) { second.push_back(line); });
-    });
+    setDebugLogSink(
+        [&](const std::string&) { setDebugLogSink([&](const std::string& line) { second.push_back(line); }); });
     log("first");
     log("second");
     setDebugLogSink({});

@@ -29,19 +29,20 @@ TEST_P(Utf8Text, WellFormedTextRoundTripsThroughUtf16AndDecodesToItsCodePoints) 
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Utf8Text,
-    ::testing::Values(
-        TextCase{"empty", "", u"", U""},
-        TextCase{"ascii", "turn on bgMusic", u"turn on bgMusic", U"turn on bgMusic"},
-        TextCase{"two bytes", "caf\xC3\xA9", u"caf\u00E9", U"caf\u00E9"},
-        TextCase{"three bytes", "\xE6\x9A\x82\xE5\x81\x9C", u"\u6682\u505C", U"\u6682\u505C"},
-        TextCase{"four bytes", "\xF0\x9F\x98\x80", std::u16string{char16_t(0xD83D), char16_t(0xDE00)},
-                 std::u32string{char32_t(0x1F600)}},
-        TextCase{"last code point", "\xF4\x8F\xBF\xBF", std::u16string{char16_t(0xDBFF), char16_t(0xDFFF)},
-                 std::u32string{char32_t(0x10FFFF)}},
-        TextCase{"embedded nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3), std::u32string(U"a\0b", 3)}),
+    ::testing::Values(TextCase{"empty", "", u"", U""},
+                      TextCase{"ascii", "turn on bgMusic", u"turn on bgMusic", U"turn on bgMusic"},
+                      TextCase{"two bytes", "caf\xC3\xA9", u"caf\u00E9", U"caf\u00E9"},
+                      TextCase{"three bytes", "\xE6\x9A\x82\xE5\x81\x9C", u"\u6682\u505C", U"\u6682\u505C"},
+                      TextCase{"four bytes", "\xF0\x9F\x98\x80", std::u16string{char16_t(0xD83D), char16_t(0xDE00)},
+                               std::u32string{char32_t(0x1F600)}},
+                      TextCase{"last code point", "\xF4\x8F\xBF\xBF",
+                               std::u16string{char16_t(0xDBFF), char16_t(0xDFFF)}, std::u32string{char32_t(0x10FFFF)}},
+                      TextCase{"embedded nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3),
+                               std::u32string(U"a\0b", 3)}),
     [](const ::testing::TestParamInfo<TextCase>& info) {
         std::string name = info.param.name;
-        for (char& ch : name) if (ch == ' ') ch = '_';
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
         return name;
     });
 
@@ -54,7 +55,10 @@ TEST(Utf8BadText, EachIllFormedSequenceBecomesOneReplacementCharacter) {
     const BadCase cases[] = {
         {"lone continuation", "a\x80z", u"a\uFFFDz"},
         {"truncated at the end", "a\xE6\x9A", u"a\uFFFD"},
-        {"truncated before ascii", "\xE6\x9A" "b", u"\uFFFDb"},
+        {"truncated before ascii",
+         "\xE6\x9A"
+         "b",
+         u"\uFFFDb"},
         {"overlong slash", "\xC0\xAF", u"\uFFFD"},
         {"overlong three bytes", "\xE0\x80\xAF", u"\uFFFD"},
         {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD"},
@@ -68,7 +72,9 @@ TEST(Utf8BadText, EachIllFormedSequenceBecomesOneReplacementCharacter) {
 }
 
 TEST(Utf8BadText, LoneSurrogatesBecomeReplacementCharacters) {
-    EXPECT_EQ(utf16ToUtf8(std::u16string{u'a', char16_t(0xD800), u'b'}), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(utf16ToUtf8(std::u16string{u'a', char16_t(0xD800), u'b'}),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(utf16ToUtf8(std::u16string{char16_t(0xDC00), char16_t(0xD800)}), "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(utf16ToUtf8(std::u16string{char16_t(0xD800), char16_t(0xD800), char16_t(0xDC00)}),
               "\xEF\xBF\xBD\xF0\x90\x80\x80");

@@ -59,8 +59,8 @@ public:
     void initGLContextAttrs() override { calls.push_back("attrs"); }
 
     void note(const char* phase, const Vec2& p) {
-        calls.push_back(std::string(phase) + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + " frame " +
-                        std::to_string(Director::getInstance()->getTotalFrames()));
+        calls.push_back(std::string(phase) + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) +
+                        " frame " + std::to_string(Director::getInstance()->getTotalFrames()));
     }
     Lines calls;
     bool launchAnswer = true;
@@ -221,7 +221,8 @@ TEST(HeadlessHost, SavesAScreenshotOfTheRunningSceneAtTheFrameSize) {
     // Rows run from the top: the lower half is the blue layer, the upper half the clear colour.
     const auto pixel = [&](int x, int y) {
         const std::size_t i = (std::size_t(y) * 540 + x) * 4;
-        return Color4B(shot->getPixels()[i], shot->getPixels()[i + 1], shot->getPixels()[i + 2], shot->getPixels()[i + 3]);
+        return Color4B(shot->getPixels()[i], shot->getPixels()[i + 1], shot->getPixels()[i + 2],
+                       shot->getPixels()[i + 3]);
     };
     EXPECT_EQ(pixel(270, 900), Color4B(0, 0, 255, 255));
     EXPECT_EQ(pixel(270, 100), Color4B(0, 0, 0, 255));
@@ -267,7 +268,7 @@ TEST(HeadlessHost, TearsTheEngineDownSoThatHostsCanFollowOneAnother) {
         ASSERT_TRUE(host.launch());
         host.tap({10, 10});
         EXPECT_EQ(Director::getInstance()->getTotalFrames(), 2u);  // a fresh director each time
-        EXPECT_EQ(host.takeLog(), (Lines{"launch done"}));  // nothing left from the round before
+        EXPECT_EQ(host.takeLog(), (Lines{"launch done"}));         // nothing left from the round before
         AudioEngine::getInstance().playEffect("a.wav");
         EXPECT_EQ(host.takeAudio(), (Lines{"play effect a.wav"}));
     }

@@ -39,7 +39,9 @@ struct Recorder {
     std::vector<std::string> touches;
     KeyboardCursor::TouchSink sink() {
         return [this](KeyboardCursor::Phase phase, const Vec2& p) {
-            const char* name = phase == KeyboardCursor::Phase::Began ? "began" : phase == KeyboardCursor::Phase::Moved ? "moved" : "ended";
+            const char* name = phase == KeyboardCursor::Phase::Began   ? "began"
+                               : phase == KeyboardCursor::Phase::Moved ? "moved"
+                                                                       : "ended";
             touches.push_back(std::string(name) + " " + std::to_string(static_cast<int>(p.x)) + "," +
                               std::to_string(static_cast<int>(p.y)));
         };
@@ -119,8 +121,9 @@ TEST(WindowPlacement, TheWindowOpensAtTheAskedSizeElseTheFrameFittedToNinetyPerc
                           Case{{1080, 1920}, {0, 0}, {1920, 1200}, {607, 1080}},  // 90 % of 1200 high
                           Case{{1536, 2048}, {0, 0}, {1280, 720}, {486, 648}},
                           Case{{1080, 1920}, {700, 500}, {1920, 1200}, {700, 500}},  // --size wins
-                          Case{{540, 960}, {0, 0}, {0, 0}, {540, 960}}}) {          // unknown screen
-        EXPECT_EQ(engine::initialWindowSize(c.frame, c.asked, c.screen), c.want) << c.frame.width << "x" << c.frame.height;
+                          Case{{540, 960}, {0, 0}, {0, 0}, {540, 960}}}) {           // unknown screen
+        EXPECT_EQ(engine::initialWindowSize(c.frame, c.asked, c.screen), c.want)
+            << c.frame.width << "x" << c.frame.height;
     }
 }
 

@@ -132,7 +132,8 @@ TEST(FileUtilsJoin, JoinsWithExactlyOneSlash) {
 
 TEST_F(FileUtilsTest, ReadsAWholeFileWithEveryByte) {
     std::string data;
-    for (int i = 0; i < 70000; ++i) data.push_back(static_cast<char>(i * 7 % 256));  // NULs included, several reads long
+    for (int i = 0; i < 70000; ++i)
+        data.push_back(static_cast<char>(i * 7 % 256));  // NULs included, several reads long
     iotest::writeFile(under("res/big.bin"), data);
     FileUtils& f = FileUtils::getInstance();
     f.setSearchPaths({"res"});

@@ -312,7 +312,7 @@ TEST_F(ReadLayoutTest, LogsOneLineWithThePathAndReasonForABrokenLayout) {
     LayoutDesc out;
     EXPECT_FALSE(engine::readLayout("alertLayer", out));
     EXPECT_EQ(log.lines(), std::vector<std::string>{"layout: " + (tree_ / "res/alertLayer.json") +
-                                                   ": root.opacity: expected an integer from 0 to 255"});
+                                                    ": root.opacity: expected an integer from 0 to 255"});
 }
 
 }  // namespace

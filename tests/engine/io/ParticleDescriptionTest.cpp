@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
-using engine::ParticleDescription;
 using engine::parseParticleDescription;
+using engine::ParticleDescription;
 
 namespace {
 
 std::string plist(const std::string& entries) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + entries + "</dict>\n</plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + entries +
+           "</dict>\n</plist>\n";
 }
 
 void expectColor(const engine::Color4F& c, float r, float g, float b, float a) {
@@ -100,10 +101,10 @@ TEST(ParticleDescription, TakesAThreePartColourAsOpaque) {
 
 TEST(ParticleDescription, ReadsNumbersWrittenEitherWay) {
     ParticleDescription d;
-    ASSERT_TRUE(parseParticleDescription(
-        plist("<key>maxParticles</key><real>30</real><key>speed</key><integer>-12</integer>"
-              "<key>lifespan</key><real>2.5e-1</real><key>angle</key><real>+10</real>"),
-        d));
+    ASSERT_TRUE(
+        parseParticleDescription(plist("<key>maxParticles</key><real>30</real><key>speed</key><integer>-12</integer>"
+                                       "<key>lifespan</key><real>2.5e-1</real><key>angle</key><real>+10</real>"),
+                                 d));
     EXPECT_EQ(d.maxParticles, 30);
     EXPECT_FLOAT_EQ(d.speed, -12);
     EXPECT_FLOAT_EQ(d.lifespan, 0.25f);
@@ -134,8 +135,10 @@ TEST(ParticleDescription, RejectsMalformedDescriptionsWithAReason) {
         {plist("<key>speed</key><real>1e400</real>"), "speed: expected a number"},
         {plist("<key>speed</key><real>1e39</real>"), "speed: expected a number"},
         {plist("<key>speed</key><integer>1.5</integer>"), "speed: expected a number"},
-        {plist("<key>maxParticles</key><integer>-1</integer>"), "maxParticles: expected a whole number from 0 to 100000"},
-        {plist("<key>maxParticles</key><integer>100001</integer>"), "maxParticles: expected a whole number from 0 to 100000"},
+        {plist("<key>maxParticles</key><integer>-1</integer>"),
+         "maxParticles: expected a whole number from 0 to 100000"},
+        {plist("<key>maxParticles</key><integer>100001</integer>"),
+         "maxParticles: expected a whole number from 0 to 100000"},
         {plist("<key>maxParticles</key><real>2.5</real>"), "maxParticles: expected a whole number from 0 to 100000"},
         {plist("<key>gravity</key><real>1</real>"), "gravity: expected an array of 2 numbers"},
         {plist("<key>gravity</key><array><real>1</real></array>"), "gravity: expected an array of 2 numbers"},
@@ -143,7 +146,8 @@ TEST(ParticleDescription, RejectsMalformedDescriptionsWithAReason) {
          "positionVariance: expected an array of 2 numbers"},
         {plist("<key>startColor</key><array><real>1</real><real>1</real></array>"),
          "startColor: expected an array of 3 or 4 numbers"},
-        {plist("<key>endColor</key><array><real>1</real><real>1</real><real>1</real><real>1</real><real>1</real></array>"),
+        {plist("<key>endColor</key><array><real>1</real><real>1</real><real>1</real><real>1</real><real>1</real></"
+               "array>"),
          "endColor: expected an array of 3 or 4 numbers"},
         {plist("<key>startColorVariance</key><array><real>1</real><string>1</string><real>1</real></array>"),
          "startColorVariance: expected an array of 3 or 4 numbers"},

@@ -5,11 +5,11 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdint>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "IoTestSupport.h"
 #include "engine/io/FileUtils.h"
@@ -94,8 +94,10 @@ TEST_F(UserDefaultCrashTest, HoldsEveryCompletedFlushAfterTheWriterIsKilled) {
         bool writerFailed = false;
         while (reports < flushesBeforeKill && readReport(fds[0], report)) {
             ++reports;
-            if (report < 0) writerFailed = true;
-            else lastDurable = report;
+            if (report < 0)
+                writerFailed = true;
+            else
+                lastDurable = report;
         }
         volatile unsigned sink = 0;
         for (unsigned i = 0; i < spin; ++i) {
@@ -106,8 +108,10 @@ TEST_F(UserDefaultCrashTest, HoldsEveryCompletedFlushAfterTheWriterIsKilled) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         // Reports written before the kill still sit in the pipe.
         while (readReport(fds[0], report)) {
-            if (report < 0) writerFailed = true;
-            else lastDurable = report;
+            if (report < 0)
+                writerFailed = true;
+            else
+                lastDurable = report;
         }
         ::close(fds[0]);
         ASSERT_FALSE(writerFailed) << "a flush failed in the writer";

@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <unistd.h>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "IoTestSupport.h"
 #include "engine/io/FileUtils.h"
@@ -421,9 +421,9 @@ TEST_F(UserDefaultTest, AStoreTheUserCannotReadIsKeptAsideWholeAndNeverWrittenOv
     ASSERT_EQ(::chmod(storePath().c_str(), 0), 0);
     ASSERT_TRUE(bptest::giveToChildUser(folder_.path()));
     const std::string aside = storePath() + ".unreadable-1";
-    EXPECT_EQ(bptest::runAsNobody(openAndFlushReport),
-              "store: " + storePath() + " cannot be read (Permission denied); kept as " + aside +
-                  "; using defaults\nUserScore -1\nflush ok\nflush ok\n");
+    EXPECT_EQ(bptest::runAsNobody(openAndFlushReport), "store: " + storePath() +
+                                                           " cannot be read (Permission denied); kept as " + aside +
+                                                           "; using defaults\nUserScore -1\nflush ok\nflush ok\n");
     EXPECT_EQ(iotest::readFile(aside), earlier);
     struct stat st {};
     ASSERT_EQ(::stat(aside.c_str(), &st), 0);
@@ -578,7 +578,9 @@ TEST(UserDefaultFormat, AWriteTornAtAnyByteLeavesTheLastCompleteState) {
     const std::string slotC = engine::storeformat::encodeSlot(c, 3);
     const std::string before = s.file();
     // Bytes that A and C share (the magic, for one) complete C even where they were not written.
-    const auto expected = [&](const std::string& bytes) { return bytes.compare(0, slotC.size(), slotC) == 0 ? c : s.b; };
+    const auto expected = [&](const std::string& bytes) {
+        return bytes.compare(0, slotC.size(), slotC) == 0 ? c : s.b;
+    };
     int torn = 0;
     for (std::size_t cut = 0; cut <= slotC.size(); ++cut) {
         std::string fromStart = before;
@@ -664,7 +666,8 @@ TEST(UserDefaultFormat, ParsesWhatItSerializes) {
 TEST(UserDefaultFormat, RejectsEveryTruncationOfAValidFile) {
     const std::string good = UserDefault::serialize(sampleValues());
     Values out;
-    for (std::size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(UserDefault::parse(good.substr(0, n), out)) << "length " << n;
+    for (std::size_t n = 0; n < good.size(); ++n)
+        EXPECT_FALSE(UserDefault::parse(good.substr(0, n), out)) << "length " << n;
 }
 
 TEST(UserDefaultFormat, RejectsEverySingleBitChange) {

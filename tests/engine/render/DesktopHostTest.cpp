@@ -66,7 +66,8 @@ public:
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
         if (makeView && !director->getOpenGLView()) {
-            director->setOpenGLView(engine::GLView::createWithRect("scripted", engine::Rect(0, 0, frame.width, frame.height)));
+            director->setOpenGLView(
+                engine::GLView::createWithRect("scripted", engine::Rect(0, 0, frame.width, frame.height)));
         }
         if (engine::GLView* view = director->getOpenGLView()) {
             view->setDesignResolutionSize(1080, 1920, engine::ResolutionPolicy::FIXED_WIDTH);
@@ -276,9 +277,9 @@ TEST_F(DesktopHostTest, AWiderWindowLetterboxesTheFrameAndTouchesMapThroughTheSa
     app.script = {
         [] {
             // 1080 x 960 points: the 540 x 960 frame is drawn from x = 270 to 810.
-            pushMouse(SDL_MOUSEBUTTONDOWN, 270, 0);     // the design area's top left corner
-            pushMouse(SDL_MOUSEMOTION, 540, 480);       // its middle
-            pushMouse(SDL_MOUSEBUTTONUP, 810, 960);     // its lower right corner
+            pushMouse(SDL_MOUSEBUTTONDOWN, 270, 0);  // the design area's top left corner
+            pushMouse(SDL_MOUSEMOTION, 540, 480);    // its middle
+            pushMouse(SDL_MOUSEBUTTONUP, 810, 960);  // its lower right corner
         },
         [] {},
         [] { engine::Director::getInstance()->end(); },

@@ -132,7 +132,8 @@ TEST_F(FontCacheTest, MultiLineTextInksEachLineInItsOwnBand) {
     const auto rows = inkedRows(*t);
     const std::size_t third = rows.size() / 3;
     auto anyIn = [&](std::size_t from, std::size_t to) {
-        return std::find(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.begin() + static_cast<std::ptrdiff_t>(to),
+        return std::find(rows.begin() + static_cast<std::ptrdiff_t>(from),
+                         rows.begin() + static_cast<std::ptrdiff_t>(to),
                          true) != rows.begin() + static_cast<std::ptrdiff_t>(to);
     };
     EXPECT_TRUE(anyIn(0, third));

@@ -157,11 +157,11 @@ TEST_F(NodeDrawingTest, NineSliceKeepsItsCornersAndStretchesItsEdgesAndCentre) {
     const Frame f = draw(root, 100, 70);
     // Borders stay 10 points wide: just inside them is centre green (a plain stretch would
     // make them 30 wide and 20 tall, and this red).
-    EXPECT_EQ(f.at(10, 35), rendertest::kRed);   // left edge
+    EXPECT_EQ(f.at(10, 35), rendertest::kRed);  // left edge
     EXPECT_EQ(f.at(18, 35), rendertest::kGreen);
-    EXPECT_EQ(f.at(50, 10), rendertest::kRed);   // bottom edge
+    EXPECT_EQ(f.at(50, 10), rendertest::kRed);  // bottom edge
     EXPECT_EQ(f.at(50, 18), rendertest::kGreen);
-    EXPECT_EQ(f.at(90, 60), rendertest::kRed);   // top right corner (85..95, 55..65)
+    EXPECT_EQ(f.at(90, 60), rendertest::kRed);  // top right corner (85..95, 55..65)
     EXPECT_EQ(f.at(82, 52), rendertest::kGreen);
     EXPECT_EQ(f.at(50, 35), rendertest::kGreen);  // centre
     EXPECT_EQ(f.at(3, 3), rendertest::kBlack);

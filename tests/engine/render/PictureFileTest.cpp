@@ -37,7 +37,8 @@ std::string chunk(const std::string& type, const std::string& data, bool rightCh
 // checksum: nothing but a decode can tell.
 std::string withGarbagePixelData(std::string png) {
     const std::size_t idat = png.find("IDAT") - 4;
-    const std::size_t length = (static_cast<unsigned char>(png[idat + 2]) << 8) | static_cast<unsigned char>(png[idat + 3]);
+    const std::size_t length =
+        (static_cast<unsigned char>(png[idat + 2]) << 8) | static_cast<unsigned char>(png[idat + 3]);
     return png.substr(0, idat) + chunk("IDAT", std::string(length, '\x5a')) + png.substr(idat + 12 + length);
 }
 
@@ -63,12 +64,17 @@ TEST_F(PictureFileTest, AWholeFileTellsItsSizeAndAnyDoubtTellsNothing) {
     const std::size_t afterPixels = png.rfind("IEND") - 4;
     const Case cases[] = {
         {"whole PNG", [](const std::string& p, const std::string&) { return p; }, true},
-        {"PNG without its end chunk's last byte", [](const std::string& p, const std::string&) { return p.substr(0, p.size() - 1); }, true},
+        {"PNG without its end chunk's last byte",
+         [](const std::string& p, const std::string&) { return p.substr(0, p.size() - 1); }, true},
         {"PNG with a damaged ancillary chunk",
-         [idat](const std::string& p, const std::string&) { return p.substr(0, idat) + chunk("tEXt", "a\0b", false) + p.substr(idat); },
+         [idat](const std::string& p, const std::string&) {
+             return p.substr(0, idat) + chunk("tEXt", "a\0b", false) + p.substr(idat);
+         },
          true},
-        {"PNG ending right after its pixel data", [afterPixels](const std::string& p, const std::string&) { return p.substr(0, afterPixels); }, false},
-        {"PNG cut inside its pixel data", [idat](const std::string& p, const std::string&) { return p.substr(0, idat + 12); }, false},
+        {"PNG ending right after its pixel data",
+         [afterPixels](const std::string& p, const std::string&) { return p.substr(0, afterPixels); }, false},
+        {"PNG cut inside its pixel data",
+         [idat](const std::string& p, const std::string&) { return p.substr(0, idat + 12); }, false},
         {"PNG header only", [](const std::string& p, const std::string&) { return p.substr(0, 33); }, false},
         {"PNG with a damaged pixel chunk",
          [idat](const std::string& p, const std::string&) {
@@ -78,9 +84,12 @@ TEST_F(PictureFileTest, AWholeFileTellsItsSizeAndAnyDoubtTellsNothing) {
          },
          false},
         {"whole JPEG", [](const std::string&, const std::string& j) { return j; }, true},
-        {"JPEG without its end marker", [](const std::string&, const std::string& j) { return j.substr(0, j.rfind("\xFF\xD9")); }, false},
-        {"JPEG cut before its scan", [](const std::string&, const std::string& j) { return j.substr(0, j.find("\xFF\xDA")); }, false},
-        {"not a picture", [](const std::string&, const std::string&) { return std::string("GIF89a and more bytes"); }, false},
+        {"JPEG without its end marker",
+         [](const std::string&, const std::string& j) { return j.substr(0, j.rfind("\xFF\xD9")); }, false},
+        {"JPEG cut before its scan",
+         [](const std::string&, const std::string& j) { return j.substr(0, j.find("\xFF\xDA")); }, false},
+        {"not a picture", [](const std::string&, const std::string&) { return std::string("GIF89a and more bytes"); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

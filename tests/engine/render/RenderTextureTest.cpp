@@ -64,8 +64,8 @@ TEST_F(RenderTextureTest, SavesADecodablePngOfTheAskedSizeDuringTheCompletionPha
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->getWidth(), 64);
     EXPECT_EQ(saved->getHeight(), 32);
-    EXPECT_EQ(pixelOf(*saved, 2, 30), (Pixel{0, 0, 255, 255}));   // the layer, bottom left
-    EXPECT_EQ(pixelOf(*saved, 40, 10).a, 0);                      // the rest stays transparent
+    EXPECT_EQ(pixelOf(*saved, 2, 30), (Pixel{0, 0, 255, 255}));  // the layer, bottom left
+    EXPECT_EQ(pixelOf(*saved, 40, 10).a, 0);                     // the rest stays transparent
     runFrame();
     EXPECT_EQ(result.calls, 1);  // the step runs once
 }
@@ -92,7 +92,7 @@ TEST_F(RenderTextureTest, DrawsTheNodeAtTheOriginWhateverItsPositionAndParent) {
     ASSERT_TRUE(result.written);
     engine::Texture* saved = engine::Texture::createWithFile(result.path);
     ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(pixelOf(*saved, 3, 18), rendertest::kRed);     // top left of the picture
+    EXPECT_EQ(pixelOf(*saved, 3, 18), rendertest::kRed);      // top left of the picture
     EXPECT_EQ(pixelOf(*saved, 12, 28), rendertest::kYellow);  // bottom right of the picture
     EXPECT_EQ(pixelOf(*saved, 20, 10).a, 0);
     parent->release();

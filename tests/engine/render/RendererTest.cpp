@@ -77,8 +77,8 @@ TEST_P(RendererTest, ClearsToTheColourAndPlacesDesignOriginAtTheBottomLeft) {
     engine::DrawList list;
     list.add(rectQuad(0, 0, 10, 10, Color4B(255, 0, 0, 255)));
     const Frame f = render(list, 40, 30, {}, Color4B(0, 0, 255, 255));
-    EXPECT_EQ(f.atPixel(2, 27), rendertest::kRed);   // bottom left in pixel rows from the top
-    EXPECT_EQ(f.atPixel(2, 2), rendertest::kBlue);   // top left is the clear colour
+    EXPECT_EQ(f.atPixel(2, 27), rendertest::kRed);  // bottom left in pixel rows from the top
+    EXPECT_EQ(f.atPixel(2, 2), rendertest::kBlue);  // top left is the clear colour
     EXPECT_EQ(f.atPixel(12, 27), rendertest::kBlue);
 }
 
@@ -117,13 +117,13 @@ TEST_P(RendererTest, SwappedTextureCoordinatesMirrorThePicture) {
 TEST_P(RendererTest, LaterQuadsCoverEarlierOnesAcrossTextureChanges) {
     engine::Texture* tex = quadrants(4);
     engine::DrawList list;
-    list.add(rectQuad(0, 0, 30, 30, Color4B(255, 255, 255, 255), tex));  // picture
-    list.add(rectQuad(10, 10, 30, 30, Color4B(0, 255, 255, 255)));        // solid over it
+    list.add(rectQuad(0, 0, 30, 30, Color4B(255, 255, 255, 255), tex));    // picture
+    list.add(rectQuad(10, 10, 30, 30, Color4B(0, 255, 255, 255)));         // solid over it
     list.add(rectQuad(20, 20, 30, 30, Color4B(255, 255, 255, 255), tex));  // picture again on top
     const Frame f = render(list, 60, 60);
-    EXPECT_EQ(f.at(5, 5), rendertest::kBlue);                  // first picture, bottom left
-    EXPECT_EQ(f.at(15, 15), (Pixel{0, 255, 255, 255}));        // solid above it
-    EXPECT_EQ(f.at(25, 25), rendertest::kBlue);                // last picture above the solid
+    EXPECT_EQ(f.at(5, 5), rendertest::kBlue);            // first picture, bottom left
+    EXPECT_EQ(f.at(15, 15), (Pixel{0, 255, 255, 255}));  // solid above it
+    EXPECT_EQ(f.at(25, 25), rendertest::kBlue);          // last picture above the solid
     EXPECT_EQ(f.at(45, 45), rendertest::kGreen);
 }
 

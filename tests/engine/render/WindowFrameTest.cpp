@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "RenderTestSupport.h"
 #include "engine/base/Ref.h"
 #include "engine/render/AtlasPacker.h"
-#include "RenderTestSupport.h"
 
 namespace {
 
@@ -41,10 +41,10 @@ TEST(WindowFrame, TheBarsTakeTheColourOfTheTopmostOpaqueQuadCoveringTheDesignAre
     EXPECT_EQ(engine::letterboxColour(none, design, fallback), fallback);
 
     engine::DrawList layered;
-    layered.add(rectQuad(0, 0, 100, 200, Color4B(0, 0, 255, 255)));    // a background colour
-    layered.add(rectQuad(0, 0, 100, 200, Color4B(0, 255, 0, 255)));    // a later one over it
-    layered.add(rectQuad(0, 0, 100, 200, Color4B(0, 0, 0, 128)));      // a dimmer is no background
-    layered.add(rectQuad(20, 20, 40, 40, Color4B(255, 0, 0, 255)));    // nor is a small quad
+    layered.add(rectQuad(0, 0, 100, 200, Color4B(0, 0, 255, 255)));  // a background colour
+    layered.add(rectQuad(0, 0, 100, 200, Color4B(0, 255, 0, 255)));  // a later one over it
+    layered.add(rectQuad(0, 0, 100, 200, Color4B(0, 0, 0, 128)));    // a dimmer is no background
+    layered.add(rectQuad(20, 20, 40, 40, Color4B(255, 0, 0, 255)));  // nor is a small quad
     EXPECT_EQ(engine::letterboxColour(layered, design, fallback), Color4B(0, 255, 0, 255));
 }
 

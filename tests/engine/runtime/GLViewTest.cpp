@@ -13,11 +13,11 @@ TEST(GLView, FixedWidthFillsTheFrameWidthAndRoundsTheVisibleHeightUp) {
         float scale;
         Size visible;
     } cases[] = {
-        {{540, 960}, {1080, 1920}, 0.5f, {1080, 1920}},    // a phone at half size
-        {{1080, 1700}, {1080, 1920}, 1, {1080, 1700}},     // a shorter phone sees less height
-        {{768, 1024}, {1536, 2048}, 0.5f, {1536, 2048}},   // a tablet
+        {{540, 960}, {1080, 1920}, 0.5f, {1080, 1920}},       // a phone at half size
+        {{1080, 1700}, {1080, 1920}, 1, {1080, 1700}},        // a shorter phone sees less height
+        {{768, 1024}, {1536, 2048}, 0.5f, {1536, 2048}},      // a tablet
         {{720, 1280}, {1080, 1920}, 2 / 3.0f, {1080, 1920}},  // a scale that is not exact in binary
-        {{1080, 2340}, {1080, 1920}, 1, {1080, 2340}},     // a tall phone sees more
+        {{1080, 2340}, {1080, 1920}, 1, {1080, 2340}},        // a tall phone sees more
         {{500, 1001}, {1000, 2000}, 0.5f, {1000, 2002}},
         {{500, 1001.5f}, {1000, 2000}, 0.5f, {1000, 2003}},  // a part point counts as a whole one
     };

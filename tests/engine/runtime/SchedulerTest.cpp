@@ -133,9 +133,7 @@ TEST_F(SchedulerTest, ATimerCanUnscheduleItselfOrAnotherFromItsCallback) {
 TEST_F(SchedulerTest, ATimerScheduledFromACallbackWaitsForTheNextFrame) {
     int inner = 0;
     scheduler.schedule(
-        [&](float) {
-            scheduler.schedule([&](float) { ++inner; }, &target, "inner", 0, Scheduler::kRepeatForever, 0);
-        },
+        [&](float) { scheduler.schedule([&](float) { ++inner; }, &target, "inner", 0, Scheduler::kRepeatForever, 0); },
         &target, "outer", 0, 0, 0);
     scheduler.update(kFrame);
     EXPECT_EQ(inner, 0);
@@ -172,7 +170,8 @@ TEST_F(SchedulerTest, TimersKeepTheirOrderAndStateWhenManyOthersAreRemoved) {
     std::vector<int> targets(kTargets);
     std::vector<int> order;
     for (int i = 0; i < kTargets; ++i) {
-        scheduler.schedule([&order, i](float) { order.push_back(i); }, &targets[i], "t", 0.05f, Scheduler::kRepeatForever, 0);
+        scheduler.schedule([&order, i](float) { order.push_back(i); }, &targets[i], "t", 0.05f,
+                           Scheduler::kRepeatForever, 0);
     }
     scheduler.update(kFrame);  // halfway to the first call of every timer
     for (int i = 0; i < kTargets; ++i) {

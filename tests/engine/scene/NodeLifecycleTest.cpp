@@ -1,9 +1,9 @@
 // Entering and leaving the running scene, clean-up, and changes to the tree during the walk.
 #include <gtest/gtest.h>
 
+#include "engine/action/Action.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
-#include "engine/action/Action.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/runtime/DirectorFixture.h"
 

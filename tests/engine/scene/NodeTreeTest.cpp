@@ -52,7 +52,7 @@ TEST_F(NodeTree, FindsChildrenByTagAndNameInAddingOrder) {
 
     EXPECT_EQ(root->getChildByTag(7), first);
     EXPECT_EQ(root->getChildByTag(8), nullptr);
-    EXPECT_EQ(root->getChildByName("box"), second);  // the first of that name
+    EXPECT_EQ(root->getChildByName("box"), second);    // the first of that name
     EXPECT_EQ(root->getChildByName("deep"), nullptr);  // direct children only
     EXPECT_EQ(root->findDescendantByName("deep"), grandchild);
     EXPECT_EQ(root->findDescendantByName("missing"), nullptr);
@@ -87,9 +87,10 @@ TEST_F(NodeTree, RefusesAChildThatAlreadyHasAParentOrWouldMakeACycle) {
     a->addChild(a.get());
     EXPECT_EQ(a->getChildrenCount(), 1u);
     a->addChild(nullptr);
-    EXPECT_EQ(logLines, (std::vector<std::string>{"Node: child \"\" already has a parent; not added",
-                                                  "Node: adding \"\" under its own descendant would make a cycle",
-                                                  "Node: a node cannot be its own child", "Node: addChild with no child"}));
+    EXPECT_EQ(logLines,
+              (std::vector<std::string>{"Node: child \"\" already has a parent; not added",
+                                        "Node: adding \"\" under its own descendant would make a cycle",
+                                        "Node: a node cannot be its own child", "Node: addChild with no child"}));
 }
 
 TEST_F(NodeTree, TheParentHoldsAReferenceThatRemovalGivesBack) {

@@ -64,10 +64,16 @@ struct OrderCase {
 TEST_F(EventDispatcherTest, AsksTheListenerOfTheNodeDrawnOnTopFirst) {
     const std::vector<OrderCase> cases = {
         {"later sibling is drawn over an earlier one",
-         [](Scene* s, auto add) { add(s, "a", 0); add(s, "b", 0); },
+         [](Scene* s, auto add) {
+             add(s, "a", 0);
+             add(s, "b", 0);
+         },
          {"b", "a"}},
         {"higher z-order wins over order of adding",
-         [](Scene* s, auto add) { add(s, "high", 3); add(s, "low", 1); },
+         [](Scene* s, auto add) {
+             add(s, "high", 3);
+             add(s, "low", 1);
+         },
          {"high", "low"}},
         {"a child is drawn over its parent",
          [](Scene* s, auto add) { add(add(s, "parent", 0), "child", 0); },
@@ -138,8 +144,8 @@ TEST_F(EventDispatcherTest, ClaimsThatDoNotSwallowLetSeveralListenersFollowTheTo
     dispatcher().dispatchTouchBegan(0, {0, 0});
     dispatcher().dispatchTouchMoved(0, {5, 0});
     dispatcher().dispatchTouchEnded(0, {5, 0});
-    EXPECT_EQ(journal, (Strings{"top:began", "middle:began", "below:began", "top:moved", "below:moved",
-                                "top:ended", "below:ended"}));
+    EXPECT_EQ(journal, (Strings{"top:began", "middle:began", "below:began", "top:moved", "below:moved", "top:ended",
+                                "below:ended"}));
 }
 
 TEST_F(EventDispatcherTest, ADeclinedTouchSendsNoMovesOrEndAndAClaimIsNotKeptAfterTheEnd) {
@@ -196,7 +202,9 @@ TEST_F(EventDispatcherTest, HandlersSeeTheStartPreviousAndCurrentLocations) {
     Node* n = addNode(scene, "n");
     std::vector<std::vector<Vec2>> seen;  // start, previous, location per phase
     auto* l = EventListenerTouchOneByOne::create();
-    auto record = [&](Touch* t) { seen.push_back({t->getStartLocation(), t->getPreviousLocation(), t->getLocation()}); };
+    auto record = [&](Touch* t) {
+        seen.push_back({t->getStartLocation(), t->getPreviousLocation(), t->getLocation()});
+    };
     l->onTouchBegan = [&](Touch* t, Event*) {
         record(t);
         return true;

@@ -76,12 +76,30 @@ struct SliceCase {
 TEST_F(ImageViewTest, NineSliceKeepsTheCornersAndStretchesTheEdgesAndCentre) {
     const float third = 1.0f / 3, twoThirds = 2.0f / 3;
     const SliceCase cases[] = {
-        {"even caps", "panel.png", Rect(10, 10, 10, 10), Size(100, 50),
-         {0, 10, 90, 100}, {50, 40, 10, 0}, {0, third, twoThirds, 1}, {0, third, twoThirds, 1}},
-        {"uneven caps measured from the top-left corner", "tall.png", Rect(5, 10, 15, 20), Size(100, 100),
-         {0, 5, 90, 100}, {100, 90, 30, 0}, {0, 5.0f / 30, 20.0f / 30, 1}, {0, 10.0f / 60, 30.0f / 60, 1}},
-        {"no insets means a third of each side", "panel.png", Rect(), Size(60, 60),
-         {0, 10, 50, 60}, {60, 50, 10, 0}, {0, third, twoThirds, 1}, {0, third, twoThirds, 1}},
+        {"even caps",
+         "panel.png",
+         Rect(10, 10, 10, 10),
+         Size(100, 50),
+         {0, 10, 90, 100},
+         {50, 40, 10, 0},
+         {0, third, twoThirds, 1},
+         {0, third, twoThirds, 1}},
+        {"uneven caps measured from the top-left corner",
+         "tall.png",
+         Rect(5, 10, 15, 20),
+         Size(100, 100),
+         {0, 5, 90, 100},
+         {100, 90, 30, 0},
+         {0, 5.0f / 30, 20.0f / 30, 1},
+         {0, 10.0f / 60, 30.0f / 60, 1}},
+        {"no insets means a third of each side",
+         "panel.png",
+         Rect(),
+         Size(60, 60),
+         {0, 10, 50, 60},
+         {60, 50, 10, 0},
+         {0, third, twoThirds, 1},
+         {0, third, twoThirds, 1}},
     };
     for (const SliceCase& c : cases) {
         SCOPED_TRACE(c.what);

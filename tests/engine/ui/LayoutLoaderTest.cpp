@@ -33,8 +33,7 @@ protected:
         writePicture("btn_off.png", 50, 20);
         writePicture("box.png", 30, 30);
         writePicture("tick.png", 20, 20);
-        writeFile("sparks.plist",
-                  "<plist version=\"1.0\"><dict><key>duration</key><real>0.5</real></dict></plist>");
+        writeFile("sparks.plist", "<plist version=\"1.0\"><dict><key>duration</key><real>0.5</real></dict></plist>");
     }
     static LayoutNodeDesc kind(const std::string& k, const std::string& name) {
         LayoutNodeDesc d;
@@ -58,7 +57,10 @@ struct KindCase {
 
 TEST_F(LayoutLoaderTest, EveryKindBecomesANodeOfItsClass) {
     const KindCase cases[] = {
-        {"Node", [](Node* n) { return n && !dynamic_cast<Layer*>(n) && !dynamic_cast<Sprite*>(n) && !dynamic_cast<Widget*>(n); }},
+        {"Node",
+         [](Node* n) {
+             return n && !dynamic_cast<Layer*>(n) && !dynamic_cast<Sprite*>(n) && !dynamic_cast<Widget*>(n);
+         }},
         {"Layer", [](Node* n) { return dynamic_cast<Layer*>(n) && !dynamic_cast<LayerColor*>(n); }},
         {"LayerColor", [](Node* n) { return dynamic_cast<LayerColor*>(n) != nullptr; }},
         {"Sprite", [](Node* n) { return dynamic_cast<Sprite*>(n) != nullptr; }},

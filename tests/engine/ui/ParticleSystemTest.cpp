@@ -49,7 +49,7 @@ TEST_F(ParticleSystemTest, EmitsAtItsRateUntilItsDurationEnds) {
     EXPECT_EQ(p->getParticleCount(), 8u);
     frames(4, 0.25f);
     EXPECT_EQ(p->getParticleCount(), 8u);  // the emission time is over
-    EXPECT_TRUE(p->isActive());           // but its particles still live
+    EXPECT_TRUE(p->isActive());            // but its particles still live
 }
 
 TEST_F(ParticleSystemTest, OnlyThePartOfAFrameInsideTheDurationEmits) {
@@ -77,7 +77,8 @@ TEST_F(ParticleSystemTest, AnEndlessEmitterKeepsReplacingTheParticlesThatDie) {
 }
 
 TEST_F(ParticleSystemTest, ParticlesDieAtTheEndOfTheirLifeAndTheEmitterGoesQuiet) {
-    describe("brief.plist", real("speed", 0) + real("lifespan", 0.5f) + real("emissionRate", 4) + real("duration", 0.5f));
+    describe("brief.plist",
+             real("speed", 0) + real("lifespan", 0.5f) + real("emissionRate", 4) + real("duration", 0.5f));
     ParticleSystem* p = emitter("brief.plist");
     frames(2, 0.25f);
     EXPECT_EQ(p->getParticleCount(), 2u);
@@ -88,7 +89,8 @@ TEST_F(ParticleSystemTest, ParticlesDieAtTheEndOfTheirLifeAndTheEmitterGoesQuiet
 }
 
 TEST_F(ParticleSystemTest, WithAutoRemoveItLeavesTheTreeOnceDone) {
-    describe("brief.plist", real("speed", 0) + real("lifespan", 0.5f) + real("emissionRate", 4) + real("duration", 0.5f));
+    describe("brief.plist",
+             real("speed", 0) + real("lifespan", 0.5f) + real("emissionRate", 4) + real("duration", 0.5f));
     ParticleSystem* p = emitter("brief.plist");
     p->setAutoRemoveOnFinish(true);
     AutoreleasePool::current().clear();
@@ -117,10 +119,11 @@ TEST_F(ParticleSystemTest, ParticlesMoveByTheirVelocityAndGravity) {
 }
 
 TEST_F(ParticleSystemTest, SizeAndColourMoveFromStartToEndOverTheLife) {
-    describe("fade.plist", real("emissionRate", 1) + real("duration", 1) + real("lifespan", 2) + real("speed", 0) +
-                               real("startSize", 10) + real("endSize", 30) +
-                               "<key>startColor</key><array><real>1</real><real>0</real><real>0</real><real>1</real></array>"
-                               "<key>endColor</key><array><real>0</real><real>0</real><real>1</real><real>0</real></array>");
+    describe("fade.plist",
+             real("emissionRate", 1) + real("duration", 1) + real("lifespan", 2) + real("speed", 0) +
+                 real("startSize", 10) + real("endSize", 30) +
+                 "<key>startColor</key><array><real>1</real><real>0</real><real>0</real><real>1</real></array>"
+                 "<key>endColor</key><array><real>0</real><real>0</real><real>1</real><real>0</real></array>");
     emitter("fade.plist");
     frames(1, 1.0f);
     DrawList list = drawScene();
@@ -153,7 +156,9 @@ TEST_F(ParticleSystemTest, DrawsWithTheDescriptionsPictureOrElseASoftDot) {
     ASSERT_NE(dot, nullptr);
     EXPECT_FALSE(dot->isPlaceholder());
     // Opaque in the middle, clear at the corner.
-    const auto alphaAt = [dot](int x, int y) { return dot->getPixels()[static_cast<std::size_t>((y * dot->getWidth() + x) * 4 + 3)]; };
+    const auto alphaAt = [dot](int x, int y) {
+        return dot->getPixels()[static_cast<std::size_t>((y * dot->getWidth() + x) * 4 + 3)];
+    };
     EXPECT_GT(alphaAt(dot->getWidth() / 2, dot->getHeight() / 2), 200);
     EXPECT_EQ(alphaAt(0, 0), 0);
 }
@@ -162,7 +167,8 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles) {
     describe("spray.plist", real("emissionRate", 20) + real("lifespan", 3) + real("lifespanVariance", 1) +
                                 real("angleVariance", 180) + real("speedVariance", 50) + real("startSizeVariance", 5) +
                                 "<key>positionVariance</key><array><real>30</real><real>10</real></array>"
-                                "<key>startColorVariance</key><array><real>0.5</real><real>0.5</real><real>0.5</real><real>0</real></array>");
+                                "<key>startColorVariance</key><array><real>0.5</real><real>0.5</real><real>0.5</"
+                                "real><real>0</real></array>");
     const auto run = [this](std::uint64_t seed) {
         scene->removeAllChildren();
         Random::seedEffects(seed);

@@ -57,9 +57,8 @@ protected:
         widget = ProbeWidget::create(&journal);
         widget->setContentSize(Size(100, 50));
         widget->setPosition(Vec2(200, 300));  // anchor in the middle: covers 150..250 x 275..325
-        widget->addClickEventListener([this](Ref* sender) {
-            journal.push_back(sender == widget ? "click" : "click from a stranger");
-        });
+        widget->addClickEventListener(
+            [this](Ref* sender) { journal.push_back(sender == widget ? "click" : "click from a stranger"); });
         scene->addChild(widget);
     }
     Node* floor = nullptr;
@@ -96,7 +95,8 @@ TEST_F(WidgetTest, IsPressedOnlyWhileTheFingerIsOnIt) {
     EXPECT_TRUE(widget->isHighlighted());
     dispatcher().dispatchTouchEnded(0, {249, 324});
     EXPECT_FALSE(widget->isHighlighted());
-    EXPECT_EQ(journal, (Strings{"highlight on", "highlight off", "highlight on", "highlight off", "click", "releaseUp"}));
+    EXPECT_EQ(journal,
+              (Strings{"highlight on", "highlight off", "highlight on", "highlight off", "click", "releaseUp"}));
 }
 
 TEST_F(WidgetTest, AReleaseOutsideOrACancellationDoesNotClick) {
@@ -175,7 +175,7 @@ TEST_F(WidgetTest, HitTestMapsTheWorldPointIntoTheContentRectangleEdgesIncluded)
     w->setContentSize(Size(100, 50));
     parent->addChild(w);
     const HitCase cases[] = {
-        {{100, 100}, true},  {{300, 200}, true},  {{200, 150}, true},   {{99.9f, 150}, false},
+        {{100, 100}, true},     {{300, 200}, true},     {{200, 150}, true},    {{99.9f, 150}, false},
         {{300.1f, 150}, false}, {{200, 200.1f}, false}, {{200, 99.9f}, false}, {{0, 0}, false},
     };
     for (const HitCase& c : cases) EXPECT_EQ(w->hitTest(c.world), c.inside) << c.world.x << "," << c.world.y;

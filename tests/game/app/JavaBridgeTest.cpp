@@ -135,9 +135,9 @@ TEST_F(JavaBridge, ShareHandsThePathToTheActivityWhichCopiesThePicture) {
         out << bytes;
     }
     JNIUtils::Share(picture);
-    EXPECT_EQ(takeLog(), (Lines{".......getting main activity..........",
-                                ".......querying non-static void method..........", "query scuess......",
-                                ".......calling non-static void method.........."}));
+    EXPECT_EQ(takeLog(),
+              (Lines{".......getting main activity..........", ".......querying non-static void method..........",
+                     "query scuess......", ".......calling non-static void method.........."}));
     EXPECT_EQ(takeJavaCalls(), (Lines{"getActivity", "share " + picture}));
     int copies = 0;
     for (const auto& entry : std::filesystem::directory_iterator(writablePath())) {

@@ -59,7 +59,8 @@ protected:
             env_->SetObjectArrayElement(array, static_cast<jsize>(i), arg);
             if (!ok()) return -100;
         }
-        jmethodID option = env_->GetStaticMethodID(activity_, "languageOption", "([Ljava/lang/String;)Ljava/lang/Integer;");
+        jmethodID option =
+            env_->GetStaticMethodID(activity_, "languageOption", "([Ljava/lang/String;)Ljava/lang/Integer;");
         if (!ok()) return -100;
         jobject answer = env_->CallStaticObjectMethod(activity_, option, array);
         if (!ok()) return -100;
@@ -83,9 +84,9 @@ TEST_F(JavaSide, TheSystemLocaleGivesTheLanguageCode) {
         const char* tag;
         int code;
     };
-    for (Case c : {Case{"en-US", 0}, Case{"fr-FR", 0}, Case{"zh", 1}, Case{"zh-CN", 1}, Case{"zh-SG", 1},
-                   Case{"zh-TW", 2}, Case{"zh-HK", 2}, Case{"zh-MO", 2}, Case{"zh-Hant", 2}, Case{"zh-Hant-CN", 2},
-                   Case{"zh-Hans-HK", 1}}) {
+    for (Case c :
+         {Case{"en-US", 0}, Case{"fr-FR", 0}, Case{"zh", 1}, Case{"zh-CN", 1}, Case{"zh-SG", 1}, Case{"zh-TW", 2},
+          Case{"zh-HK", 2}, Case{"zh-MO", 2}, Case{"zh-Hant", 2}, Case{"zh-Hant-CN", 2}, Case{"zh-Hans-HK", 1}}) {
         EXPECT_EQ(languageOfTag(c.tag), c.code) << c.tag;
     }
 }

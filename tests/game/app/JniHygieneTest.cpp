@@ -90,7 +90,8 @@ TEST_F(JniHygiene, StringsMadeForTheJavaSideAreRealUtf16) {
     ASSERT_NE(text, nullptr);
     const jchar* units = env->GetStringChars(text, nullptr);
     ASSERT_NE(units, nullptr);
-    const std::u16string got(reinterpret_cast<const char16_t*>(units), static_cast<std::size_t>(env->GetStringLength(text)));
+    const std::u16string got(reinterpret_cast<const char16_t*>(units),
+                             static_cast<std::size_t>(env->GetStringLength(text)));
     env->ReleaseStringChars(text, units);
     EXPECT_EQ(got, (std::u16string{u'\u5206', u'-', char16_t(0xD83D), char16_t(0xDE00), u'-', char16_t(0xFFFD)}));
     EXPECT_EQ(JNIUtils::toStdString(env, text), "\xE5\x88\x86-\xF0\x9F\x98\x80-\xEF\xBF\xBD");

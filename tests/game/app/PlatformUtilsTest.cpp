@@ -32,18 +32,18 @@ TEST_P(DeviceClass, FollowsTheNearerOfThreeToFourAndNineToSixteen) {
     EXPECT_EQ(PlatformUtils::aspectRatioIs_3_4(), c.tablet) << c.width << " x " << c.height;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, DeviceClass,
-    ::testing::Values(FrameCase{768, 1024, true},    // exactly 3:4
-                      FrameCase{1080, 1920, false},  // exactly 9:16
-                      FrameCase{1200, 1920, false},  // 5:8 is nearer to 9:16
-                      FrameCase{1600, 2400, true},   // 2:3 is nearer to 3:4
-                      FrameCase{1536, 2048, true}, FrameCase{2048, 1536, true},  // either orientation
-                      FrameCase{720, 1280, false}, FrameCase{1280, 720, false},
-                      FrameCase{2100, 3200, true},   // 0.65625, halfway: the tie counts as tablet
-                      FrameCase{3200, 2100, true},
-                      FrameCase{2099, 3200, false},  // just below halfway
-                      FrameCase{540, 960, false}, FrameCase{1000, 1000, true}));
+INSTANTIATE_TEST_SUITE_P(Frames, DeviceClass,
+                         ::testing::Values(FrameCase{768, 1024, true},    // exactly 3:4
+                                           FrameCase{1080, 1920, false},  // exactly 9:16
+                                           FrameCase{1200, 1920, false},  // 5:8 is nearer to 9:16
+                                           FrameCase{1600, 2400, true},   // 2:3 is nearer to 3:4
+                                           FrameCase{1536, 2048, true},
+                                           FrameCase{2048, 1536, true},  // either orientation
+                                           FrameCase{720, 1280, false}, FrameCase{1280, 720, false},
+                                           FrameCase{2100, 3200, true},  // 0.65625, halfway: the tie counts as tablet
+                                           FrameCase{3200, 2100, true},
+                                           FrameCase{2099, 3200, false},  // just below halfway
+                                           FrameCase{540, 960, false}, FrameCase{1000, 1000, true}));
 
 TEST_F(DeviceClass, AViewWithAnEmptyFrameCountsAsAPhone) {
     bptest::BootOptions options;

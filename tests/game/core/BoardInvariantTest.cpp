@@ -116,14 +116,17 @@ TEST_F(BoardInvariant, RandomLegalPlacementsKeepTheBoardConsistentInEveryGameTyp
                 const auto [row, col] = anchors[rng() % anchors.size()];
                 board->setContentArray(type, row, col);
                 const int lines = board->checkToRemoveFullRowOrCol(type, row, col);
-                ASSERT_EQ(lines, static_cast<int>(board->model().removeRows().size() + board->model().removeCols().size()));
+                ASSERT_EQ(lines,
+                          static_cast<int>(board->model().removeRows().size() + board->model().removeCols().size()));
                 if (lines > 0) {
                     ++cleared;
                     for (int r : board->model().removeRows()) {
-                        for (int c = 0; c < 10; ++c) ASSERT_EQ(board->model().contentArray()[r * 10 + c], 0) << r << "," << c;
+                        for (int c = 0; c < 10; ++c)
+                            ASSERT_EQ(board->model().contentArray()[r * 10 + c], 0) << r << "," << c;
                     }
                     for (int c : board->model().removeCols()) {
-                        for (int r = 0; r < 10; ++r) ASSERT_EQ(board->model().contentArray()[r * 10 + c], 0) << r << "," << c;
+                        for (int r = 0; r < 10; ++r)
+                            ASSERT_EQ(board->model().contentArray()[r * 10 + c], 0) << r << "," << c;
                     }
                 }
                 ASSERT_NO_FATAL_FAILURE(expectModelConsistent(board, gameType));

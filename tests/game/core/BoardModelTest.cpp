@@ -130,8 +130,8 @@ TEST(BoardModel, FitsWhereEveryCellOfTheShapeIsOnTheBoardAndEmpty) {
 }
 
 TEST(BoardModel, ABarrierIsNotEmptyAndCountsAgainstThePieceOverIt) {
-    BoardModel board = boardOf({"..........", "..........", "..........", "..........", "..........",
-                                "..........", "..........", "..........", "..........", "....X....."},
+    BoardModel board = boardOf({"..........", "..........", "..........", "..........", "..........", "..........",
+                                "..........", "..........", "..........", "....X....."},
                                BoardModel::kDifficult);
     EXPECT_FALSE(board.fits(0, 0, 0));
     EXPECT_TRUE(board.containBadCell(0, 0, 0));
@@ -151,16 +151,13 @@ struct AnywhereCase {
 };
 
 TEST(BoardModel, FitsAnywhereWhenOneAnchorTakesThePiece) {
-    const std::vector<std::string> fiveInARow = {"##########", "##########", "##########", "##########",
-                                                 "##########", "##########", "##########", "##########",
-                                                 "##########", "##.....###"};
-    const std::vector<std::string> fiveApart = {"##########", "##########", "##########", "##########",
-                                                "##########", "##########", "##########", "##########",
-                                                "##########", ".#.#.#.#.#"};
+    const std::vector<std::string> fiveInARow = {"##########", "##########", "##########", "##########", "##########",
+                                                 "##########", "##########", "##########", "##########", "##.....###"};
+    const std::vector<std::string> fiveApart = {"##########", "##########", "##########", "##########", "##########",
+                                                "##########", "##########", "##########", "##########", ".#.#.#.#.#"};
     // Six blocks and a barrier: the row sums to 5 but holds three empty cells.
-    const std::vector<std::string> barrierRow = {"##########", "##########", "##########", "##########",
-                                                 "##########", "##########", "##########", "##########",
-                                                 "##########", "###X###..."};
+    const std::vector<std::string> barrierRow = {"##########", "##########", "##########", "##########", "##########",
+                                                 "##########", "##########", "##########", "##########", "###X###..."};
     const std::vector<std::string> full(10, "##########");
     const AnywhereCase cases[] = {
         {"every type on an empty board: the lying five", kEmpty, 0, true},
@@ -199,16 +196,28 @@ TEST(BoardModel, ClearsTheLinesOfThePieceBoxThatItCompletes) {
         {"a single cell closing row 4 and column 7",
          {".......#..", ".......#..", ".......#..", ".......#..", ".......#..", "#######.##", ".......#..",
           ".......#..", ".......#..", ".......#.."},
-         17, 4, 7, {4}, {7}},
+         17,
+         4,
+         7,
+         {4},
+         {7}},
         {"a square of nine closing rows 2 to 4",
          {"..........", "..........", "..........", "..........", "..........", "...#######", "...#######",
           "...#######", "..........", ".........."},
-         18, 2, 0, {2, 3, 4}, {}},
+         18,
+         2,
+         0,
+         {2, 3, 4},
+         {}},
         {"nothing completed", kEmpty, 9, 5, 2, {}, {}},
         {"a row with a barrier never completes",
          {"..........", "..........", "..........", "..........", "..........", "..........", "..........",
           "..........", "..........", "####X####."},
-         17, 0, 9, {}, {}},
+         17,
+         0,
+         9,
+         {},
+         {}},
     };
     for (const ClearCase& k : cases) {
         BoardModel board = boardOf(k.board);
@@ -319,9 +328,12 @@ struct ReachCase {
 
 TEST(BoardModel, AnEraserTakesItsLinesAndTheirNeighboursOrItsSquare) {
     const ReachCase cases[] = {
-        {"row eraser in row 5", 0, 53, 30},  {"row eraser in row 0", 0, 3, 20},
-        {"column eraser in column 9", 1, 29, 20}, {"column eraser in column 4", 1, 24, 30},
-        {"cross at (4, 4)", 2, 44, 25},      {"cross at (0, 0)", 2, 0, 9},
+        {"row eraser in row 5", 0, 53, 30},
+        {"row eraser in row 0", 0, 3, 20},
+        {"column eraser in column 9", 1, 29, 20},
+        {"column eraser in column 4", 1, 24, 30},
+        {"cross at (4, 4)", 2, 44, 25},
+        {"cross at (0, 0)", 2, 0, 9},
         {"cross at (0, 5)", 2, 5, 15},
     };
     for (const ReachCase& k : cases) {

@@ -101,11 +101,12 @@ public:
         }
         return out;
     }
+
 protected:
     // Runs frames until no sweep step is left (at most a second).
     void finishSweeps(ContentView* board) {
-        for (int i = 0; i < 20 && (board->isScheduled("removeSquareWithRows") ||
-                                   board->isScheduled("removeSquareWithCols"));
+        for (int i = 0;
+             i < 20 && (board->isScheduled("removeSquareWithRows") || board->isScheduled("removeSquareWithCols"));
              ++i) {
             host->step();
         }

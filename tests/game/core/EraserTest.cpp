@@ -55,12 +55,8 @@ TEST_F(Eraser, RowAndColumnErasersAddTheirLineAndTheNeighboursOnTheBoard) {
         std::vector<int> rows, cols;
     };
     const Case cases[] = {
-        {kRow, 5, 3, {5, 4, 6}, {}},
-        {kRow, 0, 3, {0, 1}, {}},
-        {kRow, 9, 3, {9, 8}, {}},
-        {kCol, 2, 9, {2}, {9, 8}},
-        {kCol, 2, 0, {2}, {0, 1}},
-        {kCol, 2, 4, {2}, {4, 3, 5}},
+        {kRow, 5, 3, {5, 4, 6}, {}}, {kRow, 0, 3, {0, 1}, {}},  {kRow, 9, 3, {9, 8}, {}},
+        {kCol, 2, 9, {2}, {9, 8}},   {kCol, 2, 0, {2}, {0, 1}}, {kCol, 2, 4, {2}, {4, 3, 5}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE("kind " + std::to_string(k.kind) + " at " + std::to_string(k.row) + "," + std::to_string(k.col));
@@ -225,7 +221,8 @@ TEST_F(Eraser, LayingOnACellWithAnEraserReplacesItsKindAndOverlay) {
     board->addEffect();
     EXPECT_EQ(board->model().eraserAt(position), kind);
     EXPECT_EQ(overlay(board, position / 10, position % 10), kEraserOverlay[kind]);
-    EXPECT_EQ(board->getCellAtRowAndCol(position / 10, position % 10)->getChildrenCount(), 2u);  // the picture and one overlay
+    EXPECT_EQ(board->getCellAtRowAndCol(position / 10, position % 10)->getChildrenCount(),
+              2u);  // the picture and one overlay
     EXPECT_EQ(erasersOn(board), 1);
 }
 

@@ -29,7 +29,8 @@ bool fitsSomewhere(const ContentView* board, int type) {
     for (int r = 0; r + s.boxRows <= 10; ++r) {
         for (int c = 0; c + s.boxCols <= 10; ++c) {
             bool ok = true;
-            for (int k = 0; k < s.cellCount && ok; ++k) ok = board->model().contentArray()[(r + s.cells[k].row) * 10 + c + s.cells[k].col] == 0;
+            for (int k = 0; k < s.cellCount && ok; ++k)
+                ok = board->model().contentArray()[(r + s.cells[k].row) * 10 + c + s.cells[k].col] == 0;
             if (ok) return true;
         }
     }

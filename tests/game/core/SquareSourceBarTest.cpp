@@ -66,7 +66,8 @@ TEST_F(Tray, ANewTrayHoldsThreePiecesDealtFromTheClockInTaggedSlots) {
         if (line.rfind("loading", 0) == 0 || line.rfind("type ", 0) == 0) log.push_back(line);
     }
     const std::vector<std::string> want = {"loading new squares....", "type " + std::to_string(expected[0]),
-                                           "type " + std::to_string(expected[1]), "type " + std::to_string(expected[2])};
+                                           "type " + std::to_string(expected[1]),
+                                           "type " + std::to_string(expected[2])};
     EXPECT_EQ(log, want);
 }
 

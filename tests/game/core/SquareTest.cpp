@@ -24,7 +24,8 @@ TEST_F(SquareBuild, BuildsEveryTypeFromSmallCellsAtPitchFortySix) {
         EXPECT_EQ(square->getOpacity(), 0);
 
         std::set<std::pair<float, float>> expected, got;
-        for (int k = 0; k < shape.cellCount; ++k) expected.insert({shape.cells[k].col * 46.0f, shape.cells[k].row * 46.0f});
+        for (int k = 0; k < shape.cellCount; ++k)
+            expected.insert({shape.cells[k].col * 46.0f, shape.cells[k].row * 46.0f});
         ASSERT_EQ(square->getChildrenCount(), static_cast<std::size_t>(shape.cellCount));
         for (engine::Node* child : square->getChildren()) {
             auto* cell = dynamic_cast<Cell*>(child);

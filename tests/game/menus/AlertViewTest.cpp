@@ -55,8 +55,9 @@ TEST_F(Alert, ShowsOnlyTheBoxTheQuestionAndTwoButtonsOverADimmedScreen) {
         EXPECT_FALSE(root->getChildByName(hidden)->isVisible()) << hidden;
     }
     EXPECT_EQ(root->getChildByName<engine::Button>("okBtn")->getNormalFile(), "btn_ok.png");
-    for (engine::Node* shown : {static_cast<engine::Node*>(alert->alertImage), static_cast<engine::Node*>(alert->alertText),
-                                static_cast<engine::Node*>(alert->yesBtn), static_cast<engine::Node*>(alert->noBtn)}) {
+    for (engine::Node* shown :
+         {static_cast<engine::Node*>(alert->alertImage), static_cast<engine::Node*>(alert->alertText),
+          static_cast<engine::Node*>(alert->yesBtn), static_cast<engine::Node*>(alert->noBtn)}) {
         EXPECT_TRUE(shown->isVisibleInTree()) << shown->getName();
     }
 }

@@ -53,8 +53,8 @@ TEST(BackKeyWindow, TimeValueIsTheLocalMinutesTimesSixtyPlusSeconds) {
         int value;
     };
     // 2026-01-01 12:34:10, 12:59:59 and 13:00:00 UTC.
-    for (const Case& c : {Case{1767225600.0 + 12 * 3600 + 34 * 60 + 10.7, 2050}, Case{1767225600.0 + 12 * 3600 + 3599, 3599},
-                          Case{1767225600.0 + 13 * 3600, 0}}) {
+    for (const Case& c : {Case{1767225600.0 + 12 * 3600 + 34 * 60 + 10.7, 2050},
+                          Case{1767225600.0 + 12 * 3600 + 3599, 3599}, Case{1767225600.0 + 13 * 3600, 0}}) {
         engine::WallClock::setVirtual(c.at);
         EXPECT_EQ(BackKeyWindow::timeValue(), c.value);
     }

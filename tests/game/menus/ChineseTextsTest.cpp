@@ -35,7 +35,8 @@ TEST_F(ChineseTexts, TheSettingsUseThonburiAndTheJavaSidesTextsFromCreation) {
     SettingLayer* layer = openSettings();
     ASSERT_NE(layer, nullptr);
     EXPECT_NE(javaText(13), "Settings");
-    for (auto [text, id] : {std::pair{layer->title, 13}, std::pair{musicTitle(layer), 18}, std::pair{themesTitle(layer), 19}}) {
+    for (auto [text, id] :
+         {std::pair{layer->title, 13}, std::pair{musicTitle(layer), 18}, std::pair{themesTitle(layer), 19}}) {
         EXPECT_EQ(text->getFontName(), "Thonburi") << id;
         EXPECT_EQ(text->getString(), javaText(id)) << id;
     }

@@ -18,10 +18,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const char* const kSceneryNames[] = {"cloud1",       "cloud2",           "cloud3",        "cloud4",
-                                     "brightCloud1", "brightCloud2",     "brightCloud3",  "brightCloud4",
-                                     "img_cloud_sunset", "img_cloud_sunset2", "img_wave", "forestEffect",
-                                     "Particle_snow", "ParticleStar"};
+const char* const kSceneryNames[] = {
+    "cloud1",       "cloud2",       "cloud3",        "cloud4",           "brightCloud1",
+    "brightCloud2", "brightCloud3", "brightCloud4",  "img_cloud_sunset", "img_cloud_sunset2",
+    "img_wave",     "forestEffect", "Particle_snow", "ParticleStar"};
 
 struct ThemeCase {
     const char* what;
@@ -65,9 +65,12 @@ TEST_F(MainMenu, AFirstRunStoresNormalAndHighlightsItsButton) {
     EXPECT_EQ(storedBoolOnDisk("FirstRun"), true);
     EXPECT_EQ(storedIntOnDisk("GameType"), 0);
     EXPECT_FALSE(GameCommon::getInstance()->isFirstRun());
-    EXPECT_EQ(picturesOf(layer->modeButtons[0]), std::make_pair(std::string("btn_normal_hl.png"), std::string("btn_normal_hl.png")));
-    EXPECT_EQ(picturesOf(layer->modeButtons[1]), std::make_pair(std::string("btn_difficult.png"), std::string("btn_difficult_hl.png")));
-    EXPECT_EQ(picturesOf(layer->modeButtons[2]), std::make_pair(std::string("btn_funny.png"), std::string("btn_funny_hl.png")));
+    EXPECT_EQ(picturesOf(layer->modeButtons[0]),
+              std::make_pair(std::string("btn_normal_hl.png"), std::string("btn_normal_hl.png")));
+    EXPECT_EQ(picturesOf(layer->modeButtons[1]),
+              std::make_pair(std::string("btn_difficult.png"), std::string("btn_difficult_hl.png")));
+    EXPECT_EQ(picturesOf(layer->modeButtons[2]),
+              std::make_pair(std::string("btn_funny.png"), std::string("btn_funny_hl.png")));
     for (engine::Button* button : layer->modeButtons) {
         EXPECT_EQ(button->getLocalZOrder(), 5);
         EXPECT_EQ(button->getDisabledFile(), "");
@@ -81,8 +84,10 @@ TEST_F(MainMenu, ALaterRunShowsTheStoredGameTypeAndStoresNothing) {
     HelloWorld* layer = menu();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(storedIntOnDisk("GameType"), 1);
-    EXPECT_EQ(picturesOf(layer->modeButtons[1]), std::make_pair(std::string("btn_difficult_hl.png"), std::string("btn_difficult_hl.png")));
-    EXPECT_EQ(picturesOf(layer->modeButtons[0]), std::make_pair(std::string("btn_normal.png"), std::string("btn_normal_hl.png")));
+    EXPECT_EQ(picturesOf(layer->modeButtons[1]),
+              std::make_pair(std::string("btn_difficult_hl.png"), std::string("btn_difficult_hl.png")));
+    EXPECT_EQ(picturesOf(layer->modeButtons[0]),
+              std::make_pair(std::string("btn_normal.png"), std::string("btn_normal_hl.png")));
 }
 
 TEST_F(MainMenu, AnUnknownStoredGameTypeLeavesEveryModeButtonPlain) {
@@ -92,8 +97,9 @@ TEST_F(MainMenu, AnUnknownStoredGameTypeLeavesEveryModeButtonPlain) {
     HelloWorld* layer = menu();
     ASSERT_NE(layer, nullptr);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(picturesOf(layer->modeButtons[static_cast<std::size_t>(i)]),
-                  std::make_pair(std::string(HelloWorld::plainPicture(i)), std::string(HelloWorld::highlightedPicture(i))));
+        EXPECT_EQ(
+            picturesOf(layer->modeButtons[static_cast<std::size_t>(i)]),
+            std::make_pair(std::string(HelloWorld::plainPicture(i)), std::string(HelloWorld::highlightedPicture(i))));
     }
 }
 
@@ -128,7 +134,8 @@ TEST_P(Themes, ShowExactlyTheirSceneryWhenStoredAndWhenChanged) {
     EXPECT_EQ(layer->bgSprite->getFileName(), c.background);
     EXPECT_EQ(layer->titleImage->getFileName(), c.title);
     EXPECT_EQ(shownScenery(layer), c.shown);
-    for (const std::string& call : launchJavaCalls()) EXPECT_NE(call, "logEvent change mode") << "applying the stored theme sends nothing";
+    for (const std::string& call : launchJavaCalls())
+        EXPECT_NE(call, "logEvent change mode") << "applying the stored theme sends nothing";
 
     // From another theme, changeBgImage reaches the same look and says so.
     shutDown();
@@ -150,11 +157,17 @@ TEST_P(Themes, ShowExactlyTheirSceneryWhenStoredAndWhenChanged) {
 INSTANTIATE_TEST_SUITE_P(
     EachTheme, Themes,
     ::testing::Values(ThemeCase{"night", 0, "bg_dark.jpg", "img_title.png", {"cloud1", "cloud2", "cloud3", "cloud4"}},
-                      ThemeCase{"day", 1, "bg_bright.jpg", "img_title_bright.png",
+                      ThemeCase{"day",
+                                1,
+                                "bg_bright.jpg",
+                                "img_title_bright.png",
                                 {"brightCloud1", "brightCloud2", "brightCloud3", "brightCloud4"}},
                       ThemeCase{"forest", 2, "bg_tree.jpg", "img_title_green.png", {"forestEffect"}},
                       ThemeCase{"snow_land", 3, "bg_snow.jpg", "img_title_snow.png", {"Particle_snow"}},
-                      ThemeCase{"sunset", 4, "bg_sunset.jpg", "img_title_sunset.png",
+                      ThemeCase{"sunset",
+                                4,
+                                "bg_sunset.jpg",
+                                "img_title_sunset.png",
                                 {"img_cloud_sunset", "img_cloud_sunset2", "img_wave", "ParticleStar"}}),
     [](const ::testing::TestParamInfo<ThemeCase>& info) { return std::string(info.param.what); });
 
@@ -229,9 +242,9 @@ TEST_P(MenuLayout, MovesThePhonesNodesDownAndPutsTheNewSettingsButton260BelowPla
         const char* name;
         float by;
     };
-    for (const Shift& s : {Shift{"titleImage", 20}, Shift{"normalBtn", 80}, Shift{"difficultBtn", 80},
-                           Shift{"funnyBtn", 80}, Shift{"playBtn", 90}, Shift{"cloud4", 80}, Shift{"cloud1", 0},
-                           Shift{"bgSprite", 0}}) {
+    for (const Shift& s :
+         {Shift{"titleImage", 20}, Shift{"normalBtn", 80}, Shift{"difficultBtn", 80}, Shift{"funnyBtn", 80},
+          Shift{"playBtn", 90}, Shift{"cloud4", 80}, Shift{"cloud1", 0}, Shift{"bgSprite", 0}}) {
         const engine::Vec2 from = layout->getChildByName(s.name)->getPosition();
         const engine::Vec2 now = layer->rootNode->getChildByName(s.name)->getPosition();
         EXPECT_FLOAT_EQ(now.x, from.x) << s.name;
@@ -254,7 +267,8 @@ TEST_P(MenuLayout, MovesThePhonesNodesDownAndPutsTheNewSettingsButton260BelowPla
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MenuLayout,
-                         ::testing::Values(DeviceCase{"phone", 1080, 1920, true}, DeviceCase{"tablet", 1536, 2048, false}),
+                         ::testing::Values(DeviceCase{"phone", 1080, 1920, true},
+                                           DeviceCase{"tablet", 1536, 2048, false}),
                          [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.what); });
 
 TEST_F(MainMenu, ItsOwnSettingsButtonOpensTheSettings) {
@@ -305,7 +319,8 @@ TEST_F(MainMenu, ChoosingAGameTypeStoresItHighlightsItsButtonAndBurstsThere) {
         EXPECT_EQ(storedIntOnDisk("GameType"), choice.type);
         EXPECT_EQ(effects(), Lines{"sounds_android/click.wav"}) << "type " << choice.type;
         for (int i = 0; i < 3; ++i) {
-            const std::string normal = i == choice.type ? HelloWorld::highlightedPicture(i) : HelloWorld::plainPicture(i);
+            const std::string normal =
+                i == choice.type ? HelloWorld::highlightedPicture(i) : HelloWorld::plainPicture(i);
             EXPECT_EQ(picturesOf(layer->modeButtons[static_cast<std::size_t>(i)]),
                       std::make_pair(normal, std::string(HelloWorld::highlightedPicture(i))))
                 << "button " << i << " after choosing " << choice.type;

@@ -20,7 +20,8 @@ protected:
     Lines finishLines() {
         Lines out;
         for (const std::string& line : takeLog()) {
-            if (line.rfind("finish in menulayer", 0) == 0 || line == "curTime smaller than preTime.") out.push_back(line);
+            if (line.rfind("finish in menulayer", 0) == 0 || line == "curTime smaller than preTime.")
+                out.push_back(line);
         }
         return out;
     }

@@ -11,9 +11,7 @@
 
 class NoLocalisedTexts : public MenuTest {
 protected:
-    void SetUp() override {
-        ASSERT_NE(jvm(), nullptr) << "these tests need the embedded JVM";
-    }
+    void SetUp() override { ASSERT_NE(jvm(), nullptr) << "these tests need the embedded JVM"; }
 };
 
 TEST_F(NoLocalisedTexts, TheConfirmationReadsInit) {

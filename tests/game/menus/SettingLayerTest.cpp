@@ -326,7 +326,8 @@ TEST_F(Settings, KeepTheLayoutsWordingInEnglishUntilTheLanguageChanges) {
 
     changeLanguageFolder("en_lproj");
     auto* themes = layer->themesBox->getChildByName<engine::Text>("titleThemes");
-    for (auto [text, words] : {std::pair{layer->title, "Settings"}, std::pair{shown, "Music"}, std::pair{themes, "Themes"}}) {
+    for (auto [text, words] :
+         {std::pair{layer->title, "Settings"}, std::pair{shown, "Music"}, std::pair{themes, "Themes"}}) {
         EXPECT_EQ(text->getFontName(), "BRLNSDB.TTF");
         EXPECT_EQ(text->getString(), words);
     }

@@ -77,19 +77,18 @@ TEST_P(PickUp, TakesAPieceOnlyWithinTheTouchMarginAroundItsBox) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Margins, PickUp,
-    ::testing::Values(PickCase{"40 left", -40, 22, true}, PickCase{"50 left", -50, 22, false},
-                      PickCase{"46 left, on the edge", -46, 22, true}, PickCase{"40 right", 84, 22, true},
-                      PickCase{"50 right", 94, 22, false}, PickCase{"46 above", 22, 90, true},
-                      PickCase{"47 below", 22, -47, false}),
-    [](const ::testing::TestParamInfo<PickCase>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Margins, PickUp,
+                         ::testing::Values(PickCase{"40 left", -40, 22, true}, PickCase{"50 left", -50, 22, false},
+                                           PickCase{"46 left, on the edge", -46, 22, true},
+                                           PickCase{"40 right", 84, 22, true}, PickCase{"50 right", 94, 22, false},
+                                           PickCase{"46 above", 22, 90, true}, PickCase{"47 below", 22, -47, false}),
+                         [](const ::testing::TestParamInfo<PickCase>& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
 
 TEST_F(DragAndDrop, GivesAnOverlappingTouchToThePieceInTheLowerSlot) {
     // Slot 1 moved to 60 right of slot 0's box: the two grown boxes overlap between them.
@@ -131,7 +130,8 @@ TEST_F(DragAndDrop, FollowsTheFingerAndCutsTheLiftShort) {
 }
 
 TEST_F(DragAndDrop, ClaimsATouchOnNoPieceAndOnlyLogsItsEnd) {
-    const std::vector<engine::Vec2> before = {piece(0)->getPosition(), piece(1)->getPosition(), piece(2)->getPosition()};
+    const std::vector<engine::Vec2> before = {piece(0)->getPosition(), piece(1)->getPosition(),
+                                              piece(2)->getPosition()};
     host().touchDown(engine::Vec2(540, 1000));
     host().touchMove(engine::Vec2(600, 1100));
     host().touchUp(engine::Vec2(600, 1100));
@@ -189,27 +189,26 @@ TEST_P(DropMapping, MapsTheCornerToACellOrPutsThePieceBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Corners, DropMapping,
-    ::testing::Values(
-        DropCase{"remainder_42_and_above_44", 130, 50, 1, 1, ""},
-        DropCase{"x_44_9_stays_in_column_0", 44.9f, 0, 0, 0, ""},
-        DropCase{"x_45_rounds_up_to_column_1", 45.0f, 0, 0, 1, ""},
-        DropCase{"on_the_board_origin", 0, 0, 0, 0, ""},
-        DropCase{"cell_9_9_by_its_pitch", 828, 828, 9, 9, ""},
-        DropCase{"30_below_the_board_is_row_0", 300, -30, 0, 3, ""},
-        DropCase{"44_below_the_board_is_row_0", 300, -44, 0, 3, ""},
-        DropCase{"50_below_the_board", 300, -50, -1, 0, "not in content view"},
-        DropCase{"30_left_of_the_board_is_column_0", -30, 300, 3, 0, ""},
-        DropCase{"50_left_of_the_board", -50, 300, -1, 0, "not in content view"},
-        DropCase{"below_and_left_of_the_board", -30, -30, -1, 0, "not in content view"},
-        DropCase{"right_of_the_board", 930, 300, -1, 0, "not in content view"},
-        DropCase{"above_the_board", 300, 930, -1, 0, "not in content view"},
-        DropCase{"x_837_maps_to_column_10", 837, 300, -1, 0, ""},
-        DropCase{"x_880_maps_to_column_10", 880, 300, -1, 0, ""},
-        DropCase{"y_837_maps_to_row_10", 300, 837, -1, 0, ""},
-        DropCase{"right_edge_of_the_board", 916, 300, -1, 0, ""}),
-    [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Corners, DropMapping,
+                         ::testing::Values(DropCase{"remainder_42_and_above_44", 130, 50, 1, 1, ""},
+                                           DropCase{"x_44_9_stays_in_column_0", 44.9f, 0, 0, 0, ""},
+                                           DropCase{"x_45_rounds_up_to_column_1", 45.0f, 0, 0, 1, ""},
+                                           DropCase{"on_the_board_origin", 0, 0, 0, 0, ""},
+                                           DropCase{"cell_9_9_by_its_pitch", 828, 828, 9, 9, ""},
+                                           DropCase{"30_below_the_board_is_row_0", 300, -30, 0, 3, ""},
+                                           DropCase{"44_below_the_board_is_row_0", 300, -44, 0, 3, ""},
+                                           DropCase{"50_below_the_board", 300, -50, -1, 0, "not in content view"},
+                                           DropCase{"30_left_of_the_board_is_column_0", -30, 300, 3, 0, ""},
+                                           DropCase{"50_left_of_the_board", -50, 300, -1, 0, "not in content view"},
+                                           DropCase{"below_and_left_of_the_board", -30, -30, -1, 0,
+                                                    "not in content view"},
+                                           DropCase{"right_of_the_board", 930, 300, -1, 0, "not in content view"},
+                                           DropCase{"above_the_board", 300, 930, -1, 0, "not in content view"},
+                                           DropCase{"x_837_maps_to_column_10", 837, 300, -1, 0, ""},
+                                           DropCase{"x_880_maps_to_column_10", 880, 300, -1, 0, ""},
+                                           DropCase{"y_837_maps_to_row_10", 300, 837, -1, 0, ""},
+                                           DropCase{"right_edge_of_the_board", 916, 300, -1, 0, ""}),
+                         [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.what); });
 
 // ---- placing ----------------------------------------------------------------------------------
 
@@ -267,13 +266,14 @@ TEST_P(NoEnoughSpace, PutsThePieceBackWhenTheShapeDoesNotFit) {
     EXPECT_EQ(code(c.row, c.col), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, NoEnoughSpace,
-    ::testing::Values(NoSpaceCase{"lying_five_at_column_6_runs_off_the_board", 0, 0, 6},
-                      NoSpaceCase{"large_corner_at_row_8_has_its_key_cell_off_the_board", 5, 8, 0},
-                      NoSpaceCase{"square_of_nine_over_a_filled_cell", 18, 3, 5},
-                      NoSpaceCase{"standing_four_over_a_filled_cell", 7, 2, 6}),
-    [](const ::testing::TestParamInfo<NoSpaceCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Shapes, NoEnoughSpace,
+                         ::testing::Values(NoSpaceCase{"lying_five_at_column_6_runs_off_the_board", 0, 0, 6},
+                                           NoSpaceCase{"large_corner_at_row_8_has_its_key_cell_off_the_board", 5, 8, 0},
+                                           NoSpaceCase{"square_of_nine_over_a_filled_cell", 18, 3, 5},
+                                           NoSpaceCase{"standing_four_over_a_filled_cell", 7, 2, 6}),
+                         [](const ::testing::TestParamInfo<NoSpaceCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST_F(DragAndDrop, WritesThePlacedPieceIntoTheBoardAndRenumbersTheTray) {
     Square* placed = piece(1);  // the square of four

@@ -51,7 +51,8 @@ protected:
     std::vector<std::string> finishLines() {
         std::vector<std::string> out;
         for (const std::string& line : takeLog()) {
-            if (line.rfind("finish in GameOverlayer", 0) == 0 || line.rfind("GameOver cur", 0) == 0) out.push_back(line);
+            if (line.rfind("finish in GameOverlayer", 0) == 0 || line.rfind("GameOver cur", 0) == 0)
+                out.push_back(line);
         }
         return out;
     }

@@ -13,7 +13,8 @@ void PlayTest::setUpResources(bool tablet) {
     engine::Director* director = engine::Director::getInstance();
     director->getOpenGLView()->setDesignResolutionSize(tablet ? 1536 : 1080, tablet ? 2048 : 1920,
                                                        engine::ResolutionPolicy::FIXED_WIDTH);
-    engine::FileUtils::getInstance().setSearchPaths({tablet ? "res/pad" : "res/phone/", "res", "res/common", "en_lproj"});
+    engine::FileUtils::getInstance().setSearchPaths(
+        {tablet ? "res/pad" : "res/phone/", "res", "res/common", "en_lproj"});
 }
 
 void PlayTest::startPlay(const PlayOptions& options) {
@@ -45,7 +46,7 @@ void PlayTest::startPlay(const PlayOptions& options) {
 Square* PlayTest::piece(int slot) const {
     const auto& squares = tray()->squares;
     return slot >= 0 && static_cast<std::size_t>(slot) < squares.size() ? squares[static_cast<std::size_t>(slot)].get()
-                                                                         : nullptr;
+                                                                        : nullptr;
 }
 
 void PlayTest::deal(const std::vector<int>& types) {
@@ -61,7 +62,7 @@ void PlayTest::deal(const std::vector<int>& types) {
         square->createRandomSquare(types[slot]);
         square->type = types[slot];
         const engine::Size size = square->getContentSize();
-        const float x = slot == 0 ? w / 4 - size.width / 2 - 50
+        const float x = slot == 0   ? w / 4 - size.width / 2 - 50
                         : slot == 1 ? w / 2 - size.width / 2
                                     : 3 * w / 4 - size.width / 2 + 50;
         const engine::Vec2 position(x, trayHeight / 2 - size.height / 2 + 82);

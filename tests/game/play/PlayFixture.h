@@ -57,7 +57,9 @@ protected:
     void setBoard(const std::vector<std::string>& rows);
     // Fills the whole board except the listed cells (row, col).
     void fillBoardExcept(const std::vector<std::pair<int, int>>& holes);
-    int code(int row, int col) const { return board()->model().contentArray()[static_cast<std::size_t>(row * 10 + col)]; }
+    int code(int row, int col) const {
+        return board()->model().contentArray()[static_cast<std::size_t>(row * 10 + col)];
+    }
 
     // The lower-left corner of board cell (row, col) on the play layer.
     engine::Vec2 cellCorner(int row, int col) const;

@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
-#include "engine/scene/Sprite.h"
 #include "tests/game/play/PlayFixture.h"
 
 namespace {
 
-const char* const kTopElements[] = {"scoreText", "bestScoreText", "normalImage", "difficultImage",
-                                    "funnyImage", "backhomeBtn", "pauseBtn"};
+const char* const kTopElements[] = {"scoreText",  "bestScoreText", "normalImage", "difficultImage",
+                                    "funnyImage", "backhomeBtn",   "pauseBtn"};
 
 std::string resizeLine(float h) {
     char line[64];
@@ -58,8 +58,8 @@ TEST_F(PlayScreenSetUp, MovesTheBoardAndTheTopElementsDownOnAShortPhone) {
     for (const std::string& line : log) {
         if (line.rfind("resizeHeight", 0) == 0 || line == "adjust finished.") adjustLines.push_back(line);
     }
-    EXPECT_EQ(adjustLines, (std::vector<std::string>{resizeLine(1700), "adjust finished.", resizeLine(1700),
-                                                     "adjust finished."}));
+    EXPECT_EQ(adjustLines,
+              (std::vector<std::string>{resizeLine(1700), "adjust finished.", resizeLine(1700), "adjust finished."}));
 }
 
 TEST_F(PlayScreenSetUp, KeepsTheTopElementsClearOfTheBoardOnATallPhone) {
@@ -249,7 +249,7 @@ TEST_F(PlayScreenSetUp, TellsWhetherAPointLiesInARectangleWithItsEdgesInside) {
         engine::Vec2 point;
         bool inside;
     };
-    const Case cases[] = {{{10, 20}, true},  {{40, 60}, true},   {{25, 30}, true},  {{9.99f, 30}, false},
+    const Case cases[] = {{{10, 20}, true},      {{40, 60}, true},      {{25, 30}, true},     {{9.99f, 30}, false},
                           {{40.01f, 30}, false}, {{25, 19.99f}, false}, {{25, 60.01f}, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(play()->isPointInView(c.point, rect), c.inside) << c.point.x << ", " << c.point.y;

@@ -92,7 +92,8 @@ protected:
     static std::vector<int> lineCells(const std::vector<int>& rows, const std::vector<int>& cols) {
         std::vector<int> out;
         for (int p = 0; p < 100; ++p) {
-            if (std::count(rows.begin(), rows.end(), p / 10) || std::count(cols.begin(), cols.end(), p % 10)) out.push_back(p);
+            if (std::count(rows.begin(), rows.end(), p / 10) || std::count(cols.begin(), cols.end(), p % 10))
+                out.push_back(p);
         }
         return out;
     }
@@ -152,8 +153,10 @@ protected:
                             expected[static_cast<std::size_t>(p)] = 0;
                         }
                     }
-                    ASSERT_EQ(board()->model().removeRows(), preview.rows) << "type " << type << " at " << row << "," << col;
-                    ASSERT_EQ(board()->model().removeCols(), preview.cols) << "type " << type << " at " << row << "," << col;
+                    ASSERT_EQ(board()->model().removeRows(), preview.rows)
+                        << "type " << type << " at " << row << "," << col;
+                    ASSERT_EQ(board()->model().removeCols(), preview.cols)
+                        << "type " << type << " at " << row << "," << col;
                     if (!preview.rows.empty() || !preview.cols.empty()) ++cleared;
                     if (preview.taken.any()) ++takenByErasers;
                 } else {
@@ -322,12 +325,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"OneRow", 0, withRows(kEmpty, {{2, "#######.##"}}), {}, 17, 2, 7, {2}, {}},
         LineCase{"TwoRows", 0, withRows(kEmpty, {{3, "######.###"}, {4, "######.###"}}), {}, 16, 3, 6, {3, 4}, {}},
-        LineCase{"ACross", 0,
-                 {"..#.......", "..#.......", "..#.......", "..#.......", "##.#######", "..#.......",
-                  "..#.......", "..#.......", "..#.......", "..#......."},
-                 {}, 17, 5, 2, {5}, {2}},
-        LineCase{"NoneWhenAFullerLineHoldsABarrier", 1, withRows(kEmpty, {{6, "########.."}}), {69, 0, 99}, 17, 6, 8,
-                 {}, {}},
+        LineCase{"ACross",
+                 0,
+                 {"..#.......", "..#.......", "..#.......", "..#.......", "##.#######", "..#.......", "..#.......",
+                  "..#.......", "..#.......", "..#......."},
+                 {},
+                 17,
+                 5,
+                 2,
+                 {5},
+                 {2}},
+        LineCase{"NoneWhenAFullerLineHoldsABarrier",
+                 1,
+                 withRows(kEmpty, {{6, "########.."}}),
+                 {69, 0, 99},
+                 17,
+                 6,
+                 8,
+                 {},
+                 {}},
         LineCase{"NoneWhenTheLineStaysShort", 0, withRows(kEmpty, {{2, "######..##"}}), {}, 17, 2, 7, {}, {}}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.what); });
 
@@ -336,7 +352,7 @@ struct EraserCase {
     std::array<int, 3> eraser;  // row, column, kind (0 row, 1 column, 2 cross)
     std::vector<int> rows;      // every row and column the drop would clear
     std::vector<int> cols;
-    std::vector<int> taken;     // cells the eraser takes beyond row 5
+    std::vector<int> taken;  // cells the eraser takes beyond row 5
 };
 
 class EraserMarks : public PlayerAidsTest, public ::testing::WithParamInterface<EraserCase> {};
@@ -373,7 +389,10 @@ std::vector<int> cellsOf(int rowFrom, int rowTo, int colFrom, int colTo, int ski
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EraserMarks,
     ::testing::Values(EraserCase{"RowEraserTakesTheRowsBesideIt", {5, 0, 0}, {5, 4, 6}, {}, cellsOf(4, 6, 0, 9, 5)},
-                      EraserCase{"ColumnEraserTakesItsColumnAndTheNeighbours", {5, 8, 1}, {5}, {8, 7, 9},
+                      EraserCase{"ColumnEraserTakesItsColumnAndTheNeighbours",
+                                 {5, 8, 1},
+                                 {5},
+                                 {8, 7, 9},
                                  [] {
                                      std::vector<int> out;
                                      for (int r = 0; r < 10; ++r) {
@@ -422,10 +441,14 @@ TEST_F(PlayerAidsTest, DimsTheTrayPiecesThatFitNowhereTheMomentTheBoardChanges) 
     const Square* nine = piece(0);
     std::vector<engine::Vec2> expected;
     for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) expected.push_back(nine->homePosition + engine::Vec2(46.0f * static_cast<float>(c), 46.0f * static_cast<float>(r)));
+        for (int c = 0; c < 3; ++c)
+            expected.push_back(nine->homePosition +
+                               engine::Vec2(46.0f * static_cast<float>(c), 46.0f * static_cast<float>(r)));
     }
     std::vector<engine::Vec2> veils = shown(aids().dimLayer(), PlayerAids::dimPicture(0));
-    const auto order = [](const engine::Vec2& a, const engine::Vec2& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); };
+    const auto order = [](const engine::Vec2& a, const engine::Vec2& b) {
+        return a.y < b.y || (a.y == b.y && a.x < b.x);
+    };
     std::sort(veils.begin(), veils.end(), order);
     std::sort(expected.begin(), expected.end(), order);
     EXPECT_EQ(veils, expected);
@@ -470,7 +493,9 @@ TEST_F(PlayerAidsTest, StartOffUnlessAHostTurnsThemOnAndFollowANewGame) {
     play()->setContentView();
     // The new game's board is drawn under the new preview layer, and the tray above it.
     const auto& children = play()->getChildren();
-    const auto at = [&](const engine::Node* node) { return std::find(children.begin(), children.end(), node) - children.begin(); };
+    const auto at = [&](const engine::Node* node) {
+        return std::find(children.begin(), children.end(), node) - children.begin();
+    };
     EXPECT_LT(at(board()), at(aids().previewLayer()));
     EXPECT_LT(at(aids().previewLayer()), at(tray()));
     // The dimming draws above the tray by its z-order.

@@ -48,7 +48,8 @@ struct Rgba {
 Rgba pixelAt(const engine::Texture* texture, int x, int yFromTop) {
     const auto& p = texture->getPixels();
     const std::size_t at = (static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(texture->getWidth()) +
-                            static_cast<std::size_t>(x)) * 4;
+                            static_cast<std::size_t>(x)) *
+                           4;
     return {p[at], p[at + 1], p[at + 2], p[at + 3]};
 }
 
@@ -226,7 +227,7 @@ TEST_F(ScoreSharing, OverwritesThePictureOnEveryShareAndSharesTheSamePath) {
     EXPECT_EQ(countLines(takeLog(), "save img success."), 2);
     if (jvm()) {
         EXPECT_EQ(shareCalls(), (std::vector<std::string>{"logEvent share score", "share " + sharePath(),
-                                                           "logEvent share score", "share " + sharePath()}));
+                                                          "logEvent share score", "share " + sharePath()}));
     }
 }
 

@@ -75,18 +75,21 @@ const std::vector<std::string> kEmpty(10, "..........");
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, PointsOfADrop,
-    ::testing::Values(
-        DropPoints{"three_cells_clearing_nothing", 9, kEmpty, 3, 0.05},
-        // A large corner closing row 0 and column 0 at once: 5 + 30.
-        DropPoints{"five_cells_clearing_two_lines", 2,
-                   {"#.........", "#.........", "#.........", "#.........", "#.........", "#.........",
-                    "#.........", "..........", "..........", "...#######"},
-                   35, 0.01},
-        // The square of nine closing row 0: 9 + 10.
-        DropPoints{"nine_cells_clearing_one_line", 18,
-                   {"..........", "..........", "..........", "..........", "..........", "..........",
-                    "..........", "..........", "..........", "...#######"},
-                   19, 0.05}),
+    ::testing::Values(DropPoints{"three_cells_clearing_nothing", 9, kEmpty, 3, 0.05},
+                      // A large corner closing row 0 and column 0 at once: 5 + 30.
+                      DropPoints{"five_cells_clearing_two_lines",
+                                 2,
+                                 {"#.........", "#.........", "#.........", "#.........", "#.........", "#.........",
+                                  "#.........", "..........", "..........", "...#######"},
+                                 35,
+                                 0.01},
+                      // The square of nine closing row 0: 9 + 10.
+                      DropPoints{"nine_cells_clearing_one_line",
+                                 18,
+                                 {"..........", "..........", "..........", "..........", "..........", "..........",
+                                  "..........", "..........", "..........", "...#######"},
+                                 19,
+                                 0.05}),
     [](const ::testing::TestParamInfo<DropPoints>& info) { return std::string(info.param.what); });
 
 TEST_F(Scoring, PaysTheTableRewardForLinesClearedTogether) {
@@ -103,8 +106,8 @@ TEST_F(Scoring, AddsTheCrossEraserRewardWhenTheDropClearsALine) {
         for (int col = 0; col < 10; ++col) board()->removeEraser(r, col);
     }
     board()->putEraser(0, 4, 2);
-    setBoard({"..........", "..........", "..........", "..........", "..........", "..........",
-              "..........", "..........", "..........", ".#########"});
+    setBoard({"..........", "..........", "..........", "..........", "..........", "..........", "..........",
+              "..........", "..........", ".#########"});
     dragTo(0, cellCorner(0, 0));
     // 1 cell + 10 for the row + 15 cells of the cross's square on the board.
     EXPECT_EQ(storedScore(), 1 + 10 + 15);
@@ -129,8 +132,8 @@ TEST_P(CountUpInterval, CountsEachAdditionAtTheIntervalOfItsSize) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CountUpInterval,
                          ::testing::Values(IntervalCase{1, 0.05}, IntervalCase{19, 0.05}, IntervalCase{20, 0.01},
-                                           IntervalCase{79, 0.01}, IntervalCase{80, 0.005},
-                                           IntervalCase{219, 0.005}, IntervalCase{220, 0.002}));
+                                           IntervalCase{79, 0.01}, IntervalCase{80, 0.005}, IntervalCase{219, 0.005},
+                                           IntervalCase{220, 0.002}));
 
 // ---- Funny --------------------------------------------------------------------------------------
 
@@ -140,7 +143,7 @@ TEST_F(Scoring, CountsABigFunnyAdditionInStepsOfFiveThenOne) {
     play()->addScore(250);
     EXPECT_EQ(storedScore(), 290);
     const Changes changes = watchScore(0.3);
-    std::vector<std::string> expected = countFrom(45, 285, 5);  // 49 ticks
+    std::vector<std::string> expected = countFrom(45, 285, 5);               // 49 ticks
     for (const std::string& v : countFrom(286, 290)) expected.push_back(v);  // 5 ticks
     EXPECT_EQ(valuesOf(changes), expected);
     EXPECT_EQ(changes.size(), 54u);
@@ -161,8 +164,8 @@ TEST_F(Scoring, MovesTheBarriersAtTheEndOfTheAdditionThatCrossedAHundredThenTest
     board()->setBadCells({90, 95, 99});
     deal({15, 15, 15});
     // Two cells closing row 0: 2 + 10 points, from 95 to 107.
-    setBoard({"..........", "..........", "..........", "..........", "..........", "..........",
-              "..........", "..........", "..........", "..########"});
+    setBoard({"..........", "..........", "..........", "..........", "..........", "..........", "..........",
+              "..........", "..........", "..########"});
     board()->setBadCells({90, 95, 99});
     GameCommon::getInstance()->setScore(95, 1);
     dragTo(0, cellCorner(0, 0));
@@ -219,10 +222,10 @@ TEST_F(Scoring, DoesNotMoveTheBarriersWhenTheCountStartsOnAHundred) {
 
 struct Overlap {
     const char* what;
-    int first;           // points of the first addition
-    double after;        // seconds of its count before the second arrives
-    int second;          // points of the second addition
-    double interval;     // the second's interval
+    int first;        // points of the first addition
+    double after;     // seconds of its count before the second arrives
+    int second;       // points of the second addition
+    double interval;  // the second's interval
 };
 
 void PrintTo(const Overlap& c, std::ostream* out) { *out << c.what; }
@@ -247,13 +250,12 @@ TEST_P(OverlappingCountUps, RestartFromTheTotalBeforeTheSecondAndCountItsPointsA
     EXPECT_FALSE(play()->isScheduled("refreshScore"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Additions, OverlappingCountUps,
-    // 81 then 81 one frame later: 82 to 162 at 0.005 s, done 0.405 s after the second drop.
-    ::testing::Values(Overlap{"two_drops_of_81", 81, 0.001, 81, 0.005},
-                      Overlap{"a_slow_three_after_thirty", 30, 0.1, 3, 0.05},
-                      Overlap{"a_quick_thirty_after_a_slow_ten", 10, 0.12, 30, 0.01}),
-    [](const ::testing::TestParamInfo<Overlap>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Additions, OverlappingCountUps,
+                         // 81 then 81 one frame later: 82 to 162 at 0.005 s, done 0.405 s after the second drop.
+                         ::testing::Values(Overlap{"two_drops_of_81", 81, 0.001, 81, 0.005},
+                                           Overlap{"a_slow_three_after_thirty", 30, 0.1, 3, 0.05},
+                                           Overlap{"a_quick_thirty_after_a_slow_ten", 10, 0.12, 30, 0.01}),
+                         [](const ::testing::TestParamInfo<Overlap>& info) { return std::string(info.param.what); });
 
 TEST_F(Scoring, MovesTheBarriersAfterARestartedCountJumpsPastAHundred) {
     startFine(1);
