@@ -6,15 +6,11 @@
 #include <chrono>
 #include <memory>
 
-#include "app/GameCommon.h"
+#include "PlayScreenBench.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
 #include "engine/host/HeadlessHost.h"
-#include "engine/io/FileUtils.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
-#include "engine/scene/Scene.h"
 #include "play/GameViewScene.h"
 #include "play/PlayerAids.h"
 
@@ -27,19 +23,8 @@ using Clock = std::chrono::steady_clock;
 class HeldPiece {
 public:
     HeldPiece() {
-        host_ = std::make_unique<engine::HeadlessHost>();
-        host_->makeGLView(1080, 1920);
-        engine::Director* director = engine::Director::getInstance();
-        director->getOpenGLView()->setDesignResolutionSize(1080, 1920, engine::ResolutionPolicy::FIXED_WIDTH);
-        director->setAnimationInterval(1.0 / 40);
-        engine::FileUtils::getInstance().setSearchPaths({"res/phone/", "res", "res/common", "en_lproj"});
-        GameCommon::getInstance()->setBackgroundFlag(false);
-        GameCommon::getInstance()->setGameType(0);
         PlayerAids::setOnByDefault(true);
-        engine::Scene* scene = GameViewScene::createScene();
-        play_ = dynamic_cast<GameViewScene*>(scene->getChildByTag(GameViewScene::kLayerTag));
-        director->runWithScene(scene);
-        host_->advance(0.25);
+        play_ = benchplay::startPlayScreen(host_);
 
         ContentView* board = play_->contentView;
         for (int p = 0; p < 100; ++p) {

@@ -6,37 +6,18 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameCommon.h"
+#include "PlayScreenBench.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
 #include "engine/host/HeadlessHost.h"
-#include "engine/io/FileUtils.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/GLView.h"
-#include "engine/scene/Scene.h"
 #include "play/GameViewScene.h"
 
 namespace {
 
 class PlayScreen {
 public:
-    explicit PlayScreen(bool drawing) {
-        engine::HeadlessHost::Options options;
-        options.drawing = drawing;
-        host_ = std::make_unique<engine::HeadlessHost>(options);
-        host_->makeGLView(1080, 1920);
-        engine::Director* director = engine::Director::getInstance();
-        director->getOpenGLView()->setDesignResolutionSize(1080, 1920, engine::ResolutionPolicy::FIXED_WIDTH);
-        director->setAnimationInterval(1.0 / 40);
-        engine::FileUtils::getInstance().setSearchPaths({"res/phone/", "res", "res/common", "en_lproj"});
-        GameCommon::getInstance()->setBackgroundFlag(false);
-        GameCommon::getInstance()->setGameType(0);
-        engine::Scene* scene = GameViewScene::createScene();
-        play_ = dynamic_cast<GameViewScene*>(scene->getChildByTag(GameViewScene::kLayerTag));
-        director->runWithScene(scene);
-        host_->advance(0.25);
-    }
+    explicit PlayScreen(bool drawing) { play_ = benchplay::startPlayScreen(host_, drawing); }
 
     // Row 0 full but for its first cell, everything else empty, and a single cell in slot 0.
     void prepare() {
