@@ -4,22 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/base/ByteOrder.h"
+
 namespace engine {
 namespace {
-
-std::uint32_t littleEndian32(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-
-std::uint32_t bigEndian32(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3]));
-}
 
 std::string holds(std::uint64_t have, std::uint64_t want, const char* unit) {
     return std::to_string(have) + " of " + std::to_string(want) + " " + unit;
@@ -28,7 +16,7 @@ std::string holds(std::uint64_t have, std::uint64_t want, const char* unit) {
 std::string wavCut(std::string_view b) {
     std::uint64_t pos = 12;
     while (pos + 8 <= b.size()) {
-        const std::uint32_t size = littleEndian32(b, static_cast<std::size_t>(pos) + 4);
+        const auto size = static_cast<std::uint32_t>(readLittleEndian(b, static_cast<std::size_t>(pos) + 4, 4));
         const std::uint64_t body = pos + 8;
         if (b.substr(static_cast<std::size_t>(pos), 4) == "data") {
             // Streaming writers that cannot know the size put all ones there.
@@ -86,8 +74,8 @@ long long declaredFrames(std::string_view b, std::size_t frameStart, const Frame
     if (at + 12 > b.size()) return -1;
     const std::string_view tag = b.substr(at, 4);
     if (tag != "Xing" && tag != "Info") return -1;
-    if ((bigEndian32(b, at + 4) & 1) == 0) return -1;
-    return bigEndian32(b, at + 8);
+    if ((readBigEndian(b, at + 4, 4) & 1) == 0) return -1;
+    return static_cast<long long>(readBigEndian(b, at + 8, 4));
 }
 
 bool isTrailingTag(std::string_view rest) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/ByteOrder.h"
+
 namespace engine::storeformat {
 namespace {
 
@@ -77,13 +79,6 @@ void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-std::uint64_t littleEndian(std::string_view in, std::size_t at, int bytes) {
-    std::uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]);
-    return value;
-}
-
 // One line per key, in key order: <key> TAB <type> TAB <value> NEWLINE.
 std::string entryLines(const Values& values) {
     std::string text;
@@ -150,13 +145,13 @@ bool parseEntryLines(std::string_view lines, Values& out, std::string* error) {
 bool readSlot(std::string_view slot, Values& values, std::uint64_t& sequence, bool& hasMagic) {
     hasMagic = slot.substr(0, sizeof kSlotMagic) == std::string_view(kSlotMagic, sizeof kSlotMagic);
     if (!hasMagic) return false;
-    const std::uint64_t length = littleEndian(slot, 16, 4);
+    const std::uint64_t length = readLittleEndian(slot, 16, 4);
     if (length > slot.size() - kSlotHeaderSize) return false;
-    const std::uint32_t stored = static_cast<std::uint32_t>(littleEndian(slot, 20, 4));
+    const std::uint32_t stored = static_cast<std::uint32_t>(readLittleEndian(slot, 20, 4));
     const std::uint32_t crc =
         crc32Of(slot.substr(kSlotHeaderSize, static_cast<std::size_t>(length)), crc32Of(slot.substr(0, 20)));
     if (crc != stored) return false;
-    sequence = littleEndian(slot, 8, 8);
+    sequence = readLittleEndian(slot, 8, 8);
     return parseEntryLines(slot.substr(kSlotHeaderSize, static_cast<std::size_t>(length)), values, nullptr);
 }
 
