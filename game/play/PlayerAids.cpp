@@ -18,7 +18,6 @@ bool gOnByDefault = false;
 constexpr const char* kFollowKey = "followHeldPiece";
 // Above the tray (and so above the held piece), under the play screen's modal layers (z-order 2).
 constexpr int kOverTrayZOrder = 1;
-constexpr float kPitch = 92;        // board cells, as the board draws them
 constexpr float kTrayPitch = 46;    // a tray piece's cells at scale 1
 constexpr float kTrayScale = 0.5f;  // the aids' 88-point pictures over a tray piece's 44-point cells
 
@@ -174,19 +173,20 @@ void PlayerAids::showPreview() {
     }
     const int theme = play_.bgMode;
     const auto at = [](int position, float& x, float& y) {
-        x = static_cast<float>(position % 10) * kPitch;
-        y = static_cast<float>(position / 10) * kPitch;
+        x = static_cast<float>(position % 10) * ContentView::kCellPitch;
+        y = static_cast<float>(position / 10) * ContentView::kCellPitch;
     };
     float x = 0, y = 0;
     std::size_t ghosts = 0, warnings = 0, glows = 0, takes = 0;
     if (preview_.onBoard) {
         const char* color = SquareCatalogue::shape(preview_.pieceType).colorImage;
+        const std::string warning = warningPicture(theme);
         for (int position : preview_.cells) {
             at(position, x, y);
             if (preview_.fits) {
                 ghosts_->show(ghosts++, color, x, y);
             } else {
-                warnings_->show(warnings++, warningPicture(theme), x, y);
+                warnings_->show(warnings++, warning, x, y);
             }
         }
         const std::string glow = glowPicture(theme);
