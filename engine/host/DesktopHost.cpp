@@ -18,6 +18,7 @@
 #include "engine/base/Ref.h"
 #include "engine/host/EngineSession.h"
 #include "engine/host/HostOverlay.h"
+#include "engine/host/SingleTouch.h"
 #include "engine/host/WindowPlacement.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/DrawList.h"
@@ -76,40 +77,6 @@ double secondsNow() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// The one touch the game sees, from the mouse or from keyboard play. It never begins twice and
-// always ends: a touch cut off by the window (minimised, focus lost, released outside) ends
-// where it last was.
-class SingleTouch {
-public:
-    explicit SingleTouch(std::optional<EngineSession>& engine) : engine_(engine) {}
-    bool active() const { return active_; }
-    void begin(const Vec2& p) {
-        if (active_) return;
-        active_ = true;
-        last_ = p;
-        queue(EngineSession::TouchPhase::Began, p);
-    }
-    void move(const Vec2& p) {
-        if (!active_) return;
-        last_ = p;
-        queue(EngineSession::TouchPhase::Moved, p);
-    }
-    void end(const Vec2& p) {
-        if (!active_) return;
-        active_ = false;
-        queue(EngineSession::TouchPhase::Ended, p);
-    }
-    void endWhereItIs() { end(last_); }
-
-private:
-    void queue(EngineSession::TouchPhase phase, const Vec2& p) {
-        if (engine_) engine_->queueTouch(phase, p);
-    }
-    std::optional<EngineSession>& engine_;
-    bool active_ = false;
-    Vec2 last_;
-};
-
 SDL_Surface* iconSurface(const std::string& fileName) {
     const std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
     if (path.empty()) {
@@ -137,7 +104,9 @@ class WindowRun {
 public:
     explicit WindowRun(const DesktopHost::Options& options)
         : options_(options),
-          touch_(engine_),
+          touch_([this](EngineSession::TouchPhase phase, const Vec2& p) {
+              if (engine_) engine_->queueTouch(phase, p);
+          }),
           cursor_(options.keyboardBoard,
                   [this](KeyboardCursor::Phase phase, const Vec2& p) { cursorTouch(phase, p); }) {}
     ~WindowRun();
@@ -155,9 +124,12 @@ private:
     bool hostKey(const SDL_KeyboardEvent& key);
     bool playKey(SDL_Keycode sym, bool repeat);
     void followWindowState();
+    void beginMouseTouch(int x, int y);
+    void noticeMissedRelease();
     void goBackground();
     void goForeground();
-    void endCutOffTouch();
+    void takeBackCutOffTouch();
+    void endTouchReleasedOutside();
     void toggleFullscreen();
     void askToClose();
     void cursorTouch(KeyboardCursor::Phase phase, const Vec2& p);
@@ -183,7 +155,8 @@ private:
     bool background_ = false;
     bool appBackground_ = false;  // the system said so (on platforms that tell apps)
     bool mouseTouching_ = false;
-    bool cursorShown_ = false;  // the cursor cell shows from the first play key on
+    bool releaseMissed_ = false;  // SDL believes the button is down; it was released while away
+    bool cursorShown_ = false;    // the cursor cell shows from the first play key on
     double started_ = 0;
     double last_ = 0;
 };
@@ -326,19 +299,23 @@ void WindowRun::handle(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT) break;
-            // The mouse takes over from keyboard play: a piece held by key goes back.
-            cursor_.putBack();
-            cursorShown_ = false;
-            if (!touch_.active()) {
-                mouseTouching_ = true;
-                touch_.begin(toDesign(event.button.x, event.button.y));
-            }
+            releaseMissed_ = false;
+            beginMouseTouch(event.button.x, event.button.y);
             break;
         case SDL_MOUSEMOTION:
+            // The first press after a missed release: SDL kept it to itself, but the button is down.
+            if (releaseMissed_ && (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+                releaseMissed_ = false;
+                beginMouseTouch(event.motion.x, event.motion.y);
+            }
             if (mouseTouching_) touch_.move(toDesign(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && mouseTouching_) {
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            // A click SDL reports by its release alone is a click all the same.
+            if (releaseMissed_) beginMouseTouch(event.button.x, event.button.y);
+            releaseMissed_ = false;
+            if (mouseTouching_) {
                 mouseTouching_ = false;
                 touch_.end(toDesign(event.button.x, event.button.y));
             }
@@ -354,14 +331,13 @@ void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
     // (followWindowState), so that a hide and show in one batch is no trip to the background.
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE: askToClose(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_FOCUS_LOST: takeBackCutOffTouch(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_ENTER: noticeMissedRelease(); break;
         case SDL_WINDOWEVENT_LEAVE:
             // A drag on a phone cannot leave the screen; one that leaves the window without its
-            // button ends there (SDL has stopped reporting it).
-            if (event.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                !(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
-                endCutOffTouch();
-            }
+            // button was released out there (SDL has stopped reporting it) and ends where it was.
+            if (!(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) endTouchReleasedOutside();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_->invalidate(); break;
@@ -434,6 +410,22 @@ bool WindowRun::playKey(SDL_Keycode sym, bool repeat) {
     return acted;
 }
 
+void WindowRun::beginMouseTouch(int x, int y) {
+    // The mouse takes over from keyboard play: a piece held by key goes back.
+    cursor_.putBack();
+    cursorShown_ = false;
+    if (touch_.active()) return;
+    mouseTouching_ = true;
+    touch_.begin(toDesign(x, y));
+}
+
+// A button released while the window was away (minimised, say) never reaches SDL, which then
+// believes it is still down and keeps the next press to itself: only its release would come.
+void WindowRun::noticeMissedRelease() {
+    releaseMissed_ = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0 &&
+                     (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0;
+}
+
 void WindowRun::followWindowState() {
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
         goBackground();
@@ -445,22 +437,32 @@ void WindowRun::followWindowState() {
 void WindowRun::goBackground() {
     if (background_) return;
     background_ = true;
+    // The drag that going away cut off is taken back first, while the game still runs in front:
+    // in the background the play screen would ignore its end and keep the piece lifted, and the
+    // next click after the return would only put it down.
+    takeBackCutOffTouch();
+    engine_->deliverQueuedInput();
     app_->applicationDidEnterBackground();
-    // The touch that going away cut off ends now, in the background, as on a phone.
-    endCutOffTouch();
     if (AudioBackend* backend = AudioEngine::getInstance().getBackend()) backend->setOutputPaused(true);
 }
 
 void WindowRun::goForeground() {
     if (!background_) return;
     background_ = false;
+    noticeMissedRelease();
     if (AudioBackend* backend = AudioEngine::getInstance().getBackend()) backend->setOutputPaused(false);
     renderer_->invalidate();
     app_->applicationWillEnterForeground();
 }
 
-// A touch the window cut off ends where it was; a piece held by keyboard goes back.
-void WindowRun::endCutOffTouch() {
+// A touch the window cut off is taken back; a piece held by keyboard goes back.
+void WindowRun::takeBackCutOffTouch() {
+    if (cursor_.holding()) cursor_.putBack();
+    touch_.takeBack();
+    mouseTouching_ = false;
+}
+
+void WindowRun::endTouchReleasedOutside() {
     if (cursor_.holding()) cursor_.putBack();
     touch_.endWhereItIs();
     mouseTouching_ = false;

@@ -32,6 +32,10 @@ EngineSession::~EngineSession() {
     FileUtils::getInstance().setSearchPaths({});
 }
 
+void EngineSession::deliverQueuedInput() {
+    if (Director* director = Director::getInstanceIfExists()) director->deliverInput();
+}
+
 void EngineSession::queueTouch(TouchPhase phase, const Vec2& location) {
     Director::getInstance()->queueInput([phase, location] {
         Director* director = Director::getInstanceIfExists();

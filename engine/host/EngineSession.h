@@ -35,6 +35,8 @@ public:
     // while the main loop is stopped in the background).
     void queueTouch(TouchPhase phase, const Vec2& location);
     void queueKey(KeyCode code, bool pressed);
+    // What is queued, delivered now rather than at the next frame.
+    void deliverQueuedInput();
 };
 
 }  // namespace engine

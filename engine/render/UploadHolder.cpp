@@ -10,9 +10,11 @@ namespace engine {
 
 namespace {
 
+// Never destroyed: textures kept by other statics go at exit after this file's statics would,
+// and their destroy hook still looks the register up.
 std::vector<UploadHolder*>& holders() {
-    static std::vector<UploadHolder*> all;
-    return all;
+    static auto* all = new std::vector<UploadHolder*>();
+    return *all;
 }
 
 void dropEverywhere(std::uint64_t id) {

@@ -60,6 +60,9 @@ public:
 
     // Input the host delivers at the start of the next frame (also while stopped).
     void queueInput(std::function<void()> deliver);
+    // The queued input delivered now, for a host that must have it seen before what it does next
+    // (a touch taken back before the app hears that it goes to the background).
+    void deliverInput();
     // Work to run after this frame's drawing (render-to-texture saves).
     void queueCompletion(std::function<void()> step);
     // The renderer scenes are drawn with; null draws nothing (headless without drawing).
@@ -97,7 +100,6 @@ private:
     Director();
     ~Director();
     void setNextScene();
-    void deliverInput();
     void teardown();
 
     RefPtr<GLView> view_;

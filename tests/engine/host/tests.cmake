@@ -4,3 +4,6 @@ list(APPEND ENGINE_TEST_SOURCES
 list(APPEND ENGINE_TEST_SOURCES
   host/KeyboardCursorTest.cpp
 )
+list(APPEND ENGINE_TEST_SOURCES
+  host/SingleTouchTest.cpp
+)

@@ -291,7 +291,7 @@ TEST_F(DesktopHostTest, AWiderWindowLetterboxesTheFrameAndTouchesMapThroughTheSa
     EXPECT_EQ(app.journal, (std::vector<std::string>{"began 0,1920", "moved 540,960", "ended 1080,0"}));
 }
 
-TEST_F(DesktopHostTest, HidingTheWindowMidDragEndsTheTouchInTheBackgroundAndPausesTheSoundDevice) {
+TEST_F(DesktopHostTest, HidingTheWindowMidDragTakesTheTouchBackBeforeTheBackgroundAndPausesTheSoundDevice) {
     ScriptedApp app;
     std::vector<bool> paused;
     auto devicePaused = [] {
@@ -319,8 +319,10 @@ TEST_F(DesktopHostTest, HidingTheWindowMidDragEndsTheTouchInTheBackgroundAndPaus
     };
     engine::DesktopHost host(options());
     EXPECT_EQ(host.run(), 0);
-    EXPECT_EQ(app.journal, (std::vector<std::string>{"began 540,960", "moved 600,920", "background", "ended 600,920",
-                                                     "foreground"}));
+    // The drag returns to where it began and ends there while the game is still in front, so the
+    // play screen puts the piece back instead of ignoring an end in the background.
+    EXPECT_EQ(app.journal, (std::vector<std::string>{"began 540,960", "moved 600,920", "moved 540,960", "ended 540,960",
+                                                     "background", "foreground"}));
     EXPECT_EQ(paused, (std::vector<bool>{false, true, false}));
 }
 
