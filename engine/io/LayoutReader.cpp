@@ -151,7 +151,8 @@ public:
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const Json& v = it.value();
-            const std::string at = path + "." + key;
+            std::string at = path;
+            at.append(".").append(key);
             bool ok = true;
             if (key == "kind") {
                 // Kept as written: the loader stands an unknown kind in with a plain node and a

@@ -172,9 +172,11 @@ void PlayerAids::showPreview() {
         warningLayer_->setPosition(play_.contentView->getPosition());
     }
     const int theme = play_.bgMode;
+    // A board position is row * 10 + column.
     const auto at = [](int position, float& x, float& y) {
-        x = static_cast<float>(position % 10) * ContentView::kCellPitch;
-        y = static_cast<float>(position / 10) * ContentView::kCellPitch;
+        const int row = position / 10, col = position % 10;
+        x = static_cast<float>(col) * ContentView::kCellPitch;
+        y = static_cast<float>(row) * ContentView::kCellPitch;
     };
     float x = 0, y = 0;
     std::size_t ghosts = 0, warnings = 0, glows = 0, takes = 0;

@@ -117,6 +117,7 @@ JvmHost* JvmHost::start(const Options& options) {
     for (const std::string& extra : options.extraOptions) texts.push_back(extra);
 
     std::vector<JavaVMOption> vmOptions;
+    vmOptions.reserve(texts.size() + 1);
     for (std::string& text : texts) vmOptions.push_back(JavaVMOption{text.data(), nullptr});
     vmOptions.push_back(JavaVMOption{const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&consoleHook)});
 
