@@ -1,10 +1,11 @@
-// A particle emitter: spawns particles from its description with seeded variances, moves and
-// fades them every frame, and draws one tinted quad per live particle.
+// A particle emitter: spawns particles from its description with seeded variances, and draws
+// one tinted quad per live particle, placed and faded for the emitter's clock.
 #include "engine/scene/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -19,8 +20,22 @@ namespace engine {
 
 namespace {
 
-// A value spread evenly over [base - variance, base + variance].
-float vary(float base, float variance) { return base + variance * (Random::effects01() * 2 - 1); }
+// A value spread evenly over [base - variance, base + variance] by a draw `unit` in [0, 1].
+float vary(float base, float variance, float unit) { return base + variance * (unit * 2 - 1); }
+
+// Where each of a particle's numbers sits in its run of the emitter's keyed sequence.
+enum Draw : std::uint32_t {
+    kLife,
+    kOffsetX,
+    kOffsetY,
+    kAngle,
+    kSpeed,
+    kStartSize,
+    kEndSize,
+    kStartColor,                  // four: red, green, blue, alpha
+    kEndColor = kStartColor + 4,  // four
+    kDrawsPerParticle = kEndColor + 4,
+};
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -52,12 +67,14 @@ void sanitize(ParticleDescription& d) {
     }
 }
 
-Color4F varyColor(const Color4F& base, const Color4F& variance) {
+// Four draws from `first` on spread the colour's channels.
+template <class DrawAt>
+Color4F varyColor(const Color4F& base, const Color4F& variance, DrawAt draw, std::uint32_t first) {
     Color4F c;
-    c.r = clamp01(vary(base.r, variance.r));
-    c.g = clamp01(vary(base.g, variance.g));
-    c.b = clamp01(vary(base.b, variance.b));
-    c.a = clamp01(vary(base.a, variance.a));
+    c.r = clamp01(vary(base.r, variance.r, draw(first)));
+    c.g = clamp01(vary(base.g, variance.g, draw(first + 1)));
+    c.b = clamp01(vary(base.b, variance.b, draw(first + 2)));
+    c.a = clamp01(vary(base.a, variance.a, draw(first + 3)));
     return c;
 }
 
@@ -108,9 +125,9 @@ ParticleSystem* ParticleSystem::create(const std::string& descriptionFile) {
 bool ParticleSystem::initWithFile(const std::string& descriptionFile) {
     if (!Node::init()) return false;
     fileName_ = descriptionFile;
-    particles_.clear();
-    elapsed_ = 0;
-    emitCarry_ = 0;
+    key_ = Random::effectsKey();
+    emitted_ = 0;
+    resetSystem();
 
     if (const ParticleDescription* known = knownDescriptions().find(descriptionFile)) {
         description_ = *known;
@@ -146,12 +163,19 @@ bool ParticleSystem::readDescription(const std::string& descriptionFile) {
     return true;
 }
 
-bool ParticleSystem::isActive() const { return emitting_ || !particles_.empty(); }
+bool ParticleSystem::isActive() const { return emitting_ || clock_ < lastDeath_; }
+
+std::size_t ParticleSystem::getParticleCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(particles_.begin(), particles_.end(), [this](const Particle& p) { return alive(p); }));
+}
 
 void ParticleSystem::stopSystem() { emitting_ = false; }
 
 void ParticleSystem::resetSystem() {
     particles_.clear();
+    clock_ = clockArea_ = 0;
+    firstDeath_ = lastDeath_ = 0;
     elapsed_ = 0;
     emitCarry_ = 0;
     emitting_ = loaded_;
@@ -170,18 +194,9 @@ void ParticleSystem::onExit() {
 void ParticleSystem::update(float dt) {
     if (!(dt > 0)) return;
 
-    // Age and move the live particles first, so that the ones born this frame start fresh. One
-    // pass ages, drops the dead and moves the rest up over them, in their order.
-    const Vec2 pull = description_.gravity * dt;
-    std::size_t alive = 0;
-    for (Particle& p : particles_) {
-        p.age += dt;
-        if (p.age >= p.life) continue;
-        p.velocity += pull;
-        p.position += p.velocity * dt;
-        particles_[alive++] = p;
-    }
-    particles_.resize(alive);
+    // The clock moves first, so that the particles born this frame start fresh.
+    clock_ += dt;
+    clockArea_ += static_cast<double>(dt) * clock_;
 
     if (emitting_) {
         // Only the part of this frame that lies inside the emission time produces particles.
@@ -189,6 +204,7 @@ void ParticleSystem::update(float dt) {
         if (description_.duration >= 0) emitTime = std::clamp(description_.duration - elapsed_, 0.0f, dt);
         elapsed_ += dt;
         emitCarry_ += emitTime * description_.emissionRate;
+        if (clock_ >= firstDeath_) forgetTheDead();
         const auto cap = static_cast<std::size_t>(description_.maxParticles);
         const std::size_t room = particles_.size() < cap ? cap - particles_.size() : 0;
         // A full emitter drops what it could not emit instead of saving it for a burst later.
@@ -204,42 +220,70 @@ void ParticleSystem::update(float dt) {
     if (autoRemove_ && !isActive()) removeFromParent();
 }
 
+void ParticleSystem::forgetTheDead() {
+    std::erase_if(particles_, [this](const Particle& p) { return !alive(p); });
+    firstDeath_ = lastDeath_;
+    for (const Particle& p : particles_) firstDeath_ = std::min(firstDeath_, p.diesAt);
+}
+
 void ParticleSystem::emitOne() {
-    const ParticleDescription& d = description_;
     Particle p;
-    // The order of the draws is fixed, so a seeded generator gives the same particles.
-    p.position = Vec2(vary(0, d.positionVariance.x), vary(0, d.positionVariance.y));
-    const float angle = vary(d.angle, d.angleVariance) * std::numbers::pi_v<float> / 180;
-    const float speed = vary(d.speed, d.speedVariance);
-    p.velocity = Vec2(std::cos(angle) * speed, std::sin(angle) * speed);
-    p.life = std::max(0.0f, vary(d.lifespan, d.lifespanVariance));
-    p.startSize = std::max(0.0f, vary(d.startSize, d.startSizeVariance));
-    // A negative end size has no meaning of its own; it keeps the start size.
-    p.endSize = d.endSize < 0 ? p.startSize : std::max(0.0f, vary(d.endSize, d.endSizeVariance));
-    p.startColor = varyColor(d.startColor, d.startColorVariance);
-    p.endColor = varyColor(d.endColor, d.endColorVariance);
-    p.age = 0;
+    p.number = emitted_++;
+    p.life = std::max(0.0f, vary(description_.lifespan, description_.lifespanVariance,
+                                 Random::keyed01(key_, std::uint64_t{p.number} * kDrawsPerParticle + kLife)));
+    p.bornAt = clock_;
+    p.areaAtBirth = clockArea_;
+    // Even a particle of no life is there in the frame it is born (counted and drawn once).
+    p.diesAt = std::max(clock_ + p.life, std::nextafter(clock_, std::numeric_limits<double>::infinity()));
+    firstDeath_ = particles_.empty() ? p.diesAt : std::min(firstDeath_, p.diesAt);
+    lastDeath_ = std::max(lastDeath_, p.diesAt);
     particles_.push_back(p);
+}
+
+ParticleSystem::Look ParticleSystem::lookOf(const Particle& p) const {
+    const ParticleDescription& d = description_;
+    const auto draw = [this, first = std::uint64_t{p.number} * kDrawsPerParticle](std::uint32_t which) {
+        return Random::keyed01(key_, first + which);
+    };
+    Look look;
+    look.offset = Vec2(vary(0, d.positionVariance.x, draw(kOffsetX)), vary(0, d.positionVariance.y, draw(kOffsetY)));
+    const float angle = vary(d.angle, d.angleVariance, draw(kAngle)) * std::numbers::pi_v<float> / 180;
+    const float speed = vary(d.speed, d.speedVariance, draw(kSpeed));
+    look.velocity = Vec2(std::cos(angle) * speed, std::sin(angle) * speed);
+    look.startSize = std::max(0.0f, vary(d.startSize, d.startSizeVariance, draw(kStartSize)));
+    // A negative end size has no meaning of its own; it keeps the start size.
+    look.endSize = d.endSize < 0 ? look.startSize : std::max(0.0f, vary(d.endSize, d.endSizeVariance, draw(kEndSize)));
+    look.startColor = varyColor(d.startColor, d.startColorVariance, draw, kStartColor);
+    look.endColor = varyColor(d.endColor, d.endColorVariance, draw, kEndColor);
+    return look;
 }
 
 void ParticleSystem::draw(DrawList& list, const AffineTransform& toWorld) const {
     const Color3B& tint = getColor();
     const float opacity = getOpacity() / 255.0f;
     for (const Particle& p : particles_) {
-        const float t = p.life > 0 ? std::clamp(p.age / p.life, 0.0f, 1.0f) : 1;
-        const float half = (p.startSize + (p.endSize - p.startSize) * t) / 2;
+        if (!alive(p)) continue;
+        const Look look = lookOf(p);
+        const double age = clock_ - p.bornAt;
+        const float t = p.life > 0 ? std::clamp(static_cast<float>(age / p.life), 0.0f, 1.0f) : 1;
+        const float half = (look.startSize + (look.endSize - look.startSize) * t) / 2;
         if (half <= 0) continue;
+        // Moved once a frame by its velocity after gravity's pull for that frame, summed in
+        // closed form: the velocity's part grows with the age, gravity's with the area under
+        // the clock since birth.
+        const auto fall = static_cast<float>((clockArea_ - p.areaAtBirth) - p.bornAt * age);
+        const Vec2 at = look.offset + look.velocity * static_cast<float>(age) + description_.gravity * fall;
         const auto mix = [t](float a, float b) { return a + (b - a) * t; };
         Quad quad;
         quad.texture = texture_.get();
-        quad.corners[0] = toWorld.apply(Vec2(p.position.x - half, p.position.y - half));
-        quad.corners[1] = toWorld.apply(Vec2(p.position.x + half, p.position.y - half));
-        quad.corners[2] = toWorld.apply(Vec2(p.position.x + half, p.position.y + half));
-        quad.corners[3] = toWorld.apply(Vec2(p.position.x - half, p.position.y + half));
-        quad.color = Color4B(toByte(mix(p.startColor.r, p.endColor.r) * tint.r / 255),
-                             toByte(mix(p.startColor.g, p.endColor.g) * tint.g / 255),
-                             toByte(mix(p.startColor.b, p.endColor.b) * tint.b / 255),
-                             toByte(mix(p.startColor.a, p.endColor.a) * opacity));
+        quad.corners[0] = toWorld.apply(Vec2(at.x - half, at.y - half));
+        quad.corners[1] = toWorld.apply(Vec2(at.x + half, at.y - half));
+        quad.corners[2] = toWorld.apply(Vec2(at.x + half, at.y + half));
+        quad.corners[3] = toWorld.apply(Vec2(at.x - half, at.y + half));
+        const Color4F& from = look.startColor;
+        const Color4F& to = look.endColor;
+        quad.color = Color4B(toByte(mix(from.r, to.r) * tint.r / 255), toByte(mix(from.g, to.g) * tint.g / 255),
+                             toByte(mix(from.b, to.b) * tint.b / 255), toByte(mix(from.a, to.a) * opacity));
         list.add(quad);
     }
 }

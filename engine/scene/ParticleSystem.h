@@ -4,6 +4,7 @@
 // when it ends and, with auto-remove on, removes itself once its last particle has died.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
     bool isActive() const;
     void stopSystem();   // stops emitting; live particles finish
     void resetSystem();  // starts again from the beginning
-    std::size_t getParticleCount() const { return particles_.size(); }
+    std::size_t getParticleCount() const;
     const ParticleDescription& getDescription() const { return description_; }
     const std::string& getFileName() const { return fileName_; }
 
@@ -42,23 +43,41 @@ protected:
     ParticleSystem() = default;
 
 private:
+    // A particle is its birth and its death: what it looks like (offset, velocity, sizes,
+    // colours) follows from the emitter's key and its number whenever it is drawn, and where it
+    // is from its birth and the emitter's clock. A frame nobody draws costs a particle nothing.
     struct Particle {
-        Vec2 position;  // in the emitter's space
-        Vec2 velocity;
+        double bornAt = 0;       // the emitter's clock at birth
+        double areaAtBirth = 0;  // the clock's area (see clockArea_) at birth
+        double diesAt = 0;       // gone once the clock reaches it
         float life = 0;
-        float age = 0;
+        std::uint32_t number = 0;  // its place among the emitter's particles: picks its numbers
+    };
+    // The numbers one particle is made of, derived from the emitter's key and its number.
+    struct Look {
+        Vec2 offset, velocity;
         float startSize = 0, endSize = 0;
         Color4F startColor, endColor;
-        float rotation = 0;
     };
     void emitOne();
+    Look lookOf(const Particle& p) const;
+    bool alive(const Particle& p) const { return clock_ < p.diesAt; }
+    // Drops the particles whose life is over, keeping the others in their order.
+    void forgetTheDead();
     // Reads, parses and checks the file into description_; false (one log line) when it cannot.
     bool readDescription(const std::string& descriptionFile);
 
     ParticleDescription description_;
     std::string fileName_;
     RefPtr<Texture> texture_;
-    std::vector<Particle> particles_;
+    std::vector<Particle> particles_;  // alive and, until forgotten, dead ones
+    std::uint64_t key_ = 0;            // from the effects' stream, once per emitter
+    std::uint32_t emitted_ = 0;        // particles made so far: the next one's number
+    // Seconds simulated since the last reset, and the sum over frames of frame length times the
+    // clock at its end: with the two, a particle's place under gravity follows in closed form
+    // from its birth, as moving it frame by frame would put it.
+    double clock_ = 0, clockArea_ = 0;
+    double firstDeath_ = 0, lastDeath_ = 0;  // over the particles held
     float elapsed_ = 0;
     float emitCarry_ = 0;
     bool emitting_ = true;

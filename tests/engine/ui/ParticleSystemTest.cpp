@@ -118,6 +118,43 @@ TEST_F(ParticleSystemTest, ParticlesMoveByTheirVelocityAndGravity) {
     EXPECT_NEAR(list.quads()[0].corners[0].y, 593, 1e-3);
 }
 
+TEST_F(ParticleSystemTest, UnevenFramesMoveAParticleAsStepsOfVelocityAfterGravityWould) {
+    describe("fall.plist", real("emissionRate", 1) + real("duration", 1) + real("lifespan", 100) + real("angle", 30) +
+                               real("speed", 80) + real("startSize", 4) + real("endSize", 4) +
+                               "<key>gravity</key><array><real>6</real><real>-50</real></array>");
+    ParticleSystem* p = emitter("fall.plist");
+    frames(1, 1.0f);  // born at the emitter
+    // Each frame pulls the velocity by gravity for its length, then moves by the new velocity.
+    Vec2 velocity(80 * std::cos(30 * 3.14159265f / 180), 80 * std::sin(30 * 3.14159265f / 180));
+    Vec2 at(-2, -2);  // the lower left corner of a 4-point particle
+    for (float dt : {0.25f, 0.5f, 0.125f, 1.0f / 60, 0.75f, 0.0625f}) {
+        SCOPED_TRACE(dt);
+        frames(1, dt);
+        velocity += Vec2(6, -50) * dt;
+        at += velocity * dt;
+        const DrawList list = drawScene();
+        ASSERT_EQ(list.quads().size(), 1u);
+        EXPECT_NEAR(list.quads()[0].corners[0].x, at.x, 2e-3);
+        EXPECT_NEAR(list.quads()[0].corners[0].y, at.y, 2e-3);
+    }
+    EXPECT_EQ(p->getParticleCount(), 1u);
+}
+
+TEST_F(ParticleSystemTest, AParticleOfNoLifeIsCountedAndDrawnInTheFrameItIsBornOnly) {
+    describe("flash.plist", real("speed", 0) + real("lifespan", 0) + real("emissionRate", 4) + real("duration", 0.5f));
+    ParticleSystem* p = emitter("flash.plist");
+    frames(1, 0.25f);
+    EXPECT_EQ(p->getParticleCount(), 1u);
+    EXPECT_EQ(drawScene().quads().size(), 1u);
+    frames(1, 0.25f);  // the last of the emission: the first is gone, the second there
+    EXPECT_EQ(p->getParticleCount(), 1u);
+    EXPECT_TRUE(p->isActive());
+    frames(1, 0.25f);
+    EXPECT_EQ(p->getParticleCount(), 0u);
+    EXPECT_TRUE(drawScene().quads().empty());
+    EXPECT_FALSE(p->isActive());
+}
+
 TEST_F(ParticleSystemTest, SizeAndColourMoveFromStartToEndOverTheLife) {
     describe("fade.plist",
              real("emissionRate", 1) + real("duration", 1) + real("lifespan", 2) + real("speed", 0) +
