@@ -3,6 +3,7 @@
 // but a new search order (a language folder put first) may find other files by the same names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -16,16 +17,17 @@ template <class Value>
 class SearchOrderCache {
 public:
     // What was kept for the name under the current search order; null when nothing was.
-    const Value* find(const std::string& name) {
+    Value* find(const std::string& name) {
         forgetOnNewSearchOrder();
         const auto it = byName_.find(name);
         return it == byName_.end() ? nullptr : &it->second;
     }
-    const Value& keep(const std::string& name, Value value) {
+    Value& keep(const std::string& name, Value value) {
         forgetOnNewSearchOrder();
         return byName_.insert_or_assign(name, std::move(value)).first->second;
     }
     void clear() { byName_.clear(); }
+    std::size_t size() const { return byName_.size(); }
 
 private:
     void forgetOnNewSearchOrder() {

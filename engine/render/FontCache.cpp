@@ -1,16 +1,23 @@
-// Font resolution (search path, alias table through fontconfig, CJK fallback) and text
-// rasterisation with SDL_ttf, cached per string, font and size.
+// Font resolution (search path, alias table through fontconfig, CJK fallback); texts shaped with
+// HarfBuzz and their glyphs rendered with FreeType, hinted as SDL_ttf hints them, so that a text
+// has the size and the pixels SDL_ttf gives it; SDL_ttf answers the faces' metrics.
 #include "engine/render/FontCache.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -20,6 +27,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/SearchOrderCache.h"
+#include "engine/render/GlyphAtlas.h"
 
 namespace engine {
 
@@ -28,12 +37,11 @@ namespace {
 constexpr const char* kAliasTable = "fonts/aliases.txt";
 constexpr const char* kFallbackPattern = "DejaVu Sans";
 constexpr const char* kChinesePattern = ":lang=zh-cn";
-// Enough for every text of a few screens at once; a count-up that makes a new string every
-// tick evicts its old numbers instead of growing without bound.
-constexpr std::size_t kMaxCachedTexts = 1024;
-// Measured sizes are small; a count-up measures every number it shows, and a full table is
-// simply emptied.
-constexpr std::size_t kMaxCachedMeasures = 4096;
+// Laid-out texts are small; a count-up lays out every number it shows, and a full table is
+// simply emptied (the glyphs stay).
+constexpr std::size_t kMaxCachedLayouts = 4096;
+// As SDL_ttf loads glyphs with its default hinting: the same advances, the same pixels.
+constexpr FT_Int32 kGlyphLoad = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
 
 struct FontFile {
     std::string file;  // empty: no font at all
@@ -41,24 +49,55 @@ struct FontFile {
     bool operator<(const FontFile& o) const { return std::tie(file, index) < std::tie(o.file, o.index); }
 };
 
-struct CachedText {
-    RefPtr<Texture> texture;
-    std::uint64_t lastUse = 0;
+// A glyph of one face: its coverage until it goes onto a glyph page, its box from the pen.
+struct Glyph {
+    int left = 0;  // from the pen to the first column
+    int top = 0;   // from the baseline up to the first row
+    int width = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> coverage;  // width * rows, dropped once on a page
+    bool placed = false;
+    GlyphAtlas::Spot spot;
 };
+
+// A font file at one pixel size: SDL_ttf's font for its metrics and glyph checks, and the same
+// file opened in FreeType with a HarfBuzz font on it for shaping and glyph pictures.
+struct Face {
+    TTF_Font* ttf = nullptr;
+    FT_Face outlines = nullptr;
+    hb_font_t* shaper = nullptr;
+    bool shaperTried = false;
+    std::unordered_map<unsigned, Glyph> glyphs;  // by glyph index
+};
+
+struct PlacedGlyph {
+    Glyph* glyph = nullptr;
+    int x = 0, y = 0;  // the glyph's first column and row in the block, from its top left
+};
+
+struct TextLayout {
+    Size size;
+    std::vector<PlacedGlyph> glyphs;
+    RefPtr<Texture> placeholder;  // no font at all: a checker the size of the block
+    // Made when the text is first drawn: measuring alone puts nothing on a glyph page.
+    bool quadsMade = false;
+    std::vector<GlyphQuad> quads;
+};
+
+using AliasTable = std::map<std::string, std::string>;
 
 struct State {
     bool ttfReady = false;
     bool fcReady = false;
-    // What the resolutions below were made for: a new search order may find other files.
-    std::string root;
-    std::uint64_t searchGeneration = ~std::uint64_t{0};
-    bool aliasesLoaded = false;
-    std::map<std::string, std::string> aliases;
-    std::map<std::pair<std::string, bool>, FontFile> resolved;     // (name, needs Chinese) -> file
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> faces;  // (file, index, size)
-    std::unordered_map<std::string, CachedText> texts;
-    std::unordered_map<std::string, Size> measures;  // by the same key as texts
-    std::uint64_t useClock = 0;
+    FT_Library freetype = nullptr;
+    hb_buffer_t* shaping = nullptr;
+    // Resolutions, the alias table and laid-out texts hold for one search order: a new one
+    // (a language folder put first) may find other files by the same names.
+    SearchOrderCache<AliasTable> aliasTables;                 // by the table's name
+    SearchOrderCache<FontFile> resolved;                      // by name and whether Chinese is needed
+    SearchOrderCache<TextLayout> layouts;                     // by text key
+    std::map<std::tuple<std::string, int, int>, Face> faces;  // (file, index, size)
+    GlyphAtlas atlas;
     std::set<std::string> reported;
 };
 
@@ -84,22 +123,12 @@ bool ensureTtf() {
 }
 
 void closeFaces() {
-    for (auto& [key, face] : state().faces) TTF_CloseFont(face);
+    for (auto& [key, face] : state().faces) {
+        if (face.shaper) hb_font_destroy(face.shaper);
+        if (face.outlines) FT_Done_Face(face.outlines);
+        if (face.ttf) TTF_CloseFont(face.ttf);
+    }
     state().faces.clear();
-}
-
-// Drops resolutions made under another search order (a language change puts a new folder first).
-void checkSearchOrder() {
-    State& s = state();
-    const FileUtils& files = FileUtils::getInstance();
-    if (s.searchGeneration == files.getSearchGeneration()) return;
-    s.searchGeneration = files.getSearchGeneration();
-    s.root = files.getResourceRoot();
-    s.aliasesLoaded = false;
-    s.aliases.clear();
-    s.resolved.clear();
-    s.texts.clear();
-    s.measures.clear();
 }
 
 std::string trim(const std::string& text) {
@@ -109,14 +138,15 @@ std::string trim(const std::string& text) {
     return text.substr(b, e - b);
 }
 
-void loadAliases() {
+const AliasTable& aliases() {
     State& s = state();
-    if (s.aliasesLoaded) return;
-    s.aliasesLoaded = true;
+    if (const AliasTable* known = s.aliasTables.find(kAliasTable)) return *known;
+    AliasTable table;
     std::string text;
     if (!FileUtils::getInstance().getContents(kAliasTable, text)) {
-        reportOnce(std::string("aliases:") + s.root, std::string("font: no alias table ") + kAliasTable);
-        return;
+        reportOnce(std::string("aliases:") + FileUtils::getInstance().getResourceRoot(),
+                   std::string("font: no alias table ") + kAliasTable);
+        return s.aliasTables.keep(kAliasTable, std::move(table));
     }
     std::istringstream lines(text);
     std::string line;
@@ -127,8 +157,9 @@ void loadAliases() {
         if (eq == std::string::npos) continue;
         std::string name = trim(line.substr(0, eq));
         std::string pattern = trim(line.substr(eq + 1));
-        if (!name.empty() && !pattern.empty()) s.aliases[name] = pattern;
+        if (!name.empty() && !pattern.empty()) table[name] = pattern;
     }
+    return s.aliasTables.keep(kAliasTable, std::move(table));
 }
 
 std::string lower(std::string text) {
@@ -178,17 +209,45 @@ FontFile fontconfigMatch(const std::string& pattern, bool* familyMatched = nullp
     return out;
 }
 
-TTF_Font* openFace(const FontFile& font, int size) {
+// The face of a font at a pixel size, or null when SDL_ttf cannot open it.
+Face* openFace(const FontFile& font, int size) {
     if (font.file.empty() || !ensureTtf()) return nullptr;
     State& s = state();
     const auto key = std::make_tuple(font.file, font.index, size);
     auto it = s.faces.find(key);
-    if (it != s.faces.end()) return it->second;
-    // Collections (.ttc) hold several faces; the index picks the one fontconfig meant.
-    TTF_Font* face = TTF_OpenFontIndex(font.file.c_str(), size, font.index);
-    if (!face) reportOnce("open:" + font.file, "font: cannot open " + font.file + ": " + TTF_GetError());
-    s.faces.emplace(key, face);
-    return face;
+    if (it == s.faces.end()) {
+        // Collections (.ttc) hold several faces; the index picks the one fontconfig meant.
+        Face face;
+        face.ttf = TTF_OpenFontIndex(font.file.c_str(), size, font.index);
+        if (!face.ttf) reportOnce("open:" + font.file, "font: cannot open " + font.file + ": " + TTF_GetError());
+        it = s.faces.emplace(key, std::move(face)).first;
+    }
+    return it->second.ttf ? &it->second : nullptr;
+}
+
+// The face's FreeType outlines and HarfBuzz font, opened when it first lays out a text; false
+// (one log line) when they cannot be.
+bool readyToShape(Face& face, const FontFile& font, int size) {
+    if (face.shaper) return true;
+    if (face.shaperTried) return false;
+    face.shaperTried = true;
+    State& s = state();
+    if (!s.freetype && FT_Init_FreeType(&s.freetype) != 0) {
+        s.freetype = nullptr;
+        reportOnce("freetype", "font: cannot start FreeType");
+        return false;
+    }
+    // SDL_ttf sizes a scalable face in points at 72 dots per inch: a point is a pixel.
+    if (FT_New_Face(s.freetype, font.file.c_str(), font.index, &face.outlines) != 0 ||
+        FT_Set_Char_Size(face.outlines, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0) != 0) {
+        if (face.outlines) FT_Done_Face(face.outlines);
+        face.outlines = nullptr;
+        reportOnce("outlines:" + font.file, "font: cannot lay out glyphs of " + font.file);
+        return false;
+    }
+    face.shaper = hb_ft_font_create(face.outlines, nullptr);
+    hb_ft_font_set_load_flags(face.shaper, kGlyphLoad);
+    return true;
 }
 
 bool readable(const FontFile& font) { return openFace(font, 16) != nullptr; }
@@ -207,10 +266,10 @@ std::vector<char32_t> chineseIn(const std::string& utf8) {
 }
 
 bool hasGlyphs(const FontFile& font, const std::vector<char32_t>& wanted) {
-    TTF_Font* face = openFace(font, 16);
+    Face* face = openFace(font, 16);
     if (!face) return false;
     for (char32_t cp : wanted) {
-        if (!TTF_GlyphIsProvided32(face, static_cast<Uint32>(cp))) return false;
+        if (!TTF_GlyphIsProvided32(face->ttf, static_cast<Uint32>(cp))) return false;
     }
     return true;
 }
@@ -223,9 +282,9 @@ FontFile resolveByName(const std::string& name) {
             if (!path.empty() && readable({path, 0})) return {path, 0};
         }
     }
-    loadAliases();
-    const auto alias = state().aliases.find(name);
-    if (alias != state().aliases.end()) {
+    const AliasTable& table = aliases();
+    const auto alias = table.find(name);
+    if (alias != table.end()) {
         bool familyMatched = true;
         FontFile font = fontconfigMatch(alias->second, &familyMatched);
         if (!font.file.empty() && readable(font)) {
@@ -252,13 +311,12 @@ FontFile resolveByName(const std::string& name) {
 }
 
 FontFile resolveFor(const std::string& name, const std::string& utf8) {
-    checkSearchOrder();
     const std::vector<char32_t> chinese = chineseIn(utf8);
     const bool needsChinese = !chinese.empty();
     State& s = state();
-    auto key = std::make_pair(name, needsChinese);
-    auto it = s.resolved.find(key);
-    if (it != s.resolved.end() && (!needsChinese || hasGlyphs(it->second, chinese))) return it->second;
+    const std::string key = name + (needsChinese ? std::string(1, '\0') + "zh" : std::string());
+    const FontFile* known = s.resolved.find(key);
+    if (known && (!needsChinese || hasGlyphs(*known, chinese))) return *known;
 
     FontFile font = resolveByName(name);
     if (needsChinese && !hasGlyphs(font, chinese)) {
@@ -270,7 +328,7 @@ FontFile resolveFor(const std::string& name, const std::string& utf8) {
         }
     }
     // A text whose characters this font lacks must not pin a Chinese font for every later text.
-    if (!needsChinese || hasGlyphs(font, chinese)) s.resolved[key] = font;
+    if (!needsChinese || hasGlyphs(font, chinese)) s.resolved.keep(key, font);
     return font;
 }
 
@@ -294,25 +352,6 @@ std::vector<std::string> splitLines(const std::string& utf8) {
     return lines;
 }
 
-struct Layout {
-    int width = 0;
-    int height = 0;
-    int lineSkip = 0;
-    std::vector<std::string> lines;
-};
-
-Layout layoutText(TTF_Font* face, const std::string& utf8) {
-    Layout layout;
-    layout.lines = splitLines(utf8);
-    layout.lineSkip = std::max(TTF_FontLineSkip(face), 1);
-    for (const std::string& line : layout.lines) {
-        int w = 0, h = 0;
-        if (!line.empty() && TTF_SizeUTF8(face, line.c_str(), &w, &h) == 0) layout.width = std::max(layout.width, w);
-    }
-    layout.height = layout.lineSkip * static_cast<int>(layout.lines.size() - 1) + std::max(TTF_FontHeight(face), 1);
-    return layout;
-}
-
 // One key for a text in a font at a pixel size; names and texts may hold any byte but NUL.
 std::string textKey(const std::string& utf8, const std::string& fontName, int size) {
     std::string key = fontName;
@@ -323,33 +362,152 @@ std::string textKey(const std::string& utf8, const std::string& fontName, int si
     return key;
 }
 
-Size measureUncached(const std::string& utf8, const std::string& fontName, int size) {
-    TTF_Font* face = openFace(resolveFor(fontName, utf8), size);
-    if (!face) {
-        // With no font at all the placeholder still needs a size that grows with the text.
-        const float side = static_cast<float>(size);
-        return Size(side * 0.6f * static_cast<float>(utf8ToCodePoints(utf8).size()), side);
+// The glyph's picture, rendered the first time any text needs it.
+Glyph& glyphOf(Face& face, unsigned index) {
+    auto found = face.glyphs.find(index);
+    if (found != face.glyphs.end()) return found->second;
+    Glyph& glyph = face.glyphs[index];
+    FT_GlyphSlot slot = face.outlines->glyph;
+    if (FT_Load_Glyph(face.outlines, index, kGlyphLoad) != 0 || FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
+        return glyph;  // drawn as nothing, as SDL_ttf leaves a glyph it cannot load
     }
-    const Layout layout = layoutText(face, utf8);
-    return Size(static_cast<float>(layout.width), static_cast<float>(layout.height));
-}
-
-void evictOldTexts() {
-    State& s = state();
-    if (s.texts.size() < kMaxCachedTexts) return;
-    // Keep the most recent half: they are the texts of the screens being drawn now.
-    std::vector<std::uint64_t> uses;
-    uses.reserve(s.texts.size());
-    for (const auto& [key, entry] : s.texts) uses.push_back(entry.lastUse);
-    std::nth_element(uses.begin(), uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2), uses.end());
-    const std::uint64_t cut = uses[uses.size() / 2];
-    for (auto it = s.texts.begin(); it != s.texts.end();) {
-        if (it->second.lastUse < cut && it->second.texture->getReferenceCount() <= 1) {
-            it = s.texts.erase(it);
-        } else {
-            ++it;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.coverage.assign(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.rows), 0);
+    for (int y = 0; y < glyph.rows; ++y) {
+        // A negative pitch stores the rows bottom up.
+        const int row = bitmap.pitch >= 0 ? y : glyph.rows - 1 - y;
+        const std::uint8_t* from = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * std::abs(bitmap.pitch);
+        std::uint8_t* to = glyph.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(glyph.width);
+        for (int x = 0; x < glyph.width; ++x) {
+            // Bitmap fonts without grey levels give one bit a pixel.
+            to[x] = bitmap.pixel_mode == FT_PIXEL_MODE_MONO   ? ((from[x / 8] >> (7 - x % 8)) & 1) * 255
+                    : bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? from[x]
+                                                              : 0;
         }
     }
+    return glyph;
+}
+
+// One line shaped: its glyphs placed from the line's own top left, and its width.
+struct Line {
+    std::vector<PlacedGlyph> glyphs;
+    int width = 0;
+};
+
+// The line's glyphs from the pen positions HarfBuzz gives (26.6 fixed point, left to right,
+// no script: the way SDL_ttf shapes), each at the whole pixel left of its pen plus its bearing.
+// The line's box spans the pen's start and end and every glyph's ink; when ink lies left of the
+// pen's start or above the ascent, the whole line moves right or down to keep it.
+Line shapeLine(Face& face, const std::string& text, int ascent) {
+    Line line;
+    if (text.empty()) return line;
+    hb_buffer_t* buffer = state().shaping;
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, HB_SCRIPT_UNKNOWN);
+    hb_buffer_add_utf8(buffer, text.c_str(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_shape(face.shaper, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    long pen = 0;
+    int minX = 0, maxX = 0, minY = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        Glyph& glyph = glyphOf(face, infos[i].codepoint);
+        const long x = pen + positions[i].x_offset;
+        const long y = static_cast<long>(ascent) * 64 - positions[i].y_offset;
+        PlacedGlyph placed{&glyph, static_cast<int>(x >> 6) + glyph.left, static_cast<int>(y >> 6) - glyph.top};
+        minX = std::min(minX, placed.x);
+        maxX = std::max(maxX, placed.x + glyph.width);
+        minY = std::min(minY, placed.y);
+        if (glyph.width > 0 && glyph.rows > 0) line.glyphs.push_back(placed);
+        pen += positions[i].x_advance;
+    }
+    maxX = std::max(maxX, static_cast<int>(pen >> 6));
+    for (PlacedGlyph& g : line.glyphs) {
+        g.x -= minX;
+        g.y -= minY;
+    }
+    line.width = maxX - minX;
+    return line;
+}
+
+TextLayout layOut(const std::string& utf8, const std::string& fontName, int size) {
+    TextLayout layout;
+    const FontFile font = resolveFor(fontName, utf8);
+    Face* face = openFace(font, size);
+    if (!face || !readyToShape(*face, font, size)) {
+        // With no font at all the placeholder still needs a size that grows with the text.
+        const float side = static_cast<float>(size);
+        layout.size = Size(side * 0.6f * static_cast<float>(utf8ToCodePoints(utf8).size()), side);
+        layout.placeholder = RefPtr<Texture>(Texture::createPlaceholder(
+            std::max(static_cast<int>(layout.size.width), 1), std::max(static_cast<int>(layout.size.height), 1)));
+        return layout;
+    }
+    State& s = state();
+    if (!s.shaping) s.shaping = hb_buffer_create();
+    const int ascent = TTF_FontAscent(face->ttf);
+    const int lineSkip = std::max(TTF_FontLineSkip(face->ttf), 1);
+    const std::vector<std::string> texts = splitLines(utf8);
+    std::vector<Line> lines;
+    int width = 0;
+    for (const std::string& text : texts) {
+        lines.push_back(shapeLine(*face, text, ascent));
+        width = std::max(width, lines.back().width);
+    }
+    const int height = lineSkip * static_cast<int>(lines.size() - 1) + std::max(TTF_FontHeight(face->ttf), 1);
+    layout.size = Size(static_cast<float>(width), static_cast<float>(height));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // Each line centred in the block: a text node is placed by its centre, and a question
+        // broken over two lines reads as one centred paragraph.
+        const int left = std::max(0, (width - lines[i].width) / 2), top = static_cast<int>(i) * lineSkip;
+        for (PlacedGlyph g : lines[i].glyphs) {
+            g.x += left;
+            g.y += top;
+            layout.glyphs.push_back(g);
+        }
+    }
+    return layout;
+}
+
+TextLayout& layoutFor(const std::string& utf8, const std::string& fontName, float fontSize) {
+    State& s = state();
+    const int size = pixelSize(fontSize);
+    std::string key = textKey(utf8, fontName, size);
+    if (TextLayout* known = s.layouts.find(key)) return *known;
+    TextLayout layout = layOut(utf8, fontName, size);
+    if (s.layouts.size() >= kMaxCachedLayouts) s.layouts.clear();
+    return s.layouts.keep(key, std::move(layout));
+}
+
+// A glyph's quad: its spot on the page over its box in the block (the spot's transparent frame
+// included), cut to the block as the text's own picture would cut it.
+std::optional<GlyphQuad> quadOf(const PlacedGlyph& g, const Size& block, int pageSize) {
+    const GlyphAtlas::Spot& spot = g.glyph->spot;
+    if (!spot.page) return std::nullopt;
+    float x0 = static_cast<float>(g.x - 1), y0 = static_cast<float>(g.y - 1);
+    float x1 = x0 + static_cast<float>(spot.texels.w), y1 = y0 + static_cast<float>(spot.texels.h);
+    float u0 = static_cast<float>(spot.texels.x), v0 = static_cast<float>(spot.texels.y);
+    float u1 = u0 + static_cast<float>(spot.texels.w), v1 = v0 + static_cast<float>(spot.texels.h);
+    // One texel is one point of the block, so a cut moves the page coordinates by as much.
+    if (x0 < 0) u0 -= x0, x0 = 0;
+    if (y0 < 0) v0 -= y0, y0 = 0;
+    if (x1 > block.width) u1 -= x1 - block.width, x1 = block.width;
+    if (y1 > block.height) v1 -= y1 - block.height, y1 = block.height;
+    if (x0 >= x1 || y0 >= y1) return std::nullopt;
+    const float page = static_cast<float>(pageSize);
+    GlyphQuad quad;
+    quad.page = spot.page;
+    quad.box = Rect(x0, block.height - y1, x1 - x0, y1 - y0);
+    quad.u0 = u0 / page;
+    quad.v0 = v0 / page;
+    quad.u1 = u1 / page;
+    quad.v1 = v1 / page;
+    return quad;
 }
 
 }  // namespace
@@ -364,96 +522,50 @@ std::string FontCache::resolve(const std::string& fontName, const std::string& u
 }
 
 Size FontCache::measure(const std::string& utf8, const std::string& fontName, float fontSize) {
-    checkSearchOrder();
-    State& s = state();
-    const int size = pixelSize(fontSize);
-    std::string key = textKey(utf8, fontName, size);
-    auto it = s.measures.find(key);
-    if (it != s.measures.end()) return it->second;
-    const Size measured = measureUncached(utf8, fontName, size);
-    if (s.measures.size() >= kMaxCachedMeasures) s.measures.clear();
-    s.measures.emplace(std::move(key), measured);
-    return measured;
+    return layoutFor(utf8, fontName, fontSize).size;
 }
 
-Texture* FontCache::rasterize(const std::string& utf8, const std::string& fontName, float fontSize) {
-    checkSearchOrder();
-    State& s = state();
-    const int size = pixelSize(fontSize);
-    std::string key = textKey(utf8, fontName, size);
-    auto it = s.texts.find(key);
-    if (it != s.texts.end()) {
-        it->second.lastUse = ++s.useClock;
-        return it->second.texture.get();
+const std::vector<GlyphQuad>& FontCache::glyphQuads(const std::string& utf8, const std::string& fontName,
+                                                    float fontSize) {
+    TextLayout& layout = layoutFor(utf8, fontName, fontSize);
+    if (layout.quadsMade) return layout.quads;
+    layout.quadsMade = true;
+    if (layout.placeholder) {
+        GlyphQuad quad;
+        quad.page = layout.placeholder.get();
+        quad.box = Rect(0, 0, layout.size.width, layout.size.height);
+        layout.quads.push_back(quad);
+        return layout.quads;
     }
-    evictOldTexts();
-
-    Texture* texture = nullptr;
-    TTF_Font* face = openFace(resolveFor(fontName, utf8), size);
-    if (face) {
-        const Layout layout = layoutText(face, utf8);
-        const int w = std::max(layout.width, 1);
-        const int h = std::max(layout.height, 1);
-        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (canvas) {
-            // Transparent white, so that blending white glyphs in keeps their edges white rather
-            // than darkening them towards the background's black.
-            SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
-            const SDL_Color white{255, 255, 255, 255};
-            for (std::size_t i = 0; i < layout.lines.size(); ++i) {
-                const std::string& line = layout.lines[i];
-                if (line.empty()) continue;
-                SDL_Surface* glyphs = TTF_RenderUTF8_Blended(face, line.c_str(), white);
-                if (!glyphs) {
-                    reportOnce("render:" + fontName, "font: cannot draw text in " + fontName + ": " + TTF_GetError());
-                    continue;
-                }
-                SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
-                // Each line centred in the block: a text node is placed by its centre, and a
-                // question broken over two lines reads as one centred paragraph.
-                SDL_Rect at{std::max(0, (w - glyphs->w) / 2), static_cast<int>(i) * layout.lineSkip, glyphs->w,
-                            glyphs->h};
-                SDL_BlitSurface(glyphs, nullptr, canvas, &at);
-                SDL_FreeSurface(glyphs);
-            }
-            std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
-            SDL_LockSurface(canvas);
-            const auto* src = static_cast<const std::uint8_t*>(canvas->pixels);
-            for (int y = 0; y < h; ++y) {
-                std::copy_n(src + static_cast<std::size_t>(y) * canvas->pitch, static_cast<std::size_t>(w) * 4,
-                            pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * w * 4));
-            }
-            SDL_UnlockSurface(canvas);
-            SDL_FreeSurface(canvas);
-            texture = Texture::make(w, h, std::move(pixels), {});
+    GlyphAtlas& atlas = state().atlas;
+    for (const PlacedGlyph& g : layout.glyphs) {
+        Glyph& glyph = *g.glyph;
+        if (!glyph.placed) {
+            glyph.placed = true;
+            glyph.spot = atlas.add(glyph.width, glyph.rows, glyph.coverage.data(), glyph.width);
+            glyph.coverage = {};
         }
+        if (auto quad = quadOf(g, layout.size, atlas.pageSize())) layout.quads.push_back(*quad);
     }
-    if (!texture) {
-        const Size box = measure(utf8, fontName, fontSize);
-        texture = Texture::makePlaceholder(std::max(static_cast<int>(box.width), 1),
-                                           std::max(static_cast<int>(box.height), 1), {});
-    }
-    CachedText entry;
-    entry.texture = RefPtr<Texture>(texture);
-    texture->release();  // the cache's reference is the creator's
-    entry.lastUse = ++s.useClock;
-    s.texts.emplace(std::move(key), std::move(entry));
-    return texture;
+    return layout.quads;
 }
 
-std::size_t FontCache::getCachedTextCount() const { return state().texts.size(); }
+std::size_t FontCache::getCachedGlyphCount() const {
+    std::size_t n = 0;
+    for (const auto& [key, face] : state().faces) n += face.glyphs.size();
+    return n;
+}
+
+std::size_t FontCache::getGlyphPageCount() const { return state().atlas.pageCount(); }
 
 void FontCache::clear() {
     State& s = state();
-    s.texts.clear();
-    s.measures.clear();
+    s.layouts.clear();
+    s.atlas.clear();
     closeFaces();
     s.resolved.clear();
-    s.aliases.clear();
-    s.aliasesLoaded = false;
+    s.aliasTables.clear();
     s.reported.clear();
-    s.root.clear();
-    s.searchGeneration = ~std::uint64_t{0};
 }
 
 }  // namespace engine

@@ -213,10 +213,15 @@ void GpuRenderer::dropUpload(std::uint64_t id) {
 
 const GpuRenderer::Placement* GpuRenderer::placementFor(const Texture& texture) {
     auto it = placements_.find(texture.getId());
-    if (it != placements_.end()) return it->second.texture ? &it->second : nullptr;
+    if (it != placements_.end()) {
+        if (it->second.texture && it->second.revision != texture.getRevision()) sendChanges(texture, it->second);
+        return it->second.texture ? &it->second : nullptr;
+    }
     Placement placement;
     const int w = texture.getWidth(), h = texture.getHeight();
-    if (w > largestAtlased_ || h > largestAtlased_ || !placeOnPage(texture, placement)) {
+    // A picture that changes in place keeps a texture of its own, so that a change is sent as
+    // one area of it rather than as the picture again on an atlas page.
+    if (texture.changesInPlace() || w > largestAtlased_ || h > largestAtlased_ || !placeOnPage(texture, placement)) {
         const auto [rw, rh] = prepare(texture);
         SDL_Texture* own = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, rw, rh);
         if (own) {
@@ -229,11 +234,47 @@ const GpuRenderer::Placement* GpuRenderer::placementFor(const Texture& texture) 
             log("renderer: cannot upload texture %s (%dx%d): %s",
                 texture.getPath().empty() ? "<memory>" : texture.getPath().c_str(), w, h, SDL_GetError());
         }
-        placement = Placement{own, -1, 0, 0, 1, 1, reducedOpaque_};
+        placement = Placement{own, -1, 0, 0, 1, 1, reducedOpaque_, texture.getRevision()};
     }
     auto [slot, added] = placements_.emplace(texture.getId(), placement);
     (void)added;
     return slot->second.texture ? &slot->second : nullptr;
+}
+
+void GpuRenderer::sendChanges(const Texture& texture, Placement& placement) {
+    // At full size only the changed texels go; a reduced picture goes whole (a reduced texel
+    // mixes texels on both sides of the changed area's edge).
+    TexelRect area = texture.changedSince(placement.revision);
+    placement.revision = texture.getRevision();
+    if (area.empty()) return;
+    int sent = 0;
+    if (level_ == 0) {
+        const int w = texture.getWidth();
+        scratch_.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4);
+        std::uint8_t* out = scratch_.data();
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            const std::uint8_t* t =
+                texture.getPixels().data() +
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(area.x)) * 4;
+            for (int x = 0; x < area.w; ++x, t += 4, out += 4) {
+                out[0] = times(t[0], t[3]);
+                out[1] = times(t[1], t[3]);
+                out[2] = times(t[2], t[3]);
+                out[3] = t[3];
+            }
+        }
+        const SDL_Rect rect{area.x, area.y, area.w, area.h};
+        sent = SDL_UpdateTexture(placement.texture, &rect, scratch_.data(), area.w * 4);
+    } else {
+        const auto [rw, rh] = prepare(texture);
+        (void)rh;
+        sent = SDL_UpdateTexture(placement.texture, nullptr, reduced_.data(), rw * 4);
+    }
+    if (sent != 0) {
+        log("renderer: cannot send the changes of a picture made in memory: %s", SDL_GetError());
+        return;
+    }
+    ++stats_.uploads;
 }
 
 std::pair<int, int> GpuRenderer::prepare(const Texture& texture) {

@@ -1,6 +1,7 @@
 // Draws a DrawList with an accelerated SDL renderer: pictures uploaded once (premultiplied) and
-// packed into atlas pages (one page per kind: pictures from files, pictures made in memory such
-// as texts), big pictures on their own textures, solid quads from a white patch on each page, and
+// packed into atlas pages (one page per kind: pictures from files, pictures made in memory),
+// big pictures and pictures that change in place (glyph pages) on their own textures, the
+// latter sending only their changed area again, solid quads from a white patch on each page, and
 // quads sent in one geometry call per run that shares a texture. Filtering is linear, so a
 // picture drawn scaled stays smooth. The design area is fitted into the target with its shape
 // kept and the rest letterboxed; a frame that looks the same as the last one is neither drawn
@@ -60,7 +61,8 @@ private:
         SDL_Texture* texture = nullptr;
         int page = -1;  // -1: a texture of its own
         float u = 0, v = 0, du = 1, dv = 1;
-        bool opaque = false;  // every texel opaque (a picture of its own only)
+        bool opaque = false;         // every texel opaque (a picture of its own only)
+        std::uint64_t revision = 0;  // of the picture when it was sent (pictures that change in place)
     };
 
     void dropUpload(std::uint64_t id) override;
@@ -72,6 +74,7 @@ private:
     // The picture premultiplied and reduced by 2^level_ (box filter) into `reduced_`; answers its size.
     std::pair<int, int> prepare(const Texture& texture);
     bool uploadPadded(SDL_Texture* page, const AtlasSpot& spot, int w, int h, const Texture& texture);
+    void sendChanges(const Texture& texture, Placement& placement);
     void dropEverything();
     Placement whitePatch(int page) const;
     void flush();

@@ -43,6 +43,7 @@ public:
         if (it == uploads_.end()) return;
         if (it->second) SDL_DestroyTexture(it->second);
         uploads_.erase(it);
+        revisions_.erase(id);
     }
 
     void setDesignViewport(const Size& designSize) override {
@@ -135,7 +136,15 @@ public:
 private:
     SDL_Texture* uploadFor(const Texture& texture) {
         auto it = uploads_.find(texture.getId());
-        if (it != uploads_.end()) return it->second;
+        if (it != uploads_.end()) {
+            // A picture that changed in place since it went up goes up again.
+            if (it->second && revisions_[texture.getId()] != texture.getRevision()) {
+                SDL_UpdateTexture(it->second, nullptr, texture.getPixels().data(), texture.getWidth() * 4);
+                revisions_[texture.getId()] = texture.getRevision();
+            }
+            return it->second;
+        }
+        revisions_[texture.getId()] = texture.getRevision();
         SDL_Texture* upload = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                                 texture.getWidth(), texture.getHeight());
         if (upload) {
@@ -159,6 +168,7 @@ private:
     SDL_Window* window_;
     Size design_;
     std::unordered_map<std::uint64_t, SDL_Texture*> uploads_;
+    std::unordered_map<std::uint64_t, std::uint64_t> revisions_;  // of each picture when it went up
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };

@@ -196,6 +196,29 @@ bool Texture::saveToPng(const std::string& path) const {
 
 void Texture::setDestroyHook(std::function<void(std::uint64_t id)> hook) { destroyHook() = std::move(hook); }
 
+TexelRect Texture::changedSince(std::uint64_t revision) const {
+    TexelRect all;
+    for (std::size_t i = static_cast<std::size_t>(std::min(revision, revision_)); i < changes_.size(); ++i) {
+        const TexelRect& c = changes_[i];
+        if (all.empty()) {
+            all = c;
+            continue;
+        }
+        const int right = std::max(all.x + all.w, c.x + c.w), bottom = std::max(all.y + all.h, c.y + c.h);
+        all.x = std::min(all.x, c.x);
+        all.y = std::min(all.y, c.y);
+        all.w = right - all.x;
+        all.h = bottom - all.y;
+    }
+    return all;
+}
+
+void Texture::noteChange(const TexelRect& area) {
+    changesInPlace_ = true;
+    changes_.push_back(area);
+    revision_ = changes_.size();
+}
+
 Texture::~Texture() {
     if (destroyHook()) destroyHook()(id_);
 }

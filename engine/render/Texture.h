@@ -14,6 +14,12 @@
 
 namespace engine {
 
+// A rectangle of texels, rows from the top.
+struct TexelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
 class Texture : public Ref {
 public:
     // Takes the pixels (size width*height, each 0xAABBGGRR in memory order R,G,B,A).
@@ -43,6 +49,14 @@ public:
     // A number unique to this texture for the life of the process (never reused).
     std::uint64_t getId() const { return id_; }
 
+    // Pictures that change while in use (the glyph atlas's pages, which take new glyphs as texts
+    // need them) count their changes; a renderer that keeps a copy sends the changed area again
+    // when the count has moved on. Every other picture stays as it was made (revision 0).
+    bool changesInPlace() const { return changesInPlace_; }
+    std::uint64_t getRevision() const { return revision_; }
+    // The smallest rectangle that holds every change made after that revision (empty: none).
+    TexelRect changedSince(std::uint64_t revision) const;
+
     // Called from every Texture's destructor; the renderer uses it to drop its upload.
     static void setDestroyHook(std::function<void(std::uint64_t id)> hook);
 
@@ -50,7 +64,7 @@ public:
 
 private:
     friend class TextureCache;
-    friend class FontCache;
+    friend class GlyphAtlas;
     // As the create functions, but the caller owns the one reference (nothing autoreleased),
     // so that a cache's reference is the only one from the start.
     static Texture* make(int width, int height, std::vector<std::uint8_t> rgba, std::string sourcePath);
@@ -62,6 +76,9 @@ private:
     // Decodes the kept file; a file that does not decode after all becomes the checker, with
     // one log line.
     void decodeWhenFirstNeeded() const;
+    // The pixels of a picture that changes in place, and the note of a change to them.
+    std::uint8_t* writablePixels() { return pixels_.data(); }
+    void noteChange(const TexelRect& area);
 
     Texture() = default;
     int width_ = 0;
@@ -71,6 +88,9 @@ private:
     std::string path_;
     mutable bool placeholder_ = false;
     std::uint64_t id_ = 0;
+    bool changesInPlace_ = false;
+    std::uint64_t revision_ = 0;
+    std::vector<TexelRect> changes_;  // changes_[i] made revision i + 1
 };
 
 }  // namespace engine

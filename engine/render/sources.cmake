@@ -4,6 +4,7 @@ list(APPEND ENGINE_SOURCES
   render/PngFile.cpp
   render/Texture.cpp
   render/TextureCache.cpp
+  render/GlyphAtlas.cpp
   render/FontCache.cpp
   render/AtlasPacker.cpp
   render/UploadHolder.cpp

@@ -1,4 +1,5 @@
-// A text label: measured and rasterised through the font cache, tinted with its colour.
+// A text label: measured through the font cache and drawn as its glyph quads, tinted with its
+// colour.
 #include "engine/ui/Text.h"
 
 #include "engine/render/FontCache.h"
@@ -71,15 +72,14 @@ void Text::remeasure() {
 
 void Text::draw(DrawList& list, const AffineTransform& toWorld) const {
     if (text_.empty()) return;
-    const Texture* texture = FontCache::getInstance().rasterize(text_, fontName_, fontSize_);
-    if (!texture) return;
     const Color3B& node = getColor();
     const Color4B color(static_cast<std::uint8_t>(textColor_.r * node.r / 255),
                         static_cast<std::uint8_t>(textColor_.g * node.g / 255),
                         static_cast<std::uint8_t>(textColor_.b * node.b / 255),
                         static_cast<std::uint8_t>(textColor_.a * getOpacity() / 255));
-    const Size& size = getContentSize();
-    addQuad(list, toWorld, texture, Rect(0, 0, size.width, size.height), color);
+    for (const GlyphQuad& glyph : FontCache::getInstance().glyphQuads(text_, fontName_, fontSize_)) {
+        addQuad(list, toWorld, glyph.page, glyph.box, color, glyph.u0, glyph.v0, glyph.u1, glyph.v1);
+    }
 }
 
 }  // namespace engine

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
@@ -151,8 +153,8 @@ TEST_P(RenderParity, LooksTheSameOnTheGraphicsCardAsInTheSoftwareRasteriser) {
     }
 }
 
-// Far more pictures made in memory than the atlas pages hold (texts churn like this while a
-// score counts up): pages are emptied and reused, and what is drawn is still the right picture.
+// Far more pictures made in memory than the atlas pages hold: pages are emptied and reused, and
+// what is drawn is still the right picture.
 TEST_F(RenderParity, PicturesBeyondTheAtlasPagesStillDrawTheirOwnPixels) {
     ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
     auto software = engine::Renderer::createOffscreen(kWidth, kHeight);
@@ -205,6 +207,57 @@ TEST_F(RenderParity, PicturesBeyondTheAtlasPagesStillDrawTheirOwnPixels) {
         EXPECT_LT(d.meanPerChannel, 0.5) << "after " << i + 1 << " pictures";
         engine::AutoreleasePool::current().clear();
     }
+}
+
+// A score counting up, drawn on the graphics card a frame a number: a frame whose number brings
+// a digit not yet drawn sends that glyph's area of its page, once; once every digit is in, a
+// frame sends nothing at all. What the card shows is still what the rasteriser draws.
+TEST_F(RenderParity, ACountUpSendsNothingToTheCardOnceItsDigitsAreIn) {
+    ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
+    engine::FontCache& fonts = engine::FontCache::getInstance();
+    auto software = engine::Renderer::createOffscreen(kWidth, kHeight);
+    const engine::Size design(kWidth, kHeight);
+    std::set<char> drawn;
+    int framesWithNewDigits = 0;
+    for (int score = 0; score <= 1500; score += 37) {
+        const std::string text = "Score " + std::to_string(score);
+        engine::DrawList list;
+        for (const engine::GlyphQuad& g : fonts.glyphQuads(text, "", 64)) {
+            // Drawn half as large again, in yellow, as the play screen's score is.
+            engine::Quad q;
+            const float x0 = 40 + g.box.getMinX() * 1.5f, y0 = 500 + g.box.getMinY() * 1.5f;
+            const float x1 = 40 + g.box.getMaxX() * 1.5f, y1 = 500 + g.box.getMaxY() * 1.5f;
+            q.corners[0] = {x0, y0};
+            q.corners[1] = {x1, y0};
+            q.corners[2] = {x1, y1};
+            q.corners[3] = {x0, y1};
+            q.texture = g.page;
+            q.u0 = g.u0, q.v0 = g.v0, q.u1 = g.u1, q.v1 = g.v1;
+            q.color = engine::Color4B(255, 220, 40, 255);
+            list.add(q);
+        }
+        const std::size_t before = drawn.size();
+        for (char c : text) drawn.insert(c);
+        const bool newGlyphs = drawn.size() > before;
+        gpu()->setDesignViewport(design);
+        gpu()->invalidate();
+        gpu()->render(list, engine::Color4B::BLACK);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(gpu()->lastFrameStats().uploads, newGlyphs ? 1 : 0);
+        if (!newGlyphs && score < 1000) continue;
+        framesWithNewDigits += newGlyphs ? 1 : 0;
+        std::vector<std::uint8_t> expected, got;
+        int w = 0, h = 0;
+        software->setDesignViewport(design);
+        software->render(list, engine::Color4B::BLACK);
+        ASSERT_TRUE(software->readPixels(expected, w, h));
+        ASSERT_TRUE(gpu()->readPixels(got, w, h));
+        const Difference d = compare(expected, got);
+        EXPECT_LT(d.meanPerChannel, 0.5);
+        EXPECT_LT(d.farPixelShare, 0.002);
+    }
+    EXPECT_GE(framesWithNewDigits, 3);  // the digits came over several frames
+    fonts.clear();
 }
 
 // A target wider than the design's shape: the design area in the middle, the bars beside it in

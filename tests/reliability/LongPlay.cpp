@@ -35,11 +35,12 @@ std::size_t countNodes(const engine::Node* node) {
 
 std::string Footprint::describe() const {
     char text[256];
-    std::snprintf(text, sizeof text,
-                  "textures %zu, font texts %zu, timers %zu, listeners %zu, observers %zu, nodes %zu, play layers %zu, "
-                  "audio record %zu, resident %.1f MB",
-                  textures, fontTexts, timers, listeners, observers, nodes, layers, audioCalls,
-                  static_cast<double>(residentKb) / 1024.0);
+    std::snprintf(
+        text, sizeof text,
+        "textures %zu, font glyphs %zu, timers %zu, listeners %zu, observers %zu, nodes %zu, play layers %zu, "
+        "audio record %zu, resident %.1f MB",
+        textures, fontGlyphs, timers, listeners, observers, nodes, layers, audioCalls,
+        static_cast<double>(residentKb) / 1024.0);
     return text;
 }
 
@@ -55,7 +56,7 @@ long LongPlay::residentKb() {
 Footprint LongPlay::footprint() const {
     Footprint f;
     f.textures = engine::TextureCache::getInstance().getTextureCount();
-    f.fontTexts = engine::FontCache::getInstance().getCachedTextCount();
+    f.fontGlyphs = engine::FontCache::getInstance().getCachedGlyphCount();
     if (engine::Director* director = engine::Director::getInstanceIfExists()) {
         f.timers = director->getScheduler()->getTimerCount();
         f.listeners = director->getEventDispatcher()->getListenerCount();

@@ -17,7 +17,7 @@ namespace bptest {
 
 struct Footprint {
     std::size_t textures = 0;    // pictures in the texture cache
-    std::size_t fontTexts = 0;   // rasterised texts in the font cache
+    std::size_t fontGlyphs = 0;  // glyph pictures in the font cache
     std::size_t timers = 0;      // scheduler entries
     std::size_t listeners = 0;   // touch and key listeners
     std::size_t observers = 0;   // notification observers
@@ -29,7 +29,7 @@ struct Footprint {
     // Everything but the node count, which follows the deal, and the memory figure, which the
     // allocator makes noisy.
     bool sameHoldingsAs(const Footprint& o) const {
-        return textures == o.textures && fontTexts == o.fontTexts && timers == o.timers && listeners == o.listeners &&
+        return textures == o.textures && fontGlyphs == o.fontGlyphs && timers == o.timers && listeners == o.listeners &&
                observers == o.observers && layers == o.layers;
     }
     std::string describe() const;

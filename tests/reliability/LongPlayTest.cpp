@@ -8,7 +8,11 @@
 
 #include "core/ContentView.h"
 #include "core/SquareCatalogue.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
 #include "play/GameOverScene.h"
 #include "tests/reliability/LongPlay.h"
 #include "tests/support/AppFixture.h"
@@ -30,6 +34,15 @@ void cacheEveryPictureChanceMayShow() {
     for (const char* panel : {"img_score.png", "img_bestscore.png"}) cache.addImage(panel);
 }
 
+// Digits a score may or may not happen to show, in every text of the screen: laid out up front,
+// so that any later growth of the glyphs kept is the game's own.
+void layOutEveryDigitOf(const engine::Node& node) {
+    if (const auto* text = dynamic_cast<const engine::Text*>(&node)) {
+        engine::FontCache::getInstance().measure("0123456789", text->getFontName(), text->getFontSize());
+    }
+    for (const engine::Node* child : node.getChildren()) layOutEveryDigitOf(*child);
+}
+
 TEST_F(LongPlayTest, LaterRoundsOfEveryGameTypeHoldNoMoreThanTheFirst) {
     boot();
     bptest::LongPlay session(host(), 11);
@@ -45,7 +58,10 @@ TEST_F(LongPlayTest, LaterRoundsOfEveryGameTypeHoldNoMoreThanTheFirst) {
                                   : type == 1 ? "UserScoreDifficult"
                                               : "UserScoreFunny"),
                   result.score);
-        if (game == kRound) cacheEveryPictureChanceMayShow();
+        if (game == kRound) {
+            cacheEveryPictureChanceMayShow();
+            layOutEveryDigitOf(*engine::Director::getInstance()->getRunningScene());
+        }
         if (game % kRound == 0) afterRound.push_back(session.footprint());
         takeLog();  // the capture would otherwise hold every line of the session
     });
@@ -58,7 +74,7 @@ TEST_F(LongPlayTest, LaterRoundsOfEveryGameTypeHoldNoMoreThanTheFirst) {
         const std::string both =
             "round 1: " + first.describe() + "\nround " + std::to_string(round + 1) + ": " + now.describe();
         EXPECT_LE(now.textures, first.textures) << both;
-        EXPECT_LE(now.fontTexts, first.fontTexts) << both;
+        EXPECT_LE(now.fontGlyphs, first.fontGlyphs) << both;
         EXPECT_EQ(now.timers, first.timers) << both;
         EXPECT_EQ(now.listeners, first.listeners) << both;
         EXPECT_EQ(now.observers, first.observers) << both;

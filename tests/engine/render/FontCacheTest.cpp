@@ -1,13 +1,19 @@
-// Fonts by name (file on the search path, alias table, fallback, Chinese text) and texts
-// measured and rasterised white on transparent, cached and bounded.
+// Fonts by name (file on the search path, alias table, fallback, Chinese text), texts laid out
+// from glyphs to the size and the pixels SDL_ttf gives the whole line, and glyph pictures kept
+// once on glyph pages.
 #include "engine/render/FontCache.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "RenderTestSupport.h"
+#include "engine/render/SoftwareRenderer.h"
 
 namespace {
 
@@ -22,16 +28,52 @@ protected:
     }
     static std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-    // Rows (from the top) of a texture that hold any visible pixel.
-    static std::vector<bool> inkedRows(const engine::Texture& t) {
-        std::vector<bool> rows(static_cast<std::size_t>(t.getHeight()), false);
-        for (int y = 0; y < t.getHeight(); ++y) {
-            for (int x = 0; x < t.getWidth(); ++x) {
-                if (t.getPixels()[(static_cast<std::size_t>(y) * t.getWidth() + x) * 4 + 3] > 64) rows[y] = true;
+    // A text's glyph quads drawn white onto a transparent picture of its measured size.
+    struct Picture {
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+        std::uint8_t alpha(int x, int y) const {
+            return rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                            4 +
+                        3];
+        }
+    };
+    Picture draw(const std::string& text, const std::string& font, float size) {
+        const engine::Size block = fonts.measure(text, font, size);
+        Picture picture;
+        engine::DrawList list;
+        for (const engine::GlyphQuad& g : fonts.glyphQuads(text, font, size)) {
+            engine::Quad q = rendertest::rectQuad(g.box.origin.x, g.box.origin.y, g.box.size.width, g.box.size.height,
+                                                  engine::Color4B::WHITE, g.page);
+            q.u0 = g.u0, q.v0 = g.v0, q.u1 = g.u1, q.v1 = g.v1;
+            list.add(q);
+        }
+        engine::SoftwareRenderer renderer(static_cast<int>(block.width), static_cast<int>(block.height));
+        renderer.render(list, engine::Color4B(255, 255, 255, 0));
+        renderer.readPixels(picture.rgba, picture.width, picture.height);
+        return picture;
+    }
+    // Rows (from the top) of a picture that hold any visible pixel.
+    static std::vector<bool> inkedRows(const Picture& p) {
+        std::vector<bool> rows(static_cast<std::size_t>(p.height), false);
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (p.alpha(x, y) > 64) rows[static_cast<std::size_t>(y)] = true;
             }
         }
         return rows;
     }
+    // SDL_ttf's own font for a file at a size, to hold the glyph layout against.
+    struct Reference {
+        explicit Reference(const std::string& file, int size) {
+            if (TTF_WasInit() == 0) TTF_Init();
+            font = TTF_OpenFont(file.c_str(), size);
+        }
+        ~Reference() {
+            if (font) TTF_CloseFont(font);
+        }
+        TTF_Font* font = nullptr;
+    };
 
     engine::FontCache& fonts = engine::FontCache::getInstance();
 };
@@ -66,10 +108,8 @@ TEST_F(FontCacheTest, AnUnknownFontIsOneLogLineAndTheFallbackStillDrawsTheText) 
     writeAliases("Known = DejaVu Sans\n");
     const std::string fallback = fonts.resolve("", "abc");
     EXPECT_EQ(fonts.resolve("Nowhere.ttf", "abc"), fallback);
-    engine::Texture* t = fonts.rasterize("abc", "Nowhere.ttf", 20);
-    ASSERT_NE(t, nullptr);
-    EXPECT_FALSE(t->isPlaceholder());
-    const auto rows = inkedRows(*t);
+    for (const engine::GlyphQuad& g : fonts.glyphQuads("abc", "Nowhere.ttf", 20)) EXPECT_FALSE(g.page->isPlaceholder());
+    const auto rows = inkedRows(draw("abc", "Nowhere.ttf", 20));
     EXPECT_NE(std::find(rows.begin(), rows.end(), true), rows.end());
     const auto lines = logLinesStartingWith("font: cannot find Nowhere.ttf");
     ASSERT_EQ(lines.size(), 1u);
@@ -88,26 +128,107 @@ TEST_F(FontCacheTest, ChineseTextInALatinFontSwitchesToAFontWithTheGlyphs) {
     EXPECT_EQ(chinese, cjk);
 }
 
-TEST_F(FontCacheTest, RasterisedTextIsWhiteWithAlphaAndAsLargeAsItsMeasure) {
-    const engine::Size size = fonts.measure("Hello", "", 32);
-    engine::Texture* t = fonts.rasterize("Hello", "", 32);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->getWidth(), static_cast<int>(size.width));
-    EXPECT_EQ(t->getHeight(), static_cast<int>(size.height));
-    int opaque = 0, clear = 0;
-    for (std::size_t i = 0; i < t->getPixels().size(); i += 4) {
-        const auto* p = &t->getPixels()[i];
-        if (p[3] > 0) {
-            // Edges too: a darkened rim would show as a grey fringe once tinted.
-            ASSERT_EQ(p[0], 255);
-            ASSERT_EQ(p[1], 255);
-            ASSERT_EQ(p[2], 255);
+// What the glyph layout must give: SDL_ttf's size of each whole line, the widest line's width,
+// and lines a line skip apart with the last one the font's height.
+struct LayoutCase {
+    const char* name;
+    const char* font;  // the alias table below
+    float size;
+    const char* text;
+};
+
+class GlyphLayout : public FontCacheTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(GlyphLayout, IsAsLargeAsSdlTtfMakesTheWholeLines) {
+    writeAliases("Bold = DejaVu Sans:bold\nPlain = DejaVu Sans Condensed\nThonburi = WenQuanYi Micro Hei\n");
+    const LayoutCase c = GetParam();
+    const std::string file = fonts.resolve(c.font, c.text);
+    const Reference reference(file, static_cast<int>(c.size));
+    ASSERT_NE(reference.font, nullptr) << file;
+    int width = 0, lines = 0;
+    std::string text = c.text;
+    for (std::size_t start = 0;; ++lines) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        int w = 0, h = 0;
+        if (!line.empty()) {
+            ASSERT_EQ(TTF_SizeUTF8(reference.font, line.c_str(), &w, &h), 0);
         }
+        width = std::max(width, w);
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    const int height = TTF_FontLineSkip(reference.font) * lines + TTF_FontHeight(reference.font);
+    EXPECT_EQ(fonts.measure(c.text, c.font, c.size),
+              engine::Size(static_cast<float>(width), static_cast<float>(height)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GlyphLayout,
+    ::testing::Values(LayoutCase{"Latin", "Bold", 48, "Score"}, LayoutCase{"Digits", "Bold", 72, "1234567890"},
+                      LayoutCase{"KernedPairs", "Plain", 55, "AVATAR To We"},
+                      LayoutCase{"Ligatures", "Plain", 40, "fi fl office"},
+                      LayoutCase{"Simplified", "Thonburi", 44, "\xe6\x96\xb9\xe5\x9d\x97\xe6\x8b\xbc\xe5\x9b\xbe"},
+                      LayoutCase{"Traditional", "Thonburi", 44, "\xe6\x96\xb9\xe5\xa1\x8a\xe6\x8b\xbc\xe5\x9c\x96"},
+                      LayoutCase{"ChineseInALatinFont", "Bold", 30, "\xe6\x9c\x80\xe9\xab\x98 98765"},
+                      LayoutCase{"KernedChineseFontLatin", "Thonburi", 41, "AVATAR To We"},
+                      LayoutCase{"SeveralLines", "Plain", 55, "Do you want to leave\nthe game?"},
+                      LayoutCase{"EmptyMiddleLine", "Bold", 20, "AB\n\nA"}, LayoutCase{"Empty", "Bold", 20, ""},
+                      LayoutCase{"GlyphTheFontLacks", "Bold", 36, "a\xee\x80\x80z"},
+                      LayoutCase{"InkLeftOfThePen", "Plain", 64, "j"}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+// The text's glyphs drawn one quad each from the glyph pages give the picture SDL_ttf draws of
+// the whole line, pixel for pixel (glyphs that overlap mix their edges a little differently).
+class GlyphPicture : public FontCacheTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(GlyphPicture, IsThePictureSdlTtfDrawsOfTheWholeLine) {
+    writeAliases("Bold = DejaVu Sans:bold\nPlain = DejaVu Sans Condensed\nThonburi = WenQuanYi Micro Hei\n");
+    const LayoutCase c = GetParam();
+    const Reference reference(fonts.resolve(c.font, c.text), static_cast<int>(c.size));
+    ASSERT_NE(reference.font, nullptr);
+    SDL_Surface* line = TTF_RenderUTF8_Blended(reference.font, c.text, SDL_Color{255, 255, 255, 255});
+    ASSERT_NE(line, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(line);
+    ASSERT_NE(rgba, nullptr);
+    const Picture ours = draw(c.text, c.font, c.size);
+    ASSERT_EQ(ours.width, rgba->w);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < std::min(ours.height, rgba->h); ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < ours.width; ++x) {
+            const int want = row[x * 4 + 3];
+            inked += want > 0 ? 1 : 0;
+            differing += std::abs(want - ours.alpha(x, y)) > 8 ? 1 : 0;
+        }
+    }
+    SDL_FreeSurface(rgba);
+    EXPECT_GT(inked, 100);
+    EXPECT_LE(differing, inked / 100) << differing << " of " << inked << " inked pixels differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, GlyphPicture,
+                         ::testing::Values(LayoutCase{"Score", "Bold", 48, "Best 1200"},
+                                           LayoutCase{"Sentence", "Plain", 55, "AVATAR To We, fine?"},
+                                           LayoutCase{"Chinese", "Thonburi", 44,
+                                                      "\xe6\x96\xb9\xe5\x9d\x97\xe6\x8b\xbc\xe5\x9b\xbe 12"}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FontCacheTest, GlyphPagesHoldWhiteWithAlpha) {
+    const auto& quads = fonts.glyphQuads("Hello", "", 32);
+    ASSERT_EQ(quads.size(), 5u);
+    const engine::Texture& page = *quads[0].page;
+    int opaque = 0;
+    for (std::size_t i = 0; i < page.getPixels().size(); i += 4) {
+        const auto* p = &page.getPixels()[i];
+        // Edges too: a darkened rim would show as a grey fringe once tinted.
+        ASSERT_EQ(p[0], 255);
+        ASSERT_EQ(p[1], 255);
+        ASSERT_EQ(p[2], 255);
         if (p[3] == 255) ++opaque;
-        if (p[3] == 0) ++clear;
     }
     EXPECT_GT(opaque, 50);
-    EXPECT_GT(clear, opaque);
 }
 
 TEST_F(FontCacheTest, MeasureGrowsWithTheTextTheSizeAndTheLines) {
@@ -127,9 +248,7 @@ TEST_F(FontCacheTest, MeasureGrowsWithTheTextTheSizeAndTheLines) {
 }
 
 TEST_F(FontCacheTest, MultiLineTextInksEachLineInItsOwnBand) {
-    engine::Texture* t = fonts.rasterize("H\n\nH", "", 20);
-    ASSERT_NE(t, nullptr);
-    const auto rows = inkedRows(*t);
+    const auto rows = inkedRows(draw("H\n\nH", "", 20));
     const std::size_t third = rows.size() / 3;
     auto anyIn = [&](std::size_t from, std::size_t to) {
         return std::find(rows.begin() + static_cast<std::ptrdiff_t>(from),
@@ -142,15 +261,14 @@ TEST_F(FontCacheTest, MultiLineTextInksEachLineInItsOwnBand) {
 }
 
 TEST_F(FontCacheTest, AShortLineIsCentredUnderALongerOne) {
-    engine::Texture* t = fonts.rasterize("HHHHHHHH\nH", "", 20);
-    ASSERT_NE(t, nullptr);
+    const Picture t = draw("HHHHHHHH\nH", "", 20);
     // The ink columns of each half of the picture (one line each).
     auto inkedColumns = [&](int fromRow, int toRow, int& first, int& last) {
-        first = t->getWidth();
+        first = t.width;
         last = -1;
         for (int y = fromRow; y < toRow; ++y) {
-            for (int x = 0; x < t->getWidth(); ++x) {
-                if (t->getPixels()[(static_cast<std::size_t>(y) * t->getWidth() + x) * 4 + 3] > 64) {
+            for (int x = 0; x < t.width; ++x) {
+                if (t.alpha(x, y) > 64) {
                     first = std::min(first, x);
                     last = std::max(last, x);
                 }
@@ -158,29 +276,47 @@ TEST_F(FontCacheTest, AShortLineIsCentredUnderALongerOne) {
         }
     };
     int longFirst = 0, longLast = 0, shortFirst = 0, shortLast = 0;
-    inkedColumns(0, t->getHeight() / 2, longFirst, longLast);
-    inkedColumns(t->getHeight() / 2, t->getHeight(), shortFirst, shortLast);
+    inkedColumns(0, t.height / 2, longFirst, longLast);
+    inkedColumns(t.height / 2, t.height, shortFirst, shortLast);
     ASSERT_GE(longLast, 0);
     ASSERT_GE(shortLast, 0);
     EXPECT_GT(shortFirst, longFirst + (longLast - longFirst) / 3);  // not at the left edge
     EXPECT_NEAR((shortFirst + shortLast) / 2.0, (longFirst + longLast) / 2.0, 2.0);
 }
 
-TEST_F(FontCacheTest, RasterisedTextsAreCachedPerStringFontAndSize) {
-    engine::Texture* a = fonts.rasterize("12", "", 20);
-    EXPECT_EQ(fonts.rasterize("12", "", 20), a);
-    EXPECT_NE(fonts.rasterize("12", "", 21), a);
-    EXPECT_NE(fonts.rasterize("13", "", 20), a);
-    EXPECT_EQ(fonts.getCachedTextCount(), 3u);
+TEST_F(FontCacheTest, EachGlyphIsDrawnOnceAndSharedByEveryTextThatUsesIt) {
+    const std::vector<engine::GlyphQuad> twelve = fonts.glyphQuads("12", "", 20);
+    const std::vector<engine::GlyphQuad> twentyOne = fonts.glyphQuads("21", "", 20);
+    ASSERT_EQ(twelve.size(), 2u);
+    ASSERT_EQ(twentyOne.size(), 2u);
+    EXPECT_EQ(twelve[0].page, twentyOne[1].page);
+    EXPECT_EQ(twelve[0].u0, twentyOne[1].u0);  // the same "1"
+    EXPECT_EQ(twelve[0].v0, twentyOne[1].v0);
+    EXPECT_NE(twelve[0].u0, twelve[1].u0);
+    EXPECT_EQ(fonts.getCachedGlyphCount(), 2u);
+    fonts.glyphQuads("12", "", 21);  // another size, other glyphs
+    EXPECT_EQ(fonts.getCachedGlyphCount(), 4u);
+    EXPECT_EQ(fonts.getGlyphPageCount(), 1u);
     fonts.clear();
-    EXPECT_EQ(fonts.getCachedTextCount(), 0u);
+    EXPECT_EQ(fonts.getCachedGlyphCount(), 0u);
+    EXPECT_EQ(fonts.getGlyphPageCount(), 0u);
 }
 
-TEST_F(FontCacheTest, ACountUpOfThousandsOfStringsKeepsTheCacheBoundedAndTheLatestText) {
-    engine::Texture* latest = nullptr;
-    for (int i = 0; i < 3000; ++i) latest = fonts.rasterize(std::to_string(i), "", 12);
-    EXPECT_LE(fonts.getCachedTextCount(), 1024u);
-    EXPECT_EQ(fonts.rasterize("2999", "", 12), latest);
+TEST_F(FontCacheTest, ACountUpChangesNoGlyphPageOnceItsDigitsAreIn) {
+    const engine::Texture* page = fonts.glyphQuads("0123456789", "", 12).front().page;
+    const std::uint64_t revision = page->getRevision();
+    for (int i = 0; i < 3000; ++i) {
+        const auto& quads = fonts.glyphQuads(std::to_string(i), "", 12);
+        ASSERT_EQ(quads.size(), std::to_string(i).size());
+        for (const engine::GlyphQuad& g : quads) ASSERT_EQ(g.page, page);
+    }
+    EXPECT_EQ(page->getRevision(), revision);
+    EXPECT_EQ(fonts.getCachedGlyphCount(), 10u);
+}
+
+TEST_F(FontCacheTest, MeasuringPutsNothingOnAGlyphPage) {
+    EXPECT_GT(fonts.measure("Score 1200", "", 30).width, 0);
+    EXPECT_EQ(fonts.getGlyphPageCount(), 0u);
 }
 
 TEST_F(FontCacheTest, AMissingAliasTableIsOneLogLine) {
@@ -215,16 +351,18 @@ TEST_F(FontCacheTest, ARememberedMeasureGivesWayWhenANewSearchOrderFindsAnotherF
     EXPECT_EQ(fonts.measure("Best score 1024", "Game.ttf", 40).width, regular.width);
 }
 
-TEST_F(FontCacheTest, BrokenUtf8AndOddSizesStillRasterise) {
+TEST_F(FontCacheTest, BrokenUtf8AndOddSizesStillLayOut) {
     for (const char* text : {"\xff\xfe bad", "\xe5\x88", "tab\there"}) {
-        engine::Texture* t = fonts.rasterize(text, "", 0);
-        ASSERT_NE(t, nullptr) << text;
-        EXPECT_GT(t->getWidth(), 0);
-        EXPECT_GT(t->getHeight(), 0);
+        const engine::Size size = fonts.measure(text, "", 0);
+        EXPECT_GT(size.width, 0) << text;
+        EXPECT_GT(size.height, 0) << text;
+        for (const engine::GlyphQuad& g : fonts.glyphQuads(text, "", 0)) {
+            EXPECT_GE(g.box.origin.x, 0) << text;
+            EXPECT_LE(g.box.getMaxX(), size.width) << text;
+        }
     }
-    engine::Texture* empty = fonts.rasterize("", "", 20);
-    ASSERT_NE(empty, nullptr);
-    EXPECT_GT(empty->getHeight(), 0);
+    EXPECT_GT(fonts.measure("", "", 20).height, 0);
+    EXPECT_TRUE(fonts.glyphQuads("", "", 20).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ list(APPEND ENGINE_TEST_SOURCES
   render/NodeDrawingTest.cpp
   render/RenderTextureTest.cpp
   render/FontCacheTest.cpp
+  render/GlyphAtlasTest.cpp
   render/DesktopHostTest.cpp
   render/WindowRendererTest.cpp
   render/WindowFrameTest.cpp

@@ -1,6 +1,7 @@
-// A text is as large as the font cache measures it and draws the cache's picture of the string,
-// tinted with its text colour.
+// A text is as large as the font cache measures it and draws the cache's glyph quads, tinted with
+// its text colour.
 #include <string>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "engine/render/FontCache.h"
@@ -40,7 +41,7 @@ TEST_F(TextTest, KeepsWhatItWasGiven) {
     EXPECT_EQ(t->getTextColor(), Color4B::WHITE);
 }
 
-TEST_F(TextTest, DrawsTheRasterisedStringOverItsSizeInItsColour) {
+TEST_F(TextTest, DrawsItsGlyphQuadsOverItsSizeInItsColour) {
     Text* t = Text::create("Level 3", "BRLNSDB.TTF", 40);
     t->setAnchorPoint(Vec2(0, 0));
     t->setPosition(Vec2(12, 34));
@@ -48,12 +49,27 @@ TEST_F(TextTest, DrawsTheRasterisedStringOverItsSizeInItsColour) {
     t->setOpacity(128);
     scene->addChild(t);
     const DrawList list = drawScene();
-    ASSERT_EQ(list.quads().size(), 1u);
-    const Quad& q = list.quads()[0];
-    EXPECT_EQ(q.texture, FontCache::getInstance().rasterize("Level 3", "BRLNSDB.TTF", 40));
-    EXPECT_EQ(q.corners[0], Vec2(12, 34));
-    EXPECT_EQ(q.corners[2], Vec2(12 + t->getContentSize().width, 34 + t->getContentSize().height));
-    EXPECT_EQ(q.color, Color4B(250, 200, 10, 128));
+    const std::vector<GlyphQuad> glyphs = FontCache::getInstance().glyphQuads("Level 3", "BRLNSDB.TTF", 40);
+    ASSERT_EQ(glyphs.size(), 6u);  // the space has no ink
+    ASSERT_EQ(list.quads().size(), glyphs.size());
+    const Size& size = t->getContentSize();
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const Quad& q = list.quads()[i];
+        const GlyphQuad& g = glyphs[i];
+        EXPECT_EQ(q.texture, g.page);
+        EXPECT_EQ(q.corners[0], Vec2(12 + g.box.getMinX(), 34 + g.box.getMinY()));
+        EXPECT_EQ(q.corners[2], Vec2(12 + g.box.getMaxX(), 34 + g.box.getMaxY()));
+        EXPECT_EQ(q.u0, g.u0);
+        EXPECT_EQ(q.v1, g.v1);
+        EXPECT_EQ(q.color, Color4B(250, 200, 10, 128));
+        // Inside the text's box.
+        EXPECT_GE(g.box.getMinX(), 0);
+        EXPECT_GE(g.box.getMinY(), 0);
+        EXPECT_LE(g.box.getMaxX(), size.width);
+        EXPECT_LE(g.box.getMaxY(), size.height);
+    }
+    // In reading order, left to right.
+    EXPECT_LT(list.quads()[0].corners[0].x, list.quads()[5].corners[0].x);
 }
 
 TEST_F(TextTest, AnEmptyStringHasNoSizeAndDrawsNothing) {
@@ -61,9 +77,9 @@ TEST_F(TextTest, AnEmptyStringHasNoSizeAndDrawsNothing) {
     scene->addChild(t);
     EXPECT_EQ(t->getContentSize(), Size::ZERO);
     EXPECT_TRUE(drawScene().empty());
-    t->setString("x");
+    t->setString("xy");
     EXPECT_GT(t->getContentSize().width, 0);
-    EXPECT_EQ(drawScene().quads().size(), 1u);
+    EXPECT_EQ(drawScene().quads().size(), 2u);
 }
 
 TEST_F(TextTest, DoesNotSwallowTouchesMeantForWhatLiesBelow) {
