@@ -17,3 +17,8 @@ add_dependencies(bench_window_paths assets)
 add_executable(bench_idle_window ${CMAKE_CURRENT_SOURCE_DIR}/render/IdleWindowBench.cpp $<TARGET_OBJECTS:launcher>)
 target_link_libraries(bench_idle_window PRIVATE game benchmark::benchmark)
 add_dependencies(bench_idle_window assets)
+
+# Texts drawn from glyph pages against whole-string pictures on the card and in our rasteriser;
+# needs a display with an accelerated renderer (scripts/bench runs it inside Xvfb).
+add_executable(bench_text ${CMAKE_CURRENT_SOURCE_DIR}/render/TextBench.cpp)
+target_link_libraries(bench_text PRIVATE engine PkgConfig::SDL2 benchmark::benchmark)
