@@ -2,6 +2,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
@@ -154,11 +155,13 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
+    // From the end: the children that come and go (bursts, a board's cells given back last
+    // first) sit there, so leaving is a step, not a search and a shift of the whole list.
+    const auto found = std::find(children_.rbegin(), children_.rend(), child);
+    if (found == children_.rend()) return;
     // Out of the list first: if the child's exit code removes it again, that finds nothing.
     // The parent pointer stays until the exit calls are done, so they can still see it.
-    children_.erase(it);
+    children_.erase(std::next(found).base());
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;

@@ -26,7 +26,8 @@ void Cell::giveCellsBack(engine::Node& parent, engine::NodePool<Cell>& pool) {
     for (engine::Node* child : parent.getChildren()) {
         if (auto* cell = dynamic_cast<Cell*>(child)) cells.push_back(cell);
     }
-    for (Cell* cell : cells) cell->giveBack(pool);
+    // Last first: each leaves from the end of the parent's children.
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) (*it)->giveBack(pool);
 }
 
 void Cell::giveBack(engine::NodePool<Cell>& pool) {

@@ -126,8 +126,10 @@ std::optional<Move> MoveChooser::choose(const BoardModel& board, const std::vect
                         ++lines;
                     }
                 }
+                // A move clearing fewer lines than the best so far loses whatever its holes.
+                if (lines < bestLines) continue;
                 const int holes = isolated(kAll & ~((after & ~cleared) | barriers), m);
-                if (lines > bestLines || (lines == bestLines && holes < bestHoles)) {
+                if (lines > bestLines || holes < bestHoles) {
                     candidates_.clear();
                     bestLines = lines;
                     bestHoles = holes;
