@@ -2,7 +2,8 @@
 // pages: one picture of the whole string (SDL_ttf's, as the font cache used to make it) uploaded
 // for each new string. A score counting up a number a frame: pictures sent to the card per frame
 // and the frame's time. A screen of forty texts: the frame's time on the card and in our
-// rasteriser. Needs a display with an accelerated renderer (scripts/bench runs it inside Xvfb).
+// rasteriser. And measuring a new number against SDL_ttf sizing it. Needs a display with an
+// accelerated renderer (scripts/bench runs it inside Xvfb).
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -236,6 +237,39 @@ BENCHMARK(BM_TextHeavyScreen)
     ->UseManualTime()
     ->MinTime(0.5)
     ->Repetitions(3);
+
+// Measuring the number a count-up shows next (a new string each time, as every tick makes):
+// the font cache's measure from its kept glyphs against SDL_ttf sizing the same string, the way
+// the cache measured before, in the same iterations. Manual time is the cache's.
+void BM_MeasureACountUpNumber(benchmark::State& state) {
+    engine::FontCache& fonts = engine::FontCache::getInstance();
+    if (TTF_WasInit() == 0) TTF_Init();
+    TTF_Font* font = TTF_OpenFont(fonts.resolve("", "0").c_str(), 72);
+    if (!font) {
+        state.SkipWithError("no font");
+        return;
+    }
+    fonts.measure("0123456789", "", 72);  // the digits are kept once, before the timing
+    int score = 100000;
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        const std::string text = std::to_string(++score);
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(fonts.measure(text, "", 72));
+        const auto t1 = std::chrono::steady_clock::now();
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, text.c_str(), &w, &h);
+        benchmark::DoNotOptimize(w);
+        const auto t2 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        reference += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    TTF_CloseFont(font);
+    state.counters["ratio"] = reference > 0 ? ours / reference : 0;
+    state.counters["reference_us"] = benchmark::Counter(reference * 1e6, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MeasureACountUpNumber)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(0.5)->Repetitions(3);
 
 }  // namespace
 
