@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <sstream>
+#include <string>
 
 #include "app/AppEntry.h"
 #include "app/JNIUtils.h"
@@ -112,8 +114,9 @@ JvmHost* JvmHost::start(const Options& options) {
     texts.push_back("-Dblockpuzzle.openViewer=false");
     texts.push_back("-Duser.language=en");
     texts.push_back("-Duser.country=US");
-    texts.push_back("-Xmx128m");
-    texts.push_back("-XX:+UseSerialGC");
+    // The desktop window's own JVM options (a small heap, one collector, one compiler).
+    std::istringstream runtimeOptions(BP_JAVA_RUNTIME_OPTIONS);
+    for (std::string option; runtimeOptions >> option;) texts.push_back(option);
     for (const std::string& extra : options.extraOptions) texts.push_back(extra);
 
     std::vector<JavaVMOption> vmOptions;

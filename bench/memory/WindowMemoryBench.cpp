@@ -1,0 +1,222 @@
+// What the real window holds resident on the game's busiest screens, against the bare stack it
+// stands on, measured in the same run. The window is started as scripts/run-game starts it (the
+// java launcher with the build's JVM options, the game in a 540 x 960 window on the graphics
+// card) and driven as a player would, with xdotool: the menu over Sunset, the settings layer
+// over it, a difficult game played with the keyboard at random cells until nothing fits (line
+// bursts on the way), and the game-over layer (game_over_reached says whether the deals let the
+// game end within 600 drops). The reference is window_memory_bare: a JVM made with the same options and an
+// empty SDL window presented on the same renderer, nothing of ours loaded. `ratio` is the
+// window's peak over the bare stack's; the counters split both by mapping kind. Needs a display
+// (scripts/bench runs it inside Xvfb) and xdotool.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/memory/ProcessMemory.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// A child process with its output thrown away; killed (SIGTERM, then waited for) when dropped.
+class Child {
+public:
+    Child(std::vector<std::string> argv, const std::vector<std::string>& extraEnvironment) {
+        std::vector<char*> args;
+        for (std::string& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        std::vector<std::string> envTexts(extraEnvironment);
+        for (char** e = environ; *e; ++e) envTexts.emplace_back(*e);
+        std::vector<char*> env;
+        for (std::string& e : envTexts) env.push_back(e.data());
+        env.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, args[0], &files, nullptr, args.data(), env.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~Child() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    pid_t pid() const { return pid_; }
+    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+std::string output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The X window of a process, waited for up to 30 s; empty when it never shows.
+std::string windowOf(const Child& child) {
+    for (int i = 0; i < 300 && child.running(); ++i) {
+        const std::string id = output("xdotool search --pid " + std::to_string(child.pid()) + " 2>/dev/null | head -1");
+        if (!id.empty()) return id.substr(0, id.find('\n'));
+        pause(0.1);
+    }
+    return {};
+}
+
+bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// The window is 540 x 960 points showing the 1080 x 1920 design area at half size.
+void click(const std::string& window, int x, int y) {
+    run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+struct Screen {
+    double residentMb = 0;
+    membench::ResidentParts parts;
+};
+
+Screen sample(pid_t pid) { return Screen{membench::residentMb(pid), membench::residentParts(pid)}; }
+
+void report(benchmark::State& state, const std::string& prefix, const membench::ResidentParts& parts) {
+    state.counters[prefix + "graphics_MB"] = parts.graphicsMb;
+    state.counters[prefix + "jvm_files_MB"] = parts.jvmMb;
+    state.counters[prefix + "anon_MB"] = parts.anonymousMb;
+    state.counters[prefix + "libs_MB"] = parts.librariesMb + parts.oursMb + parts.sharedMb;
+}
+
+// The store of a player who chose Sunset, written by the runner into the window's data folder.
+bool prepareStore(const fs::path& dataHome) {
+    const fs::path folder = dataHome / "blockpuzzle";
+    fs::create_directories(folder);
+    const std::string command = std::string(BP_RUNNER) + " --data " + folder.string() + " - >/dev/null 2>&1";
+    FILE* runner = popen(command.c_str(), "w");
+    if (!runner) return false;
+    std::fputs("set isDayMode int 4\nlaunch\nwait 0.5\n", runner);
+    return pclose(runner) == 0;
+}
+
+bool gameOverAsked(const fs::path& dataHome) {
+    std::ifstream in(dataHome / "blockpuzzle" / "commands.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return log.find("\t4116\t") != std::string::npos;  // the game over asks for the big advertisement
+}
+
+// One keyboard drop: the next tray piece picked (Tab), the cursor sent to the top left corner and
+// then to a random cell, the piece dropped (Return), typed into the focused window. A drop that
+// does not fit is refused.
+void keyboardDrop(std::mt19937& random) {
+    std::string keys = "Tab";
+    for (int i = 0; i < 9; ++i) keys += " Up Left";
+    const int row = static_cast<int>(random() % 10), column = static_cast<int>(random() % 10);
+    for (int i = 0; i < row; ++i) keys += " Down";
+    for (int i = 0; i < column; ++i) keys += " Right";
+    run("xdotool key --delay 1 " + keys + " Return");
+}
+
+void BM_WindowResident(benchmark::State& state) {
+    for (auto _ : state) {
+        const fs::path dataHome = fs::temp_directory_path() / ("bp-window-memory-" + std::to_string(getpid()));
+        fs::remove_all(dataHome);
+        if (!prepareStore(dataHome)) {
+            state.SkipWithError("the runner could not write the store");
+            return;
+        }
+        Screen menu, settings, game, over;
+        double peak = 0;
+        int drops = 0;
+        bool reachedGameOver = false;
+        {
+            Child window({"java", "@" BP_JAVA_OPTIONS_FILE, "-Djava.library.path=" BP_LIBRARY_DIR, "-cp",
+                          BP_JAVA_CLASSES_JAR, "org.blockpuzzle.AppActivity", "--size", "540x960"},
+                         {"XDG_DATA_HOME=" + dataHome.string()});
+            const std::string id = windowOf(window);
+            if (id.empty()) {
+                state.SkipWithError("the game's window did not open (no display or no java?)");
+                return;
+            }
+            pause(3);
+            menu = sample(window.pid());
+            click(id, 270, 848);  // the settings button
+            pause(1.5);
+            settings = sample(window.pid());
+            click(id, 444, 291);  // the settings layer's close button
+            pause(0.8);
+            click(id, 270, 504);  // difficult: its barriers end a game sooner
+            pause(0.3);
+            click(id, 270, 714);  // play
+            pause(1.5);
+            run("xdotool windowfocus --sync " + id);
+            std::mt19937 random(7);
+            for (drops = 0; drops < 600 && !reachedGameOver && window.running(); ++drops) {
+                keyboardDrop(random);
+                pause(0.05);
+                if (drops % 10 == 9) {
+                    const Screen now = sample(window.pid());
+                    if (now.residentMb > game.residentMb) game = now;
+                }
+                reachedGameOver = gameOverAsked(dataHome);
+            }
+            pause(1.5);
+            over = sample(window.pid());
+            peak = membench::peakResidentMb(window.pid());
+        }
+        Screen bare;
+        {
+            Child reference({BP_BARE_WINDOW, BP_JAVA_OPTIONS_FILE}, {});
+            if (windowOf(reference).empty()) {
+                state.SkipWithError("the bare window did not open");
+                return;
+            }
+            pause(3);
+            bare = sample(reference.pid());
+        }
+        fs::remove_all(dataHome);
+        state.SetIterationTime(peak);
+        state.counters["menu_MB"] = menu.residentMb;
+        state.counters["settings_MB"] = settings.residentMb;
+        state.counters["game_MB"] = game.residentMb;
+        state.counters["game_over_MB"] = over.residentMb;
+        state.counters["peak_MB"] = peak;
+        state.counters["bare_MB"] = bare.residentMb;
+        state.counters["ours_MB"] = peak - bare.residentMb;
+        state.counters["ratio"] = bare.residentMb > 0 ? peak / bare.residentMb : 0;
+        state.counters["game_over_reached"] = reachedGameOver ? 1 : 0;
+        state.counters["keyboard_drops"] = drops;
+        report(state, "", over.parts);
+        report(state, "bare_", bare.parts);
+    }
+}
+
+// The iteration's "time" is the peak in MB (manual time in seconds stands for it).
+BENCHMARK(BM_WindowResident)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
