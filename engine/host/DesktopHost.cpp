@@ -4,6 +4,7 @@
 #include "engine/host/DesktopHost.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <memory>
@@ -76,6 +77,12 @@ KeyCode phoneKeyFor(SDL_Keycode key) {
 double secondsNow() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// The window's process holds what it draws with: pictures decoded for an upload and given back
+// right after, a software graphics card's pages and buffers. Blocks of 128 KB and more are
+// mapped on their own, so that one given back goes back to the system at once (glibc would
+// otherwise raise that size after the first big block is freed, and keep later ones in its heap).
+void keepMemoryLean() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
 
 SDL_Surface* iconSurface(const std::string& fileName) {
     const std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
@@ -196,6 +203,7 @@ int WindowRun::run() {
 }
 
 bool WindowRun::start() {
+    keepMemoryLean();
     // The Java side that loads the library owns the process's signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Closing the window is a question for the application, not an SDL_QUIT.

@@ -24,6 +24,7 @@ constexpr int kWhiteSize = 4;
 // Pages of a kind beyond this many are reused: the one with the fewest pictures in use is
 // emptied (its pictures upload again when next drawn).
 constexpr std::size_t kMaxPagesPerKind = 3;
+constexpr int kSmallestPage = 512;
 
 // Premultiplied "over": the colour has been multiplied by its alpha before it is blended.
 SDL_BlendMode premultipliedOver() {
@@ -45,8 +46,9 @@ GpuRenderer::GpuRenderer(SDL_Renderer* renderer, SDL_Window* window, bool ownsWi
       targetHeight_(targetHeight) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
-        pageSize_ = std::min({pageSize_, info.max_texture_width, info.max_texture_height});
-        largestAtlased_ = std::min(largestAtlased_, pageSize_ / 2);
+        fullPageSize_ = std::min({fullPageSize_, info.max_texture_width, info.max_texture_height});
+        largestAtlased_ = std::min(largestAtlased_, fullPageSize_ / 2);
+        pageSize_ = fullPageSize_;
     }
     if (targetWidth_ > 0 && targetHeight_ > 0) {
         target_ =
@@ -99,6 +101,9 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
     if (level != level_) {
         dropEverything();
         level_ = level;
+        // Pictures go up at half or a quarter of their size, so a page of half or a quarter the
+        // side holds the same pictures (a software card keeps every page in main memory).
+        pageSize_ = std::max(kSmallestPage, fullPageSize_ >> level_);
     }
     setFiltering(std::abs(scale * static_cast<double>(1 << level_) - 1.0) > 0.01);
 
@@ -155,6 +160,12 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
     }
     flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    // The buffers pictures went up through are as big as the biggest one (the background);
+    // nothing needs them until the next upload.
+    if (stats_.uploads > 0) {
+        std::vector<std::uint8_t>().swap(reduced_);
+        std::vector<std::uint8_t>().swap(scratch_);
+    }
 }
 
 void GpuRenderer::flush() {
@@ -236,6 +247,9 @@ const GpuRenderer::Placement* GpuRenderer::placementFor(const Texture& texture) 
         }
         placement = Placement{own, -1, 0, 0, 1, 1, reducedOpaque_, texture.getRevision()};
     }
+    // The card holds the picture now; a picture from a file decodes again if our rasteriser,
+    // a screenshot or a later upload asks for its pixels.
+    texture.releasePixels();
     auto [slot, added] = placements_.emplace(texture.getId(), placement);
     (void)added;
     return slot->second.texture ? &slot->second : nullptr;
@@ -326,7 +340,10 @@ void GpuRenderer::dropEverything() {
         if (placement.page < 0 && placement.texture) SDL_DestroyTexture(placement.texture);
     }
     placements_.clear();
-    for (std::size_t i = 0; i < pages_.size(); ++i) resetPage(static_cast<int>(i));
+    for (Page& page : pages_) SDL_DestroyTexture(page.texture);
+    pages_.clear();
+    batchTexture_ = nullptr;
+    batchPage_ = -1;
 }
 
 bool GpuRenderer::placeOnPage(const Texture& texture, Placement& placement) {

@@ -91,7 +91,8 @@ private:
     bool ownsWindow_;
     int targetWidth_, targetHeight_;
     SDL_Texture* target_ = nullptr;
-    int pageSize_ = 2048;
+    int fullPageSize_ = 2048;  // a page's side at full size (level 0)
+    int pageSize_ = 2048;      // a page's side at the current level
     int largestAtlased_ = 1024;
     Size design_;
     PixelRect content_;

@@ -37,9 +37,10 @@ bool jpegCutShort(const std::string& bytes) {
     return scan == std::string::npos || bytes.find("\xFF\xD9", scan) == std::string::npos;
 }
 
+// Never destroyed, as pictures may outlive every static at the process's exit.
 std::function<void(std::uint64_t)>& destroyHook() {
-    static std::function<void(std::uint64_t)> hook;
-    return hook;
+    static auto* hook = new std::function<void(std::uint64_t)>();
+    return *hook;
 }
 
 // The checker's squares are a quarter of the smaller side (at least one pixel) so that the
@@ -108,6 +109,7 @@ Texture* Texture::decode(const std::string& path, std::string* error) {
         texture->width_ = size->width;
         texture->height_ = size->height;
         texture->encoded_ = std::move(bytes);
+        texture->decoded_ = false;
         texture->path_ = path;
         texture->id_ = gNextId.fetch_add(1);
         return texture;
@@ -154,22 +156,27 @@ bool Texture::decodeBytes(const std::string& bytes, const std::string& path, int
     return true;
 }
 
-void Texture::decodeWhenFirstNeeded() const {
-    std::string bytes;
-    bytes.swap(encoded_);
+void Texture::decodeKeptFile() const {
+    decoded_ = true;
     int w = 0, h = 0;
     std::vector<std::uint8_t> pixels;
     std::string error;
-    if (decodeBytes(bytes, path_, w, h, pixels, &error) && w == width_ && h == height_) {
+    if (decodeBytes(encoded_, path_, w, h, pixels, &error) && w == width_ && h == height_) {
         pixels_ = std::move(pixels);
         return;
     }
     log("texture: cannot load %s (%s)", path_.c_str(),
         error.empty() ? "its size is not what its header says" : error.c_str());
+    std::string().swap(encoded_);
     Texture* checker = makePlaceholder(width_, height_, path_);
     pixels_ = std::move(checker->pixels_);
     placeholder_ = true;
     checker->release();
+}
+
+void Texture::releasePixels() const {
+    if (encoded_.empty()) return;
+    std::vector<std::uint8_t>().swap(pixels_);
 }
 
 Texture* Texture::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba, std::string sourcePath) {

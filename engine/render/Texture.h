@@ -2,7 +2,9 @@
 // Textures are shared through reference counting; the renderer uploads them on first use.
 // A picture read from a whole file knows its size at once and decodes its pixels when they
 // are first asked for: a screen builds many sprites whose pictures it never draws (pressed
-// buttons, hidden panels, and everything when nothing is drawn).
+// buttons, hidden panels, and everything when nothing is drawn). It keeps the file's bytes, so
+// that a renderer holding a copy elsewhere (the graphics card) may release the decoded pixels;
+// they decode again when next asked for.
 #pragma once
 
 #include <cstdint>
@@ -36,16 +38,23 @@ public:
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
+    // Valid until releasePixels is called.
     const std::vector<std::uint8_t>& getPixels() const {
-        if (!encoded_.empty()) decodeWhenFirstNeeded();
+        if (pixels_.empty() && !encoded_.empty()) decodeKeptFile();
         return pixels_;
     }
     // The resolved file the picture came from, or empty.
     const std::string& getPath() const { return path_; }
     bool isPlaceholder() const {
-        if (!encoded_.empty()) decodeWhenFirstNeeded();
+        if (!decoded_) decodeKeptFile();
         return placeholder_;
     }
+    // Gives back the decoded pixels of a picture that can decode them again from its file's
+    // bytes (a picture made in memory, or one that did not decode, keeps them): for a renderer
+    // that has its own copy. The picture stays the same; its pixels return when next asked for.
+    void releasePixels() const;
+    // True while the decoded pixels are held.
+    bool holdsPixels() const { return !pixels_.empty(); }
     // A number unique to this texture for the life of the process (never reused).
     std::uint64_t getId() const { return id_; }
 
@@ -74,8 +83,8 @@ private:
     static bool decodeBytes(const std::string& bytes, const std::string& path, int& width, int& height,
                             std::vector<std::uint8_t>& pixels, std::string* error);
     // Decodes the kept file; a file that does not decode after all becomes the checker, with
-    // one log line.
-    void decodeWhenFirstNeeded() const;
+    // one log line, and its bytes go.
+    void decodeKeptFile() const;
     // The pixels of a picture that changes in place, and the note of a change to them.
     std::uint8_t* writablePixels() { return pixels_.data(); }
     void noteChange(const TexelRect& area);
@@ -84,9 +93,10 @@ private:
     int width_ = 0;
     int height_ = 0;
     mutable std::vector<std::uint8_t> pixels_;
-    mutable std::string encoded_;  // the file's bytes until the pixels are first asked for
+    mutable std::string encoded_;  // the file's bytes while the pixels can decode from them
     std::string path_;
     mutable bool placeholder_ = false;
+    mutable bool decoded_ = true;  // false until a picture kept as its file's bytes first decodes
     std::uint64_t id_ = 0;
     bool changesInPlace_ = false;
     std::uint64_t revision_ = 0;

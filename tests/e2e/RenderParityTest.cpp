@@ -260,6 +260,60 @@ TEST_F(RenderParity, ACountUpSendsNothingToTheCardOnceItsDigitsAreIn) {
     fonts.clear();
 }
 
+// Once a picture from a file is on the card its decoded pixels go; our rasteriser (the runner's
+// shot, the fallback) still draws it exactly as before, decoding it again, and the card still
+// draws it from its own copy. A picture made in memory keeps its pixels: nothing could bring
+// them back.
+TEST_F(RenderParity, APictureTheCardHoldsGivesBackItsPixelsAndStillDrawsTheSameEverywhere) {
+    ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
+    const std::string file = ::testing::TempDir() + "/parity-release.png";
+    std::vector<std::uint8_t> px(64 * 48 * 4);
+    for (std::size_t k = 0; k < px.size(); k += 4) {
+        const std::size_t i = k / 4;
+        px[k] = static_cast<std::uint8_t>(i % 64 * 4);
+        px[k + 1] = static_cast<std::uint8_t>(i / 64 * 5);
+        px[k + 2] = 90;
+        px[k + 3] = static_cast<std::uint8_t>(i % 3 == 0 ? 128 : 255);
+    }
+    ASSERT_TRUE(engine::writePngFile(file, px.data(), 64, 48, "parity"));
+    engine::RefPtr<engine::Texture> fromFile(engine::Texture::createWithFile(file));
+    engine::RefPtr<engine::Texture> inMemory(engine::Texture::createWithPixels(64, 48, px));
+    ASSERT_TRUE(fromFile);
+    engine::DrawList list;
+    float x = 10;
+    for (engine::Texture* t : {fromFile.get(), inMemory.get()}) {
+        engine::Quad q;
+        q.corners[0] = {x, 10};
+        q.corners[1] = {x + 128, 10};
+        q.corners[2] = {x + 128, 106};
+        q.corners[3] = {x, 106};
+        q.texture = t;
+        list.add(q);
+        x += 200;
+    }
+    const engine::Size design(kWidth, kHeight);
+    auto software = engine::Renderer::createOffscreen(kWidth, kHeight);
+    auto draw = [&](engine::Renderer& r) {
+        std::vector<std::uint8_t> frame;
+        int w = 0, h = 0;
+        r.setDesignViewport(design);
+        r.invalidate();
+        r.render(list, engine::Color4B::BLACK);
+        EXPECT_TRUE(r.readPixels(frame, w, h));
+        return frame;
+    };
+    const std::vector<std::uint8_t> before = draw(*software);
+    const std::vector<std::uint8_t> onCard = draw(*gpu());
+    EXPECT_FALSE(fromFile->holdsPixels()) << "the card holds the picture from the file";
+    EXPECT_TRUE(inMemory->holdsPixels()) << "a picture made in memory cannot decode again";
+    EXPECT_EQ(draw(*software), before) << "our rasteriser draws the released picture as before";
+    EXPECT_TRUE(fromFile->holdsPixels());
+    fromFile->releasePixels();
+    EXPECT_EQ(draw(*gpu()), onCard) << "the card draws from its own copy";
+    EXPECT_FALSE(fromFile->holdsPixels()) << "nothing went up again";
+    EXPECT_LT(compare(before, onCard).meanPerChannel, 2.0);
+}
+
 // A target wider than the design's shape: the design area in the middle, the bars beside it in
 // the colour of the background that covers the design area.
 TEST_F(RenderParity, TheGraphicsCardLetterboxesInTheBackgroundsColour) {

@@ -1,5 +1,6 @@
-// A picture file's size and wholeness read from its chunks and markers, and a picture that
-// decodes only when its pixels are first asked for.
+// A picture file's size and wholeness read from its chunks and markers, a picture that decodes
+// only when its pixels are first asked for, and one that gives its pixels back and decodes
+// them again.
 #include "engine/render/PictureFile.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,52 @@ TEST_F(PictureFileTest, PixelDataThatDoesNotDecodeAfterAllBecomesTheCheckerOfIts
     EXPECT_EQ(t->getPixels().size(), 6u * 4u * 4u);
     t->getPixels();
     EXPECT_EQ(logLinesStartingWith("texture: cannot load " + folder + "/bad.png").size(), 1u);
+}
+
+// A picture from a whole file gives its decoded pixels back and decodes the very same pixels
+// when next asked for; the other kinds keep theirs, since nothing could bring them back.
+TEST_F(PictureFileTest, OnlyAPictureThatCanDecodeAgainGivesItsPixelsBack) {
+    smallPng();
+    writeFile(folder + "/bad.png", withGarbagePixelData(smallPng()));
+    struct Kind {
+        const char* what;
+        std::function<engine::Texture*()> make;
+        bool givesBack;
+    };
+    const Kind kinds[] = {
+        {"a whole PNG file", [&] { return engine::Texture::createWithFile(folder + "/q.png"); }, true},
+        {"a JPEG file", [] { return engine::Texture::createWithFile(BP_RENDER_FIXTURES "/quadrants.jpg"); }, true},
+        {"pixels made in memory",
+         [] {
+             return engine::Texture::createWithPixels(2, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+         },
+         false},
+        {"a file whose pixels do not decode", [&] { return engine::Texture::createWithFile(folder + "/bad.png"); },
+         false},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        engine::Texture* t = kind.make();
+        ASSERT_NE(t, nullptr);
+        const std::vector<std::uint8_t> first = t->getPixels();
+        const bool placeholder = t->isPlaceholder();
+        t->releasePixels();
+        EXPECT_EQ(t->holdsPixels(), !kind.givesBack);
+        EXPECT_EQ(t->isPlaceholder(), placeholder);
+        EXPECT_EQ(t->holdsPixels(), !kind.givesBack) << "asking whether it is the checker decodes nothing";
+        EXPECT_EQ(t->getPixels(), first);
+        EXPECT_TRUE(t->holdsPixels());
+    }
+}
+
+TEST_F(PictureFileTest, APictureGivenBackBeforeItsFirstDecodeStillDecodesWhenAskedFor) {
+    smallPng();
+    engine::Texture* t = engine::Texture::createWithFile(folder + "/q.png");
+    ASSERT_NE(t, nullptr);
+    t->releasePixels();
+    ASSERT_EQ(t->getPixels().size(), 6u * 4u * 4u);
+    EXPECT_EQ(t->getPixels()[0], 255);  // top left red
+    EXPECT_FALSE(t->isPlaceholder());
 }
 
 }  // namespace
