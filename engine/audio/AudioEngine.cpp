@@ -62,12 +62,17 @@ SoundFile resolveSound(const std::string& file) {
     if (path.empty() && reportedMissing().insert(file).second) log("audio: cannot find %s", file.c_str());
     // A file cut short decodes into a sound that stops early or never starts, without a word
     // from the decoder: it is said once here, and the part that is there still plays.
-    std::string bytes;
-    if (!path.empty() && checkedFiles().insert(path).second && FileUtils::getInstance().getContents(path, bytes)) {
-        const std::string cut = soundFileCut(bytes);
-        if (!cut.empty()) log("audio: %s is cut short (%s); it plays only in part", file.c_str(), cut.c_str());
+    std::shared_ptr<std::string> bytes;
+    if (!path.empty() && checkedFiles().insert(path).second) {
+        bytes = std::make_shared<std::string>();
+        if (FileUtils::getInstance().getContents(path, *bytes)) {
+            const std::string cut = soundFileCut(*bytes);
+            if (!cut.empty()) log("audio: %s is cut short (%s); it plays only in part", file.c_str(), cut.c_str());
+        } else {
+            bytes.reset();
+        }
     }
-    return SoundFile{file, std::move(path)};
+    return SoundFile{file, std::move(path), std::move(bytes)};
 }
 
 }  // namespace

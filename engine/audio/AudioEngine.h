@@ -12,6 +12,10 @@ namespace engine {
 struct SoundFile {
     std::string name;  // as the caller gave it
     std::string path;  // the full path; empty when no such file was found
+    // The file's bytes when the engine has just read them whole (the first time it meets the
+    // path, to check it): a backend decoding an effect takes them instead of reading the file
+    // again. Null otherwise.
+    std::shared_ptr<const std::string> bytes = nullptr;
 };
 
 // What actually makes sound. A new backend plays at full volume until it is told otherwise;

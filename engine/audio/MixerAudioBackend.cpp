@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -22,7 +23,27 @@ int mixerLevel(float volume) {
     return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
 }
 
-bool openMixer() { return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0; }
+// SDL hands out device ids from 1 up and reports every id it never opened as stopped.
+constexpr SDL_AudioDeviceID kMostDeviceIds = 64;
+
+std::vector<SDL_AudioDeviceID> openDevices() {
+    std::vector<SDL_AudioDeviceID> ids;
+    for (SDL_AudioDeviceID id = 1; id <= kMostDeviceIds; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) ids.push_back(id);
+    }
+    return ids;
+}
+
+// Opens the mixer and answers the id of the output device it opened (0 when it did not open):
+// the mixer keeps the id to itself, so it is the one device that was not open before.
+SDL_AudioDeviceID openMixer() {
+    const std::vector<SDL_AudioDeviceID> before = openDevices();
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return 0;
+    for (SDL_AudioDeviceID id : openDevices()) {
+        if (std::find(before.begin(), before.end(), id) == before.end()) return id;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -31,7 +52,8 @@ MixerAudioBackend::MixerAudioBackend() {
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         subsystemStarted_ = true;
-        open_ = openMixer();
+        outputDevice_ = openMixer();
+        open_ = outputDevice_ != 0;
     }
     if (!open_) {
         const std::string reason = SDL_GetError();
@@ -41,7 +63,8 @@ MixerAudioBackend::MixerAudioBackend() {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             subsystemStarted_ = true;
-            open_ = openMixer();
+            outputDevice_ = openMixer();
+            open_ = outputDevice_ != 0;
         }
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (open_) {
@@ -77,28 +100,21 @@ MixerAudioBackend::~MixerAudioBackend() {
 }
 
 void MixerAudioBackend::setOutputPaused(bool paused) {
-    if (!open_) return;
-    if (paused) {
-        if (!pausedDevices_.empty()) return;
-        // The mixer keeps its device's id to itself; the open output devices are the ones SDL
-        // reports as playing (ids are small and handed out from 1 up).
-        for (SDL_AudioDeviceID id = 1; id <= 16; ++id) {
-            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
-                SDL_PauseAudioDevice(id, 1);
-                pausedDevices_.push_back(id);
-            }
-        }
-        return;
-    }
-    for (unsigned id : pausedDevices_) SDL_PauseAudioDevice(id, 0);
-    pausedDevices_.clear();
+    if (!open_ || outputDevice_ == 0 || paused == outputPaused_) return;
+    SDL_PauseAudioDevice(outputDevice_, paused ? 1 : 0);
+    outputPaused_ = paused;
 }
 
-Mix_Chunk* MixerAudioBackend::effectFor(const std::string& path) {
+Mix_Chunk* MixerAudioBackend::effectFor(const SoundFile& sound) {
+    const std::string& path = sound.path;
     if (path.empty() || !open_ || broken_.count(path)) return nullptr;
     auto it = effects_.find(path);
     if (it != effects_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    // An effect is decoded whole (it is short and must start at once), from the bytes the engine
+    // read to check the file when it has them.
+    Mix_Chunk* chunk =
+        sound.bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(sound.bytes->data(), static_cast<int>(sound.bytes->size())), 1)
+                    : Mix_LoadWAV(path.c_str());
     if (!chunk) {
         log("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
         broken_.insert(path);
@@ -112,6 +128,7 @@ Mix_Music* MixerAudioBackend::musicFor(const std::string& path) {
     if (path.empty() || !open_ || broken_.count(path)) return nullptr;
     auto it = music_.find(path);
     if (it != music_.end()) return it->second;
+    // Music streams from its file as it plays: nothing of it is held decoded.
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
         log("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
@@ -140,11 +157,11 @@ void MixerAudioBackend::stopMusic() {
     if (open_) Mix_HaltMusic();
 }
 
-void MixerAudioBackend::preloadEffect(const SoundFile& sound) { effectFor(sound.path); }
+void MixerAudioBackend::preloadEffect(const SoundFile& sound) { effectFor(sound); }
 
 unsigned MixerAudioBackend::playEffect(const SoundFile& sound, bool loop, float /*pitch*/, float pan, float gain) {
     const unsigned id = ++lastEffectId_;
-    Mix_Chunk* chunk = effectFor(sound.path);
+    Mix_Chunk* chunk = effectFor(sound);
     if (!chunk) return id;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 && static_cast<int>(channelGain_.size()) < kMostChannels) {

@@ -1,5 +1,6 @@
-// The SDL_mixer audio backend: one looping music stream and mixed effect channels. Effects are
-// decoded on first play (or preload) and cached by path; pan and gain are applied per channel;
+// The SDL_mixer audio backend: one looping music stream (read from its file as it plays) and
+// mixed effect channels. Effects are decoded whole on first play (or preload), from the bytes the
+// engine already read when it hands them over, and cached by path; pan and gain are applied per channel;
 // pitch is ignored (every effect plays at its own pitch, as 1.0 asks). Volumes are 0 to 1.
 // With no audio device it opens SDL's silent "dummy" device instead, so every file is still
 // decoded (a broken one is reported) and nothing is heard. A missing or undecodable file is one
@@ -36,7 +37,9 @@ public:
     void setMusicVolume(float volume) override;
     void setOutputPaused(bool paused) override;
     // True while the output device is paused.
-    bool isOutputPaused() const { return !pausedDevices_.empty(); }
+    bool isOutputPaused() const { return outputPaused_; }
+    // The id of the SDL output device the mixer opened (0 when it is not open).
+    unsigned getOutputDevice() const { return outputDevice_; }
 
     // True when the mixer is open (on a real device or the silent one).
     bool isOpen() const { return open_; }
@@ -48,13 +51,14 @@ public:
     double getMusicSeconds(const std::string& path) const;
 
 private:
-    Mix_Chunk* effectFor(const std::string& path);
+    Mix_Chunk* effectFor(const SoundFile& sound);
     Mix_Music* musicFor(const std::string& path);
     void applyChannelVolume(int channel);
 
     bool open_ = false;
     bool subsystemStarted_ = false;
-    std::vector<unsigned> pausedDevices_;  // the SDL devices this backend paused
+    unsigned outputDevice_ = 0;  // the SDL device the mixer opened: the one a pause stops
+    bool outputPaused_ = false;
     std::string driver_;
     int frequency_ = 0;
     int channelCount_ = 0;  // output channels (2 for stereo)

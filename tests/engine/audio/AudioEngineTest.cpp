@@ -158,6 +158,51 @@ TEST_F(AudioEngineTest, HandsCallsToTheBackendWithResolvedPathsAndEmptyForMissin
     EXPECT_EQ(id, 103u);  // the backend's own id
 }
 
+// The engine reads a sound file whole once, to check it; the backend gets those bytes the first
+// time (to decode from rather than reading the file again) and nothing after.
+TEST_F(AudioEngineTest, TheBytesReadToCheckASoundReachTheBackendOnceAndOnlyOnce) {
+    std::ofstream(folder + "/sounds_android/click.ogg", std::ios::binary | std::ios::trunc) << "OggS and so on";
+    struct Handed {
+        std::string path;
+        std::string bytes;  // "(none)" when none came
+    };
+    std::vector<Handed> handed;
+    class BytesSpy : public SpyBackend {
+    public:
+        BytesSpy(std::vector<std::string>& seen, std::vector<Handed>& handed) : SpyBackend(seen), handed_(handed) {}
+        void preloadEffect(const engine::SoundFile& sound) override {
+            handed_.push_back({sound.path, sound.bytes ? *sound.bytes : "(none)"});
+        }
+        unsigned playEffect(const engine::SoundFile& sound, bool, float, float, float) override {
+            handed_.push_back({sound.path, sound.bytes ? *sound.bytes : "(none)"});
+            return 1;
+        }
+        void preloadMusic(const engine::SoundFile& sound) override {
+            handed_.push_back({sound.path, sound.bytes ? *sound.bytes : "(none)"});
+        }
+
+    private:
+        std::vector<Handed>& handed_;
+    };
+    std::vector<std::string> seen;
+    audio().setBackend(std::make_unique<BytesSpy>(seen, handed));
+    audio().preloadEffect("sounds_android/click.ogg");
+    audio().playEffect("sounds_android/click.ogg");
+    audio().preloadBackgroundMusic("sounds_android/music.mp3");
+    audio().playEffect("sounds_android/gone.ogg");
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {full("sounds_android/click.ogg"), "OggS and so on"},
+        {full("sounds_android/click.ogg"), "(none)"},
+        {full("sounds_android/music.mp3"), "x"},
+        {"", "(none)"},
+    };
+    ASSERT_EQ(handed.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(handed[i].path, want[i].first) << "call " << i;
+        EXPECT_EQ(handed[i].bytes, want[i].second) << "call " << i;
+    }
+}
+
 TEST_F(AudioEngineTest, AMissingSoundIsReportedOnceHoweverOftenItIsPlayed) {
     for (int i = 0; i < 3; ++i) audio().playEffect("sounds_android/gone.ogg");
     audio().preloadBackgroundMusic("sounds_android/gone.ogg");

@@ -1,13 +1,17 @@
 // The SDL_mixer backend on SDL's silent device: WAV, OGG and MP3 decode to their real length,
-// broken and missing files are reported once and stay silent, and every call is safe.
+// broken and missing files are reported once and stay silent, every call is safe, and pausing
+// the output stops the mixer's own device and no other.
 #include "engine/audio/MixerAudioBackend.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 
 #include "engine/base/Log.h"
 
@@ -52,6 +56,30 @@ TEST_F(MixerAudioBackendTest, DecodesEffectsOfEachFormatToTheirLength) {
         backend->preloadEffect({path, path});
         EXPECT_NEAR(backend->getEffectSeconds(path), 0.5, 0.1);
         backend->playEffect({path, path}, false, 1, -0.5f, 0.7f);
+    }
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+// An effect handed over with its file's bytes decodes from them: the path below names no file.
+TEST_F(MixerAudioBackendTest, AnEffectHandedOverWithItsBytesDecodesFromThemAlone) {
+    for (const char* name : {"tone.wav", "tone.ogg", "tone.mp3"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(kFixtures + "/" + name, std::ios::binary);
+        auto bytes =
+            std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes->size(), 100u);
+        const std::string nowhere = "/nonexistent/folder/" + std::string(name);
+        backend->preloadEffect({name, nowhere, bytes});
+        EXPECT_NEAR(backend->getEffectSeconds(nowhere), 0.5, 0.1);
+        EXPECT_NEAR(
+            backend->getEffectSeconds(nowhere),
+            [&] {
+                const std::string path = kFixtures + "/" + name;
+                backend->preloadEffect({path, path});
+                return backend->getEffectSeconds(path);
+            }(),
+            1e-9)
+            << "the same samples as decoding the file";
     }
     EXPECT_TRUE(logLines.empty()) << logLines.front();
 }
@@ -109,5 +137,43 @@ TEST_F(MixerAudioBackendTest, OutOfRangeVolumesPanAndGainAreHarmless) {
 }
 
 TEST_F(MixerAudioBackendTest, OpensTheSilentDeviceWhenAskedFor) { EXPECT_EQ(backend->getDriver(), "dummy"); }
+
+TEST_F(MixerAudioBackendTest, PausingTheOutputStopsTheMixersOwnDeviceAndNoOther) {
+    // Another device of the process, open before the mixer's (the silent driver allows one
+    // output, so it is a capture device): a pause that went by the devices SDL reports as
+    // playing rather than the mixer's own id would stop it too.
+    backend.reset();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+    SDL_AudioSpec want{};
+    want.freq = 22050;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    const SDL_AudioDeviceID other = SDL_OpenAudioDevice(nullptr, 1, &want, nullptr, 0);
+    ASSERT_NE(other, 0u) << SDL_GetError();
+    SDL_PauseAudioDevice(other, 0);
+    backend = std::make_unique<engine::MixerAudioBackend>();
+    ASSERT_TRUE(backend->isOpen());
+    const SDL_AudioDeviceID mixer = backend->getOutputDevice();
+    ASSERT_NE(mixer, 0u);
+    ASSERT_NE(mixer, other);
+    ASSERT_EQ(SDL_GetAudioDeviceStatus(mixer), SDL_AUDIO_PLAYING);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first pause" : "second pause");
+        backend->setOutputPaused(true);
+        backend->setOutputPaused(true);  // a second minimise event changes nothing
+        EXPECT_TRUE(backend->isOutputPaused());
+        EXPECT_EQ(SDL_GetAudioDeviceStatus(mixer), SDL_AUDIO_PAUSED);
+        EXPECT_EQ(SDL_GetAudioDeviceStatus(other), SDL_AUDIO_PLAYING);
+        backend->setOutputPaused(false);
+        EXPECT_FALSE(backend->isOutputPaused());
+        EXPECT_EQ(SDL_GetAudioDeviceStatus(mixer), SDL_AUDIO_PLAYING);
+        EXPECT_EQ(SDL_GetAudioDeviceStatus(other), SDL_AUDIO_PLAYING);
+    }
+    backend.reset();
+    SDL_CloseAudioDevice(other);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
 
 }  // namespace
