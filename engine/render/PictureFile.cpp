@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/base/ByteOrder.h"
+
 namespace engine {
 
 namespace {
 
 std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    return static_cast<std::uint32_t>(readBigEndian(bytes, at, 4));
 }
 
 std::uint32_t bigEndian16(const std::string& bytes, std::size_t at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-    return (std::uint32_t{p[0]} << 8) | p[1];
+    return static_cast<std::uint32_t>(readBigEndian(bytes, at, 2));
 }
 
 // The largest side either decoder takes; a header claiming more is left to the decoder to refuse.
