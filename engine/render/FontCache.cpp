@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -259,6 +260,11 @@ bool isChinese(char32_t cp) {
 
 std::vector<char32_t> chineseIn(const std::string& utf8) {
     std::vector<char32_t> out;
+    // Every Chinese character is three or four bytes in UTF-8 and starts with 0xE2 or above: a
+    // text without such a byte (a number, most Latin texts) needs no decoding.
+    if (std::none_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE2; })) {
+        return out;
+    }
     for (char32_t cp : utf8ToCodePoints(utf8)) {
         if (isChinese(cp)) out.push_back(cp);
     }
@@ -337,21 +343,6 @@ int pixelSize(float fontSize) {
     return static_cast<int>(std::lround(std::min(fontSize, 2048.0f)));
 }
 
-std::vector<std::string> splitLines(const std::string& utf8) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (true) {
-        const auto nl = utf8.find('\n', start);
-        if (nl == std::string::npos) {
-            lines.push_back(utf8.substr(start));
-            break;
-        }
-        lines.push_back(utf8.substr(start, nl - start));
-        start = nl + 1;
-    }
-    return lines;
-}
-
 // One key for a text in a font at a pixel size; names and texts may hold any byte but NUL.
 std::string textKey(const std::string& utf8, const std::string& fontName, int size) {
     std::string key = fontName;
@@ -392,28 +383,23 @@ Glyph& glyphOf(Face& face, unsigned index) {
     return glyph;
 }
 
-// One line shaped: its glyphs placed from the line's own top left, and its width.
-struct Line {
-    std::vector<PlacedGlyph> glyphs;
-    int width = 0;
-};
-
-// The line's glyphs from the pen positions HarfBuzz gives (26.6 fixed point, left to right,
-// no script: the way SDL_ttf shapes), each at the whole pixel left of its pen plus its bearing.
-// The line's box spans the pen's start and end and every glyph's ink; when ink lies left of the
+// One line shaped, its glyphs appended to `out` placed from the line's own top left; answers the
+// line's width. The pen positions are HarfBuzz's (26.6 fixed point, left to right, no script:
+// the way SDL_ttf shapes), each glyph at the whole pixel left of its pen plus its bearing. The
+// line's box spans the pen's start and end and every glyph's ink; when ink lies left of the
 // pen's start or above the ascent, the whole line moves right or down to keep it.
-Line shapeLine(Face& face, const std::string& text, int ascent) {
-    Line line;
-    if (text.empty()) return line;
+int shapeLine(Face& face, std::string_view text, int ascent, std::vector<PlacedGlyph>& out) {
+    if (text.empty()) return 0;
     hb_buffer_t* buffer = state().shaping;
     hb_buffer_clear_contents(buffer);
     hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, HB_SCRIPT_UNKNOWN);
-    hb_buffer_add_utf8(buffer, text.c_str(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
     hb_shape(face.shaper, buffer, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    const std::size_t first = out.size();
     long pen = 0;
     int minX = 0, maxX = 0, minY = 0;
     for (unsigned i = 0; i < count; ++i) {
@@ -424,16 +410,15 @@ Line shapeLine(Face& face, const std::string& text, int ascent) {
         minX = std::min(minX, placed.x);
         maxX = std::max(maxX, placed.x + glyph.width);
         minY = std::min(minY, placed.y);
-        if (glyph.width > 0 && glyph.rows > 0) line.glyphs.push_back(placed);
+        if (glyph.width > 0 && glyph.rows > 0) out.push_back(placed);
         pen += positions[i].x_advance;
     }
     maxX = std::max(maxX, static_cast<int>(pen >> 6));
-    for (PlacedGlyph& g : line.glyphs) {
-        g.x -= minX;
-        g.y -= minY;
+    for (std::size_t i = first; i < out.size(); ++i) {
+        out[i].x -= minX;
+        out[i].y -= minY;
     }
-    line.width = maxX - minX;
-    return line;
+    return maxX - minX;
 }
 
 TextLayout layOut(const std::string& utf8, const std::string& fontName, int size) {
@@ -452,23 +437,28 @@ TextLayout layOut(const std::string& utf8, const std::string& fontName, int size
     if (!s.shaping) s.shaping = hb_buffer_create();
     const int ascent = TTF_FontAscent(face->ttf);
     const int lineSkip = std::max(TTF_FontLineSkip(face->ttf), 1);
-    const std::vector<std::string> texts = splitLines(utf8);
-    std::vector<Line> lines;
+    // Lines ('\n' apart): where each one's glyphs start in the layout, and its width.
+    std::vector<std::pair<std::size_t, int>> lines;
     int width = 0;
-    for (const std::string& text : texts) {
-        lines.push_back(shapeLine(*face, text, ascent));
-        width = std::max(width, lines.back().width);
+    const std::string_view text(utf8);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::size_t first = layout.glyphs.size();
+        lines.emplace_back(first, shapeLine(*face, text.substr(start, end - start), ascent, layout.glyphs));
+        width = std::max(width, lines.back().second);
+        if (end == text.size()) break;
+        start = end + 1;
     }
     const int height = lineSkip * static_cast<int>(lines.size() - 1) + std::max(TTF_FontHeight(face->ttf), 1);
     layout.size = Size(static_cast<float>(width), static_cast<float>(height));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // Each line centred in the block: a text node is placed by its centre, and a question
         // broken over two lines reads as one centred paragraph.
-        const int left = std::max(0, (width - lines[i].width) / 2), top = static_cast<int>(i) * lineSkip;
-        for (PlacedGlyph g : lines[i].glyphs) {
-            g.x += left;
-            g.y += top;
-            layout.glyphs.push_back(g);
+        const int left = std::max(0, (width - lines[i].second) / 2), top = static_cast<int>(i) * lineSkip;
+        const std::size_t last = i + 1 < lines.size() ? lines[i + 1].first : layout.glyphs.size();
+        for (std::size_t g = lines[i].first; g < last; ++g) {
+            layout.glyphs[g].x += left;
+            layout.glyphs[g].y += top;
         }
     }
     return layout;
