@@ -1,6 +1,9 @@
 // The bot's two strategies over the piece catalogue's shapes.
 #include "tools/runner/MoveChooser.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/SquareCatalogue.h"
 
 namespace runner {
@@ -50,6 +53,9 @@ int popcount(Bits b) {
 
 struct Masks {
     Bits shape[SquareCatalogue::kTypeCount] = {};
+    // How many of the shape's cells lie in each row and column of its box.
+    int rowCells[SquareCatalogue::kTypeCount][10] = {};
+    int colCells[SquareCatalogue::kTypeCount][10] = {};
     Bits cols[10] = {};
     Bits notCol0 = 0, notCol9 = 0;
 };
@@ -60,8 +66,10 @@ const Masks& masks() {
         for (int t = 0; t < SquareCatalogue::kTypeCount; ++t) {
             const SquareShape& shape = SquareCatalogue::shape(t);
             for (int i = 0; i < shape.cellCount; ++i) {
-                out.shape[t] |= bit(shape.cells[static_cast<std::size_t>(i)].row * 10 +
-                                    shape.cells[static_cast<std::size_t>(i)].col);
+                const SquareCell& cell = shape.cells[static_cast<std::size_t>(i)];
+                out.shape[t] |= bit(cell.row * 10 + cell.col);
+                ++out.rowCells[t][cell.row];
+                ++out.colCells[t][cell.col];
             }
         }
         for (int c = 0; c < 10; ++c) out.cols[c] = colMask(c);
@@ -85,9 +93,18 @@ std::optional<Move> MoveChooser::choose(const BoardModel& board, const std::vect
     const Masks& m = masks();
     const BoardModel::Codes& codes = board.contentArray();
     Bits filled = 0, occupied = 0;
+    // A row or column is completed by a piece that brings exactly the cells it lacks: the
+    // piece covers only empty cells, so a line holding a barrier can never come to that count.
+    int rowLacks[10], colLacks[10];
+    std::fill(std::begin(rowLacks), std::end(rowLacks), 10);
+    std::fill(std::begin(colLacks), std::end(colLacks), 10);
     for (int p = 0; p < 100; ++p) {
         if (codes[static_cast<std::size_t>(p)] != 0) occupied |= bit(p);
-        if (codes[static_cast<std::size_t>(p)] == 1) filled |= bit(p);
+        if (codes[static_cast<std::size_t>(p)] == 1) {
+            filled |= bit(p);
+            --rowLacks[p / 10];
+            --colLacks[p % 10];
+        }
     }
     const Bits barriers = occupied & ~filled;
 
@@ -110,24 +127,22 @@ std::optional<Move> MoveChooser::choose(const BoardModel& board, const std::vect
                     candidates_.push_back(move);
                     continue;
                 }
-                const Bits after = filled | piece;
+                // Only the rows and columns of the piece's box can have been completed by it.
                 Bits cleared = 0;
                 int lines = 0;
-                // Only the rows and columns of the piece's box can have been completed by it.
-                for (int r = row; r < row + shape.boxRows; ++r) {
-                    if ((after & rowMask(r)) == rowMask(r)) {
-                        cleared |= rowMask(r);
-                        ++lines;
-                    }
+                for (int k = 0; k < shape.boxRows; ++k) {
+                    if (m.rowCells[type][k] != rowLacks[row + k]) continue;
+                    cleared |= rowMask(row + k);
+                    ++lines;
                 }
-                for (int c = col; c < col + shape.boxCols; ++c) {
-                    if ((after & m.cols[c]) == m.cols[c]) {
-                        cleared |= m.cols[c];
-                        ++lines;
-                    }
+                for (int k = 0; k < shape.boxCols; ++k) {
+                    if (m.colCells[type][k] != colLacks[col + k]) continue;
+                    cleared |= m.cols[col + k];
+                    ++lines;
                 }
                 // A move clearing fewer lines than the best so far loses whatever its holes.
                 if (lines < bestLines) continue;
+                const Bits after = filled | piece;
                 const int holes = isolated(kAll & ~((after & ~cleared) | barriers), m);
                 if (lines > bestLines || holes < bestHoles) {
                     candidates_.clear();
