@@ -40,6 +40,8 @@ ContentView* ContentView::create(engine::NodePool<Cell>* cells) {
 
 bool ContentView::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), kBoardSize, kBoardSize)) return false;
+    static std::uint64_t boardsMade = 0;
+    serial_ = ++boardsMade;
     for (int row = 0; row < kSize; ++row) {
         for (int col = 0; col < kSize; ++col) {
             Cell* cell = Cell::create(cellPool_);

@@ -29,6 +29,9 @@ public:
     // pictures in step; writing the model directly is for setting up a board.
     const BoardModel& model() const { return model_; }
     BoardModel& model() { return model_; }
+    // A number no other board of this process had: a board made where a gone one lay in
+    // memory is still another board.
+    std::uint64_t serial() const { return serial_; }
 
     // Gives the hundred cells back to the pool the board was made with, for the next board;
     // the board shows nothing afterwards and is about to go. Nothing happens without a pool.
@@ -114,5 +117,6 @@ private:
     void sweepStep(const std::vector<int>& lines, std::int32_t& back, std::int32_t& ahead, bool rows);
 
     BoardModel model_;
+    std::uint64_t serial_ = 0;
     engine::NodePool<Cell>* cellPool_ = nullptr;  // not owned; outlives the board
 };

@@ -166,8 +166,8 @@ int MonkeyRunner::run() {
     session_.keepNoRecords();
     if (!session_.launched()) session_.launch();
     session_.host().step();
-    const void* lastPlay = nullptr;
-    const void* lastBoard = nullptr;
+    // By serial, not by address: a new board can be made where the last one lay.
+    std::uint64_t lastBoard = 0;
     for (long i = 1; i <= options_.events; ++i) {
         if (session_.ended()) {
             session_.launch();
@@ -177,14 +177,10 @@ int MonkeyRunner::run() {
         const std::string what = event();
         ++counts_.events;
         if (options_.trace) out_ << i << " " << what << "\n";
-        if (GameViewScene* play = session_.playLayer()) {
-            if (play != lastPlay || play->contentView != lastBoard) ++counts_.games;
-            lastPlay = play;
-            lastBoard = play->contentView;
-        } else {
-            lastPlay = nullptr;
-            lastBoard = nullptr;
-        }
+        const GameViewScene* play = session_.playLayer();
+        const std::uint64_t board = play && play->contentView ? play->contentView->serial() : 0;
+        if (board != 0 && board != lastBoard) ++counts_.games;
+        lastBoard = board;
         const std::string broken = checker_.check(session_);
         if (!broken.empty()) {
             failure_ = broken;

@@ -1,9 +1,12 @@
 // A new board: its cells and their places, the content codes, the sums and the two resets.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <numeric>
+#include <vector>
 
 #include "CoreFixture.h"
+#include "engine/base/Ref.h"
 
 using Board = CoreTest;
 
@@ -161,4 +164,19 @@ TEST_F(Board, APlacedPiecesCellsGoToTheNextDealAtTheirPieceSize) {
         EXPECT_EQ(cell->clipImage->getFileName(), SquareCatalogue::shape(type).colorImage);
         EXPECT_EQ(cell->effectImage, nullptr);
     }
+}
+
+TEST_F(Board, EveryBoardHasASerialNoEarlierBoardHadEvenWhereItTakesTheGoneOnesPlace) {
+    std::vector<std::uint64_t> serials;
+    for (int i = 0; i < 4; ++i) {
+        {
+            engine::RefPtr<ContentView> board(ContentView::create());
+            ASSERT_NE(board, nullptr);
+            serials.push_back(board->serial());
+        }
+        // The board is gone before the next is made, so memory may hand out the same place.
+        engine::AutoreleasePool::current().clear();
+    }
+    for (std::size_t i = 1; i < serials.size(); ++i) EXPECT_GT(serials[i], serials[i - 1]);
+    EXPECT_NE(serials.front(), 0u);
 }
