@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -553,6 +552,10 @@ void FontCache::clear() {
     s.layouts.clear();
     s.atlas.clear();
     closeFaces();
+    if (s.shaping) hb_buffer_destroy(s.shaping);
+    s.shaping = nullptr;
+    if (s.freetype) FT_Done_FreeType(s.freetype);
+    s.freetype = nullptr;
     s.resolved.clear();
     s.aliasTables.clear();
     s.reported.clear();

@@ -53,7 +53,7 @@ private:
         SDL_Texture* texture = nullptr;
         AtlasPacker packer;
         int live = 0;           // pictures on the page still in use
-        bool inMemory = false;  // texts and other pictures made in memory churn; files stay
+        bool inMemory = false;  // pictures made in memory may churn; files stay
         AtlasSpot white;        // a patch of opaque white for solid quads
     };
     // Where a picture lives on the graphics side: its texture and the part of it (in 0..1).
