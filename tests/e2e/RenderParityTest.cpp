@@ -314,6 +314,54 @@ TEST_F(RenderParity, APictureTheCardHoldsGivesBackItsPixelsAndStillDrawsTheSameE
     EXPECT_LT(compare(before, onCard).meanPerChannel, 2.0);
 }
 
+// A glyph page goes to the card in pieces as texts bring new glyphs (at full size the changed
+// area, at a reduced size the whole page again): after a count-up has brought its digits over
+// many frames, the card shows what a renderer that got the finished page at once shows.
+TEST_F(RenderParity, AGlyphPageSentInPiecesShowsWhatItShowsSentWhole) {
+    ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
+    engine::FontCache& fonts = engine::FontCache::getInstance();
+    const engine::Size design(kWidth, kHeight);
+    for (const int width : {kWidth, kWidth / 2}) {
+        SCOPED_TRACE(width);
+        fonts.clear();  // each size starts from an empty page
+        auto pieces = engine::Renderer::createOffscreenOnGpu(width, width * kHeight / kWidth);
+        ASSERT_TRUE(pieces);
+        engine::DrawList list;
+        for (int score = 0; score <= 1500; score += 37) {
+            list.clear();
+            int line = 0;
+            for (const std::string& text : {std::to_string(score), "Best " + std::to_string(score * 3)}) {
+                for (const engine::GlyphQuad& g : fonts.glyphQuads(text, "", 48)) {
+                    engine::Quad q;
+                    const float x = 30, y = 600.0f - 80.0f * static_cast<float>(line);
+                    q.corners[0] = {x + g.box.getMinX(), y + g.box.getMinY()};
+                    q.corners[1] = {x + g.box.getMaxX(), y + g.box.getMinY()};
+                    q.corners[2] = {x + g.box.getMaxX(), y + g.box.getMaxY()};
+                    q.corners[3] = {x + g.box.getMinX(), y + g.box.getMaxY()};
+                    q.texture = g.page;
+                    q.u0 = g.u0, q.v0 = g.v0, q.u1 = g.u1, q.v1 = g.v1;
+                    q.color = engine::Color4B::WHITE;
+                    list.add(q);
+                }
+                ++line;
+            }
+            pieces->setDesignViewport(design);
+            pieces->render(list, engine::Color4B::BLACK);
+        }
+        auto whole = engine::Renderer::createOffscreenOnGpu(width, width * kHeight / kWidth);
+        ASSERT_TRUE(whole);
+        whole->setDesignViewport(design);
+        whole->render(list, engine::Color4B::BLACK);
+        std::vector<std::uint8_t> expected, got;
+        int w = 0, h = 0;
+        ASSERT_TRUE(whole->readPixels(expected, w, h));
+        ASSERT_TRUE(pieces->readPixels(got, w, h));
+        const Difference d = compare(expected, got);
+        EXPECT_EQ(d.meanPerChannel, 0);
+    }
+    fonts.clear();
+}
+
 // A target wider than the design's shape: the design area in the middle, the bars beside it in
 // the colour of the background that covers the design area.
 TEST_F(RenderParity, TheGraphicsCardLetterboxesInTheBackgroundsColour) {

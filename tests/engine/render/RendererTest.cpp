@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "RenderTestSupport.h"
+#include "engine/render/GlyphAtlas.h"
 
 namespace {
 
@@ -190,6 +191,37 @@ TEST_P(RendererTest, ATextureFreedAndAnotherMadeInItsPlaceIsUploadedAfresh) {
     };
     EXPECT_EQ(drawOnce(255, 0), rendertest::kRed);
     EXPECT_EQ(drawOnce(0, 255), rendertest::kGreen);
+}
+
+TEST_P(RendererTest, APictureThatChangesInPlaceShowsWhatItTookAfterItWasFirstDrawn) {
+    renderer = make(20, 10);
+    ASSERT_TRUE(renderer);
+    engine::GlyphAtlas atlas(64);
+    const std::vector<std::uint8_t> ink(6 * 6, 255);
+    // The glyph's spot without its transparent frame, over a 10 x 10 square.
+    auto drawn = [](const engine::GlyphAtlas::Spot& spot, float x) {
+        const float page = 64;
+        engine::Quad q = rectQuad(x, 0, 10, 10, Color4B(255, 255, 255, 255), spot.page);
+        q.u0 = static_cast<float>(spot.texels.x + 1) / page;
+        q.v0 = static_cast<float>(spot.texels.y + 1) / page;
+        q.u1 = static_cast<float>(spot.texels.x + 7) / page;
+        q.v1 = static_cast<float>(spot.texels.y + 7) / page;
+        return q;
+    };
+    const engine::GlyphAtlas::Spot first = atlas.add(6, 6, ink.data(), 6);
+    engine::DrawList list;
+    list.add(drawn(first, 0));
+    renderer->render(list, Color4B(0, 0, 0, 255));
+    const engine::GlyphAtlas::Spot second = atlas.add(6, 6, ink.data(), 6);
+    ASSERT_EQ(second.page, first.page);
+    list.add(drawn(second, 10));
+    renderer->render(list, Color4B(0, 0, 0, 255));
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(rgba, w, h));
+    const Frame frame(std::move(rgba), w, h, engine::Size(20, 10));
+    EXPECT_EQ(frame.at(5, 5), rendertest::kWhite);
+    EXPECT_EQ(frame.at(15, 5), rendertest::kWhite);  // the page's new glyph, not its old texels
 }
 
 TEST_P(RendererTest, SavesWhatItDrewAsAPngWithAlpha) {
