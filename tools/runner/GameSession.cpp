@@ -237,9 +237,8 @@ bool GameSession::setJavaFault(const std::string& method, const std::string& fau
 std::string GameSession::storeFilePath() const { return folder_ + engine::UserDefault::kFileName; }
 
 bool GameSession::press(const std::string& name) {
-    SceneInspector inspector(runningScene());
-    engine::Node* node = inspector.topNamed(name, true);
-    if (!node) node = inspector.topWithCallback(name);
+    engine::Node* node = SceneInspector::topVisibleNamed(runningScene(), name);
+    if (!node) node = SceneInspector::topVisibleWithCallback(runningScene(), name);
     if (!node) return false;
     host_->tap(SceneInspector::centreInWorld(node));
     return true;

@@ -35,22 +35,39 @@ void SceneInspector::walk(engine::Node* node, bool visible) {
     for (; it != ordered.end(); ++it) walk(*it, shown);
 }
 
-engine::Node* SceneInspector::topNamed(const std::string& name, bool visibleOnly) const {
-    engine::Node* hidden = nullptr;
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        if (it->node->getName() != name) continue;
-        if (it->visible) return it->node;
-        if (!hidden) hidden = it->node;
-    }
-    return visibleOnly ? nullptr : hidden;
-}
+namespace {
 
-engine::Node* SceneInspector::topWithCallback(const std::string& callbackName) const {
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        const auto* widget = dynamic_cast<const engine::Widget*>(it->node);
-        if (it->visible && widget && widget->getCallbackName() == callbackName) return it->node;
+// The frontmost node under `node` (itself included) that `matches`, where the node and all its
+// ancestors are visible: the draw order walked backwards, a node's children of z-order 0 and
+// up, then the node, then its children below 0.
+template <class Matches>
+engine::Node* frontmostVisible(engine::Node* node, const Matches& matches) {
+    if (!node->isVisible()) return nullptr;  // nothing under a hidden node shows
+    const std::vector<engine::Node*> ordered = node->getChildrenInDrawOrder();
+    auto it = ordered.rbegin();
+    for (; it != ordered.rend() && (*it)->getLocalZOrder() >= 0; ++it) {
+        if (engine::Node* found = frontmostVisible(*it, matches)) return found;
+    }
+    if (matches(*node)) return node;
+    for (; it != ordered.rend(); ++it) {
+        if (engine::Node* found = frontmostVisible(*it, matches)) return found;
     }
     return nullptr;
+}
+
+}  // namespace
+
+engine::Node* SceneInspector::topVisibleNamed(engine::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    return frontmostVisible(root, [&name](const engine::Node& node) { return node.getName() == name; });
+}
+
+engine::Node* SceneInspector::topVisibleWithCallback(engine::Node* root, const std::string& callbackName) {
+    if (!root) return nullptr;
+    return frontmostVisible(root, [&callbackName](const engine::Node& node) {
+        const auto* widget = dynamic_cast<const engine::Widget*>(&node);
+        return widget && widget->getCallbackName() == callbackName;
+    });
 }
 
 std::vector<engine::Node*> SceneInspector::touchableWidgets() const {

@@ -30,12 +30,12 @@ public:
 
     const std::vector<Entry>& entries() const { return entries_; }
 
-    // The node of that name drawn on top: among the visible ones when any is visible, else
-    // (unless visibleOnly) among the hidden ones. Null when none has the name.
-    engine::Node* topNamed(const std::string& name, bool visibleOnly) const;
+    // The visible node of that name drawn on top under `root`, or null. Searched front to back,
+    // leaving out hidden subtrees, so finding a button does not walk the whole tree.
+    static engine::Node* topVisibleNamed(engine::Node* root, const std::string& name);
     // The visible widget drawn on top whose layout callback name is `callbackName` (a control
     // the code made without a node name is still found by what it does), or null.
-    engine::Node* topWithCallback(const std::string& callbackName) const;
+    static engine::Node* topVisibleWithCallback(engine::Node* root, const std::string& callbackName);
     // Every visible button and check box that takes touches now, back to front.
     std::vector<engine::Node*> touchableWidgets() const;
 
