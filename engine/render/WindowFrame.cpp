@@ -62,6 +62,30 @@ Mean edgeMean(const Texture& t, const Quad& q) {
     return m;
 }
 
+// The edge mean of the picture last asked about: the background stays the same for many frames,
+// and a picture the card holds has given back its pixels, which would decode again each frame.
+// A picture never changes under its id (ids are never reused) unless it changes in place, which
+// its revision tells.
+struct EdgeMemo {
+    std::uint64_t id = 0;
+    std::uint64_t revision = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    Mean mean;
+};
+
+Mean rememberedEdgeMean(const Texture& t, const Quad& q) {
+    static EdgeMemo memo;
+    if (memo.id == t.getId() && memo.revision == t.getRevision() && memo.u0 == q.u0 && memo.v0 == q.v0 &&
+        memo.u1 == q.u1 && memo.v1 == q.v1) {
+        return memo.mean;
+    }
+    // Left as it was found: pixels decoded only for this go again.
+    const bool held = t.holdsPixels();
+    memo = EdgeMemo{t.getId(), t.getRevision(), q.u0, q.v0, q.u1, q.v1, edgeMean(t, q)};
+    if (!held) t.releasePixels();
+    return memo.mean;
+}
+
 std::uint8_t tinted(std::uint64_t sum, std::uint64_t n, std::uint8_t tint) {
     return static_cast<std::uint8_t>((sum * tint / 255 + n / 2) / n);
 }
@@ -83,7 +107,7 @@ Color4B letterboxColour(const DrawList& list, const Size& design, const Color4B&
         if (q.color.a != 255 || !coversDesign(q, design)) continue;
         if (!q.texture) return Color4B(q.color.r, q.color.g, q.color.b, 255);
         if (q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0) continue;
-        const Mean m = edgeMean(*q.texture, q);
+        const Mean m = rememberedEdgeMean(*q.texture, q);
         // A see-through picture is no background; whatever is under it shows through.
         if (m.a < m.n * 250) continue;
         return Color4B(tinted(m.r, m.n, q.color.r), tinted(m.g, m.n, q.color.g), tinted(m.b, m.n, q.color.b), 255);

@@ -66,6 +66,47 @@ TEST(WindowFrame, APicturesBarColourIsTheMeanOfItsEdgesTintedAsDrawn) {
     engine::AutoreleasePool::current().clear();
 }
 
+class WindowFrameFileTest : public rendertest::RenderFixture {};
+
+// A background the card holds has given its pixels back: the bars take its colour without
+// keeping them decoded (a window would otherwise hold every background it showed, or decode one
+// each frame), and a different part of the same picture or a different tint still tells its own.
+TEST_F(WindowFrameFileTest, TheBarsOfAPictureFromAFileLeaveItWithoutItsPixels) {
+    // Red left half, blue right half.
+    writePicture("halves.png", 4, 4, [](int x, int) {
+        return x < 2 ? rendertest::Pixel{255, 0, 0, 255} : rendertest::Pixel{0, 0, 255, 255};
+    });
+    engine::RefPtr<engine::Texture> picture(engine::Texture::createWithFile(folder + "/halves.png"));
+    ASSERT_TRUE(picture);
+    struct Case {
+        const char* what;
+        float u1;
+        Color4B tint, want;
+    };
+    const Case cases[] = {
+        // The edges of all of it: as many red texels as blue ones.
+        {"all of it", 1.0f, Color4B(255, 255, 255, 255), Color4B(128, 0, 128, 255)},
+        {"all of it again", 1.0f, Color4B(255, 255, 255, 255), Color4B(128, 0, 128, 255)},
+        {"tinted", 1.0f, Color4B(255, 255, 0, 255), Color4B(128, 0, 0, 255)},
+        {"its left half", 0.45f, Color4B(255, 255, 255, 255), Color4B(255, 0, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::DrawList list;
+        engine::Quad q = rectQuad(0, 0, 100, 200, c.tint, picture.get());
+        q.u1 = c.u1;
+        list.add(q);
+        EXPECT_EQ(engine::letterboxColour(list, Size(100, 200), Color4B::BLACK), c.want);
+        EXPECT_FALSE(picture->holdsPixels());
+    }
+    // A picture that holds its pixels (our rasteriser draws from them) keeps them.
+    picture->getPixels();
+    engine::DrawList list;
+    list.add(rectQuad(0, 0, 100, 200, Color4B(255, 255, 255, 255), picture.get()));
+    engine::letterboxColour(list, Size(100, 200), Color4B::BLACK);
+    EXPECT_TRUE(picture->holdsPixels());
+}
+
 TEST(WindowFrame, AFrameIsUnchangedOnlyWhenQuadsTexturesColoursAndSizesAllMatch) {
     engine::FrameMemo memo;
     engine::DrawList list;
