@@ -130,21 +130,35 @@ bool Texture::decodeBytes(const std::string& bytes, const std::string& path, int
         if (error) *error = IMG_GetError();
         return false;
     }
-    // RGBA32 is R,G,B,A in memory order whatever the machine's byte order.
+    width = loaded->w;
+    height = loaded->h;
+    if (width <= 0 || height <= 0) {
+        SDL_FreeSurface(loaded);
+        if (error) *error = "empty picture";
+        return false;
+    }
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    // RGBA32 is R,G,B,A in memory order whatever the machine's byte order. Plain pixels convert
+    // straight into ours (a big picture is then in memory twice at most, not three times);
+    // palettes and colour keys take SDL's surface conversion, which knows them.
+    const bool plain = loaded->format->palette == nullptr && !SDL_HasColorKey(loaded);
+    if (plain && SDL_LockSurface(loaded) == 0) {
+        const int converted = SDL_ConvertPixels(width, height, loaded->format->format, loaded->pixels, loaded->pitch,
+                                                SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4);
+        SDL_UnlockSurface(loaded);
+        SDL_FreeSurface(loaded);
+        if (converted != 0) {
+            if (error) *error = SDL_GetError();
+            return false;
+        }
+        return true;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
         if (error) *error = SDL_GetError();
         return false;
     }
-    width = rgba->w;
-    height = rgba->h;
-    if (width <= 0 || height <= 0) {
-        SDL_FreeSurface(rgba);
-        if (error) *error = "empty picture";
-        return false;
-    }
-    pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
     SDL_LockSurface(rgba);
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
     for (int y = 0; y < height; ++y) {
