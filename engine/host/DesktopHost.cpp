@@ -22,7 +22,6 @@
 #include "engine/host/SingleTouch.h"
 #include "engine/host/WindowPlacement.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/DrawList.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -288,7 +287,7 @@ Vec2 WindowRun::toDesign(int x, int y) const {
     SDL_GetWindowSize(window_, &points.w, &points.h);
     const WindowSize pixels{renderer_->pixelWidth(), renderer_->pixelHeight()};
     PixelRect content = renderer_->contentRect();
-    if (content.w <= 0 || content.h <= 0) content = fitDesignInto(director_->getVisibleSize(), pixels.w, pixels.h);
+    if (content.w <= 0 || content.h <= 0) content = fitDesignInto(director_->getVisibleSize(), pixels.w, pixels.h).area;
     return view_->frameToDesign(
         windowPointToFrame(Vec2(static_cast<float>(x), static_cast<float>(y)), points, pixels, content, frame_));
 }
@@ -513,13 +512,10 @@ void WindowRun::drawFrame(double now) {
 
 // Answers the exit status: 0 when the picture was saved.
 int WindowRun::saveScreenshot() {
-    // Drawn again here, read before presenting: a window's back buffer is undefined after it has
-    // been shown.
-    DrawList list;
-    if (Scene* scene = director_->getRunningScene()) scene->visit(list, AffineTransform::IDENTITY);
-    renderer_->setDesignViewport(director_->getVisibleSize());
+    // Drawn again whole here and read before presenting.
+    director_->setRenderer(renderer_.get());
     renderer_->invalidate();
-    renderer_->render(list, Color4B::BLACK);
+    director_->renderScene();
     const bool saved = renderer_->savePng(options_.screenshotPath);
     renderer_->present();
     if (saved) log("DesktopHost: saved %s", options_.screenshotPath.c_str());

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "engine/base/Log.h"
+#include "engine/render/DirtyRects.h"
 #include "engine/render/PngFile.h"
 
 namespace engine {
@@ -46,10 +47,12 @@ GpuRenderer::GpuRenderer(SDL_Renderer* renderer, SDL_Window* window, bool ownsWi
       targetHeight_(targetHeight) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
-        fullPageSize_ = std::min({fullPageSize_, info.max_texture_width, info.max_texture_height});
+        largestTexture_ = std::min(info.max_texture_width, info.max_texture_height);
+        fullPageSize_ = std::min(fullPageSize_, largestTexture_);
         largestAtlased_ = std::min(largestAtlased_, fullPageSize_ / 2);
         pageSize_ = fullPageSize_;
     }
+    drawsIntoTextures_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     if (targetWidth_ > 0 && targetHeight_ > 0) {
         target_ =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, targetWidth_, targetHeight_);
@@ -66,6 +69,7 @@ GpuRenderer::~GpuRenderer() {
         if (placement.page < 0 && placement.texture) SDL_DestroyTexture(placement.texture);
     }
     for (Page& page : pages_) SDL_DestroyTexture(page.texture);
+    if (frame_) SDL_DestroyTexture(frame_);
     if (target_) SDL_DestroyTexture(target_);
     SDL_DestroyRenderer(renderer_);
     if (ownsWindow_ && window_) SDL_DestroyWindow(window_);
@@ -91,12 +95,15 @@ int GpuRenderer::pixelHeight() const {
 
 void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
     const int outW = pixelWidth(), outH = pixelHeight();
-    drew_ = memo_.changed(list, design_, outW, outH, clearColor);
+    const FrameChange& change = memo_.compare(list, design_, outW, outH, clearColor);
+    drew_ = !change.none();
     if (!drew_) return;
     stats_ = FrameStats{};
     stats_.quads = static_cast<int>(list.quads().size());
-    content_ = fitDesignInto(design_, outW, outH);
-    const double scale = static_cast<double>(content_.w) / design_.width;
+    lastDrawn_ = nullptr;
+    fit_ = fitDesignInto(design_, outW, outH);
+    bool whole = change.whole;
+    const double scale = fit_.scaleX;
     const int level = scale <= 0.26 ? 2 : scale <= 0.51 ? 1 : 0;
     if (level != level_) {
         dropEverything();
@@ -104,29 +111,115 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
         // Pictures go up at half or a quarter of their size, so a page of half or a quarter the
         // side holds the same pictures (a software card keeps every page in main memory).
         pageSize_ = std::max(kSmallestPage, fullPageSize_ >> level_);
+        whole = true;
     }
-    setFiltering(std::abs(scale * static_cast<double>(1 << level_) - 1.0) > 0.01);
+    if (setFiltering(std::abs(scale * static_cast<double>(1 << level_) - 1.0) > 0.01)) whole = true;
 
+    DirtyRects dirty(fit_.area.w, fit_.area.h);
+    if (whole) {
+        dirty.addWholeFrame();
+    } else {
+        for (const Rect& box : change.areas) dirty.add(fit_.pixelsOf(box));
+    }
+    if (dirty.rects().empty()) {
+        // Only quads outside the design area changed: the picture is the one shown.
+        drew_ = false;
+        return;
+    }
     const Color4B bars = letterboxColour(list, design_, clearColor);
+    if (!dirty.wholeFrame() && frameTexture()) {
+        // Part of the frame: drawn into the kept frame, which is then copied out whole. A kept
+        // frame that does not hold the last frame is drawn whole first.
+        if (!frameKept_) dirty.addWholeFrame();
+        SDL_SetRenderTarget(renderer_, frame_);
+        for (const PixelRect& part : dirty.rects()) drawPart(list, clearColor, part, 0, 0);
+        SDL_SetRenderTarget(renderer_, target_);
+        fillBars(bars, outW, outH);
+        const SDL_Rect area{fit_.area.x, fit_.area.y, fit_.area.w, fit_.area.h};
+        SDL_RenderCopy(renderer_, frame_, nullptr, &area);
+        frameKept_ = true;
+    } else {
+        // All of it: straight into the output, which spares the copy (on a software card it
+        // costs as much as a full-screen layer).
+        fillBars(bars, outW, outH);
+        drawPart(list, clearColor, PixelRect{0, 0, fit_.area.w, fit_.area.h}, fit_.area.x, fit_.area.y);
+        frameKept_ = false;
+    }
+    stats_.pixelsDrawn = dirty.area();
+    // The buffers pictures went up through are as big as the biggest one (the background);
+    // nothing needs them until the next upload.
+    if (stats_.uploads > 0) {
+        std::vector<std::uint8_t>().swap(reduced_);
+        std::vector<std::uint8_t>().swap(scratch_);
+    }
+}
+
+SDL_Texture* GpuRenderer::frameTexture() {
+    const int w = fit_.area.w, h = fit_.area.h;
+    if (frameWidth_ == w && frameHeight_ == h) return frame_;
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    frameKept_ = false;
+    frameWidth_ = w;
+    frameHeight_ = h;
+    if (!drawsIntoTextures_ || w <= 0 || h <= 0 || w > largestTexture_ || h > largestTexture_) return nullptr;
+    // The layout of a window's own pixels: copied out the fastest.
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!frame_) {
+        log("renderer: no %dx%d frame texture, every frame is drawn whole: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    // Copied one pixel onto one, replacing what is there.
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    return frame_;
+}
+
+void GpuRenderer::fillBars(const Color4B& bars, int outW, int outH) {
+    const PixelRect& a = fit_.area;
+    const SDL_Rect sides[4] = {{0, 0, outW, a.y},
+                               {0, a.y + a.h, outW, outH - a.y - a.h},
+                               {0, a.y, a.x, a.h},
+                               {a.x + a.w, a.y, outW - a.x - a.w, a.h}};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect content{content_.x, content_.y, content_.w, content_.h};
-    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    SDL_RenderFillRect(renderer_, &content);
-    // Nothing the scene draws past its design area reaches the bars (our rasteriser's frame
-    // ends there too).
-    SDL_RenderSetClipRect(renderer_, &content);
+    for (const SDL_Rect& side : sides) {
+        if (side.w > 0 && side.h > 0) SDL_RenderFillRect(renderer_, &side);
+    }
+}
 
-    const float sx = static_cast<float>(content_.w) / design_.width;
-    const float sy = static_cast<float>(content_.h) / design_.height;
-    const float left = static_cast<float>(content_.x);
-    const float bottom = static_cast<float>(content_.y + content_.h);
+void GpuRenderer::drawPart(const DrawList& list, const Color4B& clearColor, const PixelRect& part, int originX,
+                           int originY) {
+    // Nothing the scene draws past the part reaches the pixels around it (nor, for the whole
+    // frame, the bars: our rasteriser's frame ends there too).
+    const SDL_Rect clip{originX + part.x, originY + part.y, part.w, part.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderFillRect(renderer_, &clip);
+    drawQuads(list, clip, static_cast<float>(originX), static_cast<float>(originY));
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void GpuRenderer::drawQuads(const DrawList& list, const SDL_Rect& clip, float left, float top) {
+    const float sx = fit_.scaleX, sy = fit_.scaleY;
+    const float bottom = top + static_cast<float>(fit_.area.h);
+    const float clipLeft = static_cast<float>(clip.x), clipRight = static_cast<float>(clip.x + clip.w);
+    const float clipTop = static_cast<float>(clip.y), clipBottom = static_cast<float>(clip.y + clip.h);
     batchTexture_ = nullptr;
     batchPage_ = -1;
-    SDL_Texture* lastDrawn = nullptr;
     for (const Quad& q : list.quads()) {
         if (q.color.a == 0) continue;
+        float xs[4], ys[4];
+        for (int k = 0; k < 4; ++k) {
+            xs[k] = left + q.corners[k].x * sx;
+            ys[k] = bottom - q.corners[k].y * sy;
+        }
+        // A quad wholly outside the part draws nothing there.
+        if (*std::max_element(xs, xs + 4) < clipLeft || *std::min_element(xs, xs + 4) > clipRight ||
+            *std::max_element(ys, ys + 4) < clipTop || *std::min_element(ys, ys + 4) > clipBottom) {
+            continue;
+        }
         Placement place;
         if (q.texture) {
             if (q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0) continue;
@@ -141,8 +234,8 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
         const bool replaces = place.opaque && q.color.a == 255;
         if (place.texture != batchTexture_ || replaces != batchReplaces_) {
             flush();
-            if (lastDrawn && place.texture != lastDrawn) ++stats_.textureSwitches;
-            lastDrawn = place.texture;
+            if (lastDrawn_ && place.texture != lastDrawn_) ++stats_.textureSwitches;
+            lastDrawn_ = place.texture;
             batchTexture_ = place.texture;
             batchPage_ = place.page;
             batchReplaces_ = replaces;
@@ -153,19 +246,12 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
         const float vs[4] = {q.v1, q.v1, q.v0, q.v0};
         const int base = static_cast<int>(vertices_.size());
         for (int k = 0; k < 4; ++k) {
-            vertices_.push_back(Vertex{left + q.corners[k].x * sx, bottom - q.corners[k].y * sy, r, g, b, a,
-                                       place.u + us[k] * place.du, place.v + vs[k] * place.dv});
+            vertices_.push_back(
+                Vertex{xs[k], ys[k], r, g, b, a, place.u + us[k] * place.du, place.v + vs[k] * place.dv});
         }
         for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
     }
     flush();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    // The buffers pictures went up through are as big as the biggest one (the background);
-    // nothing needs them until the next upload.
-    if (stats_.uploads > 0) {
-        std::vector<std::uint8_t>().swap(reduced_);
-        std::vector<std::uint8_t>().swap(scratch_);
-    }
 }
 
 void GpuRenderer::flush() {
@@ -185,8 +271,8 @@ void GpuRenderer::present() {
 }
 
 bool GpuRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-    width = content_.w;
-    height = content_.h;
+    width = fit_.area.w;
+    height = fit_.area.h;
     if (width <= 0 || height <= 0) {
         width = height = 0;
         rgba.clear();
@@ -194,12 +280,14 @@ bool GpuRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& h
         return false;
     }
     rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-    const SDL_Rect area{content_.x, content_.y, width, height};
-    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
-        log("renderer: cannot read pixels: %s", SDL_GetError());
-        return false;
-    }
-    return true;
+    // A kept frame holds the design area; a frame drawn whole is read from the output (before
+    // it is presented).
+    const SDL_Rect area{frameKept_ ? 0 : fit_.area.x, frameKept_ ? 0 : fit_.area.y, width, height};
+    if (frameKept_) SDL_SetRenderTarget(renderer_, frame_);
+    const bool read = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+    if (frameKept_) SDL_SetRenderTarget(renderer_, target_);
+    if (!read) log("renderer: cannot read pixels: %s", SDL_GetError());
+    return read;
 }
 
 bool GpuRenderer::savePng(const std::string& path) {
@@ -324,14 +412,15 @@ std::pair<int, int> GpuRenderer::prepare(const Texture& texture) {
     return {rw, rh};
 }
 
-void GpuRenderer::setFiltering(bool linear) {
-    if (linear == linear_) return;
+bool GpuRenderer::setFiltering(bool linear) {
+    if (linear == linear_) return false;
     linear_ = linear;
     const SDL_ScaleMode mode = linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     for (Page& page : pages_) SDL_SetTextureScaleMode(page.texture, mode);
     for (auto& [id, placement] : placements_) {
         if (placement.page < 0 && placement.texture) SDL_SetTextureScaleMode(placement.texture, mode);
     }
+    return true;
 }
 
 void GpuRenderer::dropEverything() {

@@ -4,8 +4,12 @@
 // latter sending only their changed area again, solid quads from a white patch on each page, and
 // quads sent in one geometry call per run that shares a texture. Filtering is linear, so a
 // picture drawn scaled stays smooth. The design area is fitted into the target with its shape
-// kept and the rest letterboxed; a frame that looks the same as the last one is neither drawn
-// nor presented. It draws into a window, or into a target texture of its own (off screen, for
+// kept and the rest letterboxed. A frame that changed only in parts is drawn in a texture that
+// keeps the design area's pixels from frame to frame: only the parts where quads differ from the
+// last frame are drawn again (each under a clip, from the clear colour up through every quad
+// there), then the kept frame is copied out and shown. A frame that changed all over is drawn
+// straight into the output; a frame that looks the same as the last one is neither drawn nor
+// presented. It draws into a window, or into a target texture of its own (off screen, for
 // comparisons with the software rasteriser and benchmarks).
 #pragma once
 
@@ -19,6 +23,7 @@
 #include "engine/render/UploadHolder.h"
 #include "engine/render/WindowFrame.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
@@ -39,7 +44,7 @@ public:
     bool savePng(const std::string& path) override;
     int pixelWidth() const override;
     int pixelHeight() const override;
-    PixelRect contentRect() const override { return content_; }
+    PixelRect contentRect() const override { return fit_.area; }
     bool drewLastFrame() const override { return drew_; }
     void invalidate() override { memo_.forget(); }
     FrameStats lastFrameStats() const override { return stats_; }
@@ -78,6 +83,14 @@ private:
     void dropEverything();
     Placement whitePatch(int page) const;
     void flush();
+    // The kept frame at the design area's size, made when a frame is first drawn in parts (a new
+    // one holds nothing yet); null when there can be none.
+    SDL_Texture* frameTexture();
+    void fillBars(const Color4B& bars, int outW, int outH);
+    // Draws one part of the design area (its pixels, origin the area's top left) from the clear
+    // colour up; the area's top left is at originX, originY of what is drawn into.
+    void drawPart(const DrawList& list, const Color4B& clearColor, const PixelRect& part, int originX, int originY);
+    void drawQuads(const DrawList& list, const SDL_Rect& clip, float left, float top);
 
     // Laid out as SDL's vertex (checked where it is handed over).
     struct Vertex {
@@ -91,11 +104,17 @@ private:
     bool ownsWindow_;
     int targetWidth_, targetHeight_;
     SDL_Texture* target_ = nullptr;
+    // The design area's pixels, kept for the next frame when frames are drawn in parts.
+    SDL_Texture* frame_ = nullptr;
+    bool frameKept_ = false;  // frame_ holds the last frame
+    int frameWidth_ = -1, frameHeight_ = -1;
+    bool drawsIntoTextures_ = false;
+    int largestTexture_ = 16384;
     int fullPageSize_ = 2048;  // a page's side at full size (level 0)
     int pageSize_ = 2048;      // a page's side at the current level
     int largestAtlased_ = 1024;
     Size design_;
-    PixelRect content_;
+    DesignFit fit_;
     FrameMemo memo_;
     bool drew_ = false;
     FrameStats stats_;
@@ -110,10 +129,12 @@ private:
     // Linear filtering only where pictures are drawn scaled: at one texel a pixel, nearest is the
     // same picture and far cheaper for a software card.
     bool linear_ = true;
-    void setFiltering(bool linear);
+    // True when the filtering changed (what is kept was drawn the other way).
+    bool setFiltering(bool linear);
     // The batch being gathered: quads that share one texture.
     SDL_Texture* batchTexture_ = nullptr;
     int batchPage_ = -1;
+    SDL_Texture* lastDrawn_ = nullptr;  // the texture of the call before (for the frame's figures)
     // An opaque picture drawn at full opacity replaces what is under it: no blending, which is
     // most of the cost of a full-screen background when the card is a software one.
     bool batchReplaces_ = false;

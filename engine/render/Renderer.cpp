@@ -195,10 +195,9 @@ public:
 
     void render(const DrawList& list, const Color4B& clearColor) override {
         const auto [w, h] = outputSize();
-        drew_ = memo_.changed(list, design_, w, h, clearColor);
+        drew_ = !memo_.compare(list, design_, w, h, clearColor).none();
         if (!drew_) return;
-        content_ =
-            fitDesignInto(design_.width > 0 ? design_ : Size(static_cast<float>(w), static_cast<float>(h)), w, h);
+        content_ = fitDesignInto(design_, w, h).area;
         bars_ = letterboxColour(list, design_, clearColor);
         if (fitFrame()) {
             frame_->render(list, clearColor);

@@ -21,9 +21,10 @@ namespace engine {
 // What drawing one frame took on the graphics side.
 struct FrameStats {
     int quads = 0;
-    int drawCalls = 0;        // geometry calls handed to the graphics driver
-    int textureSwitches = 0;  // times a call used another texture than the one before
-    int uploads = 0;          // pictures copied to the graphics side during the frame
+    int drawCalls = 0;             // geometry calls handed to the graphics driver
+    int textureSwitches = 0;       // times a call used another texture than the one before
+    int uploads = 0;               // pictures copied to the graphics side during the frame
+    std::int64_t pixelsDrawn = 0;  // pixels of the design area drawn again (the rest was kept)
 };
 
 // How a window is drawn: on the graphics card when an accelerated renderer exists (else our

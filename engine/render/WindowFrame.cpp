@@ -12,7 +12,7 @@ namespace {
 // A quad reaching this close to the design area's edges (in points) covers it.
 constexpr float kCoverSlack = 1.0f;
 
-bool coversDesign(const Quad& q, const Size& design) {
+Rect boundsOf(const Quad& q) {
     float minX = q.corners[0].x, maxX = minX, minY = q.corners[0].y, maxY = minY;
     for (const Vec2& c : q.corners) {
         minX = std::min(minX, c.x);
@@ -20,10 +20,15 @@ bool coversDesign(const Quad& q, const Size& design) {
         minY = std::min(minY, c.y);
         maxY = std::max(maxY, c.y);
     }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+bool coversDesign(const Quad& q, const Size& design) {
+    const Rect b = boundsOf(q);
     const bool axisAligned =
         std::fabs(q.corners[0].y - q.corners[1].y) < 1e-3f && std::fabs(q.corners[0].x - q.corners[3].x) < 1e-3f;
-    return axisAligned && minX <= kCoverSlack && minY <= kCoverSlack && maxX >= design.width - kCoverSlack &&
-           maxY >= design.height - kCoverSlack;
+    return axisAligned && b.getMinX() <= kCoverSlack && b.getMinY() <= kCoverSlack &&
+           b.getMaxX() >= design.width - kCoverSlack && b.getMaxY() >= design.height - kCoverSlack;
 }
 
 struct Mean {
@@ -92,12 +97,31 @@ std::uint8_t tinted(std::uint64_t sum, std::uint64_t n, std::uint8_t tint) {
 
 }  // namespace
 
-PixelRect fitDesignInto(const Size& design, int outW, int outH) {
-    if (!(design.width > 0 && design.height > 0) || outW <= 0 || outH <= 0) return PixelRect{0, 0, outW, outH};
+DesignFit fitDesignInto(const Size& design, int outW, int outH) {
+    if (!(design.width > 0 && design.height > 0) || outW <= 0 || outH <= 0) return DesignFit{{0, 0, outW, outH}};
     const double scale = std::min(static_cast<double>(outW) / design.width, static_cast<double>(outH) / design.height);
     const int w = std::clamp(static_cast<int>(std::lround(design.width * scale)), 1, outW);
     const int h = std::clamp(static_cast<int>(std::lround(design.height * scale)), 1, outH);
-    return PixelRect{(outW - w) / 2, (outH - h) / 2, w, h};
+    return DesignFit{{(outW - w) / 2, (outH - h) / 2, w, h},
+                     static_cast<float>(w) / design.width,
+                     static_cast<float>(h) / design.height};
+}
+
+PixelRect DesignFit::pixelsOf(const Rect& box) const {
+    // Design y grows upwards, pixel rows downwards.
+    const float left = box.getMinX() * scaleX, right = box.getMaxX() * scaleX;
+    const float top = static_cast<float>(area.h) - box.getMaxY() * scaleY;
+    const float bottom = static_cast<float>(area.h) - box.getMinY() * scaleY;
+    // Far outside (or not a number): nothing of the area; the clamps keep the casts defined.
+    const auto edge = [](float v, int limit) {
+        return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(limit) + 1.0f));
+    };
+    const int x0 = std::max(0, edge(std::floor(left), area.w) - 1);
+    const int y0 = std::max(0, edge(std::floor(top), area.h) - 1);
+    const int x1 = std::min(area.w, edge(std::ceil(right), area.w) + 1);
+    const int y1 = std::min(area.h, edge(std::ceil(bottom), area.h) + 1);
+    if (!(left <= right && top <= bottom) || x1 <= x0 || y1 <= y0) return PixelRect{};
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
 Color4B letterboxColour(const DrawList& list, const Size& design, const Color4B& fallback) {
@@ -115,34 +139,56 @@ Color4B letterboxColour(const DrawList& list, const Size& design, const Color4B&
     return fallback;
 }
 
-bool FrameMemo::same(const DrawList& list) const {
-    const auto& quads = list.quads();
-    if (quads.size() != quads_.size()) return false;
-    for (std::size_t i = 0; i < quads.size(); ++i) {
-        const Quad& a = quads[i];
-        const Entry& b = quads_[i];
-        const std::uint64_t id = a.texture ? a.texture->getId() : 0;
-        if (a.texture != b.quad.texture || id != b.textureId) return false;
-        if (std::memcmp(a.corners, b.quad.corners, sizeof a.corners) != 0) return false;
-        if (a.u0 != b.quad.u0 || a.v0 != b.quad.v0 || a.u1 != b.quad.u1 || a.v1 != b.quad.v1) return false;
-        if (!(a.color == b.quad.color)) return false;
-    }
-    return true;
+bool FrameMemo::Entry::operator==(const Quad& q) const {
+    const std::uint64_t id = q.texture ? q.texture->getId() : 0;
+    const std::uint64_t now = q.texture ? q.texture->getRevision() : 0;
+    return q.texture == quad.texture && id == textureId && now == revision &&
+           std::memcmp(q.corners, quad.corners, sizeof q.corners) == 0 && q.u0 == quad.u0 && q.v0 == quad.v0 &&
+           q.u1 == quad.u1 && q.v1 == quad.v1 && q.color == quad.color;
 }
 
-bool FrameMemo::changed(const DrawList& list, const Size& design, int outW, int outH, const Color4B& clear) {
-    if (valid_ && clear == clear_ && design == design_ && outW == outW_ && outH == outH_ && same(list)) {
-        return false;
+void FrameMemo::findAreas(const DrawList& list) {
+    const auto& quads = list.quads();
+    const std::size_t n = quads_.size(), m = quads.size();
+    if (n == m) {
+        // The same count: quad for quad (what moves, fades or changes its picture).
+        for (std::size_t i = 0; i < n; ++i) {
+            if (quads_[i] == quads[i]) continue;
+            change_.areas.push_back(boundsOf(quads_[i].quad));
+            change_.areas.push_back(boundsOf(quads[i]));
+        }
+        return;
     }
-    quads_.clear();
-    quads_.reserve(list.quads().size());
-    for (const Quad& q : list.quads()) quads_.push_back(Entry{q, q.texture ? q.texture->getId() : 0});
+    // Quads came or went: what lies between the longest common start and end differs.
+    std::size_t start = 0;
+    while (start < n && start < m && quads_[start] == quads[start]) ++start;
+    std::size_t end = 0;
+    while (end < n - start && end < m - start && quads_[n - 1 - end] == quads[m - 1 - end]) ++end;
+    for (std::size_t i = start; i < n - end; ++i) change_.areas.push_back(boundsOf(quads_[i].quad));
+    for (std::size_t i = start; i < m - end; ++i) change_.areas.push_back(boundsOf(quads[i]));
+}
+
+const FrameChange& FrameMemo::compare(const DrawList& list, const Size& design, int outW, int outH,
+                                      const Color4B& clear) {
+    change_.areas.clear();
+    change_.whole = !(valid_ && clear == clear_ && design == design_ && outW == outW_ && outH == outH_);
+    if (!change_.whole) findAreas(list);
+    if (change_.none()) return change_;
+    remember(list);
     design_ = design;
     outW_ = outW;
     outH_ = outH;
     clear_ = clear;
     valid_ = true;
-    return true;
+    return change_;
+}
+
+void FrameMemo::remember(const DrawList& list) {
+    quads_.clear();
+    quads_.reserve(list.quads().size());
+    for (const Quad& q : list.quads()) {
+        quads_.push_back(Entry{q, q.texture ? q.texture->getId() : 0, q.texture ? q.texture->getRevision() : 0});
+    }
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@ list(APPEND ENGINE_SOURCES
   render/AtlasPacker.cpp
   render/UploadHolder.cpp
   render/WindowFrame.cpp
+  render/DirtyRects.cpp
   render/SoftwareRenderer.cpp
   render/GpuRenderer.cpp
   render/Renderer.cpp

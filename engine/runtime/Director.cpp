@@ -157,6 +157,11 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::drawScene() {
+    renderScene();
+    if (renderer_) renderer_->present();
+}
+
+void Director::renderScene() {
     if (!renderer_) {
         log("Director: no renderer to draw with");
         return;
@@ -165,7 +170,6 @@ void Director::drawScene() {
     if (running_) running_->visit(list, AffineTransform::IDENTITY);
     renderer_->setDesignViewport(getVisibleSize());
     renderer_->render(list, clear_);
-    renderer_->present();
 }
 
 // ---- services to nodes --------------------------------------------------------------------

@@ -72,8 +72,11 @@ public:
 
     // One frame of dt seconds.
     void mainLoop(float dt);
-    // Draws the running scene with the renderer now (used for screenshots).
+    // Draws the running scene with the renderer now and shows it.
     void drawScene();
+    // Draws the running scene with the renderer now without showing it (a screenshot reads the
+    // pixels first: a window's back buffer is undefined once it has been shown).
+    void renderScene();
     std::uint64_t getTotalFrames() const { return frames_; }
 
     // Tears everything down: scenes, listeners, timers, actions, view, pools. Hosts call it

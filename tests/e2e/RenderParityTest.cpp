@@ -362,6 +362,80 @@ TEST_F(RenderParity, AGlyphPageSentInPiecesShowsWhatItShowsSentWhole) {
     fonts.clear();
 }
 
+// A frame drawn in parts (only where quads differ from the frame before, into the frame kept
+// from then) is the frame drawn whole, pixel for pixel: the real menu while its clouds and wave
+// move, and a game while a piece is dragged over the board and dropped into a line.
+TEST_F(RenderParity, AFrameDrawnInPartsIsTheFrameDrawnWhole) {
+    ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
+    auto inParts = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
+    ASSERT_TRUE(inParts);
+    struct Run {
+        const char* what;
+        int theme;
+        const char* script;  // after the theme
+        bool drags;          // the frames drag the first tray piece to the board's top right
+    };
+    // The drag fills the top row, whose burst runs in the frames after the drop.
+    const Run runs[] = {
+        {"the menu at night", 0, "launch\nwait 0.5\n", false},
+        {"the menu at sunset", 4, "launch\nwait 0.5\n", false},
+        {"the menu in the snow", 3, "launch\nwait 0.5\n", false},
+        {"a drag that clears a line", 0,
+         "clock 2026-03-02 11:16:00\nlaunch\nwait 0.5\npress normalBtn\npress playBtn\nwait 0.3\n"
+         "place 0 5 9\nplace 1 0 0\nclock 2026-03-02 11:16:00\nplace 0 9 0\nwait 1\nplace 2 0 5\nwait 1.5\n",
+         true},
+    };
+    constexpr int kFrames = 40;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        runner::GameSession::Options options;
+        options.java = true;
+        runner::GameSession session(options);
+        std::ostringstream out, err;
+        std::istringstream script("frame 540 960\nset isDayMode int " + std::to_string(run.theme) + "\n" + run.script);
+        ASSERT_EQ(runner::ScriptRunner(session, out, err).run(script), runner::ScriptRunner::kOk) << err.str();
+        engine::Vec2 down, up;
+        if (run.drags) {
+            ASSERT_TRUE(session.placeTouches(0, 0, 9, down, up));
+            session.host().touchDown(down);
+        }
+        engine::Director* director = engine::Director::getInstance();
+        inParts->invalidate();
+        int drawnInParts = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (run.drags && frame < kFrames / 2) {
+                const float t = static_cast<float>(frame + 1) / static_cast<float>(kFrames / 2);
+                session.host().touchMove(engine::Vec2(down.x + (up.x - down.x) * t, down.y + (up.y - down.y) * t));
+            } else if (run.drags && frame == kFrames / 2) {
+                session.host().touchUp(up);
+            } else {
+                session.host().step();
+            }
+            engine::DrawList list;
+            director->getRunningScene()->visit(list, engine::AffineTransform::IDENTITY);
+            std::vector<std::uint8_t> parts, whole;
+            int w = 0, h = 0;
+            inParts->setDesignViewport(director->getVisibleSize());
+            inParts->render(list, engine::Color4B::BLACK);
+            const std::int64_t drawn = inParts->lastFrameStats().pixelsDrawn;
+            if (inParts->drewLastFrame() && drawn < std::int64_t{kWidth} * kHeight / 2) ++drawnInParts;
+            ASSERT_TRUE(inParts->readPixels(parts, w, h));
+            gpu()->setDesignViewport(director->getVisibleSize());
+            gpu()->invalidate();
+            gpu()->render(list, engine::Color4B::BLACK);
+            ASSERT_TRUE(gpu()->readPixels(whole, w, h));
+            ASSERT_EQ(parts.size(), whole.size());
+            const auto [at, _] = std::mismatch(parts.begin(), parts.end(), whole.begin());
+            if (at != parts.end()) {
+                const auto pixel = (at - parts.begin()) / 4;
+                FAIL() << "frame " << frame << " differs first at " << pixel % kWidth << "," << pixel / kWidth;
+            }
+        }
+        // Most frames changed in parts only (else this run shows nothing of drawing in parts).
+        EXPECT_GT(drawnInParts, kFrames / 2);
+    }
+}
+
 // A target wider than the design's shape: the design area in the middle, the bars beside it in
 // the colour of the background that covers the design area.
 TEST_F(RenderParity, TheGraphicsCardLetterboxesInTheBackgroundsColour) {
