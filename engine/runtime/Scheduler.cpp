@@ -62,7 +62,30 @@ void Scheduler::removeTimer(Timer& timer, std::vector<Callback>& dead) {
     const bool pending = &timer >= pendingTimers_.data() && &timer < pendingTimers_.data() + pendingTimers_.size();
     if (!pending) ++removedTimers_;
     // A running callback must not be destroyed; during the walk they all wait for settle().
-    if (!updating_) dead.push_back(std::move(timer.callback));
+    if (updating_)
+        removedWhileUpdating_ = true;
+    else
+        dead.push_back(std::move(timer.callback));
+}
+
+void Scheduler::removeUpdatesOf(const void* target, std::vector<Callback>& dead) {
+    bool marked = false;
+    for (auto* list : {&updates_, &pendingUpdates_}) {
+        for (Update& u : *list) {
+            if (u.removed || u.target != target) continue;
+            u.removed = true;
+            marked = true;
+        }
+    }
+    if (!marked) return;
+    if (updating_) {
+        removedWhileUpdating_ = true;
+        return;
+    }
+    for (Update& u : updates_) {
+        if (u.removed && u.callback) dead.push_back(std::move(u.callback));
+    }
+    std::erase_if(updates_, [](const Update& u) { return u.removed; });
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
@@ -82,17 +105,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     for (Timer& t : pendingTimers_) {
         if (t.target == target) removeTimer(t, dead);
     }
-    for (auto* list : {&updates_, &pendingUpdates_}) {
-        for (Update& u : *list) {
-            if (!u.removed && u.target == target) u.removed = true;
-        }
-    }
-    if (!updating_) {
-        for (Update& u : updates_) {
-            if (u.removed && u.callback) dead.push_back(std::move(u.callback));
-        }
-        std::erase_if(updates_, [](const Update& u) { return u.removed; });
-    }
+    removeUpdatesOf(target, dead);
     sweepIfSparse();
 }
 
@@ -112,17 +125,7 @@ void Scheduler::scheduleUpdate(Callback callback, const void* target) {
 
 void Scheduler::unscheduleUpdate(const void* target) {
     std::vector<Callback> dead;
-    for (auto* list : {&updates_, &pendingUpdates_}) {
-        for (Update& u : *list) {
-            if (!u.removed && u.target == target) u.removed = true;
-        }
-    }
-    if (!updating_) {
-        for (Update& u : updates_) {
-            if (u.removed && u.callback) dead.push_back(std::move(u.callback));
-        }
-        std::erase_if(updates_, [](const Update& u) { return u.removed; });
-    }
+    removeUpdatesOf(target, dead);
 }
 
 void Scheduler::unscheduleAll() {
@@ -131,6 +134,7 @@ void Scheduler::unscheduleAll() {
     for (Timer& t : pendingTimers_) removeTimer(t, dead);
     for (Update& u : updates_) u.removed = true;
     for (Update& u : pendingUpdates_) u.removed = true;
+    removedWhileUpdating_ = true;
     if (!updating_) settle();
 }
 
@@ -168,13 +172,16 @@ void Scheduler::settle() {
         if (!u.removed) updates_.push_back(std::move(u));
     }
     pendingUpdates_.clear();
-    for (Timer& t : timers_) {
-        if (t.removed && t.callback) dead.push_back(std::move(t.callback));
+    if (removedWhileUpdating_) {
+        removedWhileUpdating_ = false;
+        for (Timer& t : timers_) {
+            if (t.removed && t.callback) dead.push_back(std::move(t.callback));
+        }
+        for (Update& u : updates_) {
+            if (u.removed && u.callback) dead.push_back(std::move(u.callback));
+        }
+        std::erase_if(updates_, [](const Update& u) { return u.removed; });
     }
-    for (Update& u : updates_) {
-        if (u.removed && u.callback) dead.push_back(std::move(u.callback));
-    }
-    std::erase_if(updates_, [](const Update& u) { return u.removed; });
     sweepIfSparse();
 }
 

@@ -55,6 +55,9 @@ private:
     // Marks a timer removed; outside the frame's walk its callback goes into `dead` (destroyed
     // by the caller once the lists are consistent again).
     void removeTimer(Timer& timer, std::vector<Callback>& dead);
+    // Marks the target's per-frame updates removed and, outside the frame's walk, drops them
+    // with their callbacks into `dead`.
+    void removeUpdatesOf(const void* target, std::vector<Callback>& dead);
     // Joins the pending lists, frees removed callbacks and drops dead entries when sparse.
     void settle();
     void sweepIfSparse();
@@ -69,6 +72,9 @@ private:
     std::unordered_map<const void*, std::vector<std::size_t>> timersByTarget_;
     std::size_t removedTimers_ = 0;  // entries of timers_ marked removed
     bool updating_ = false;
+    // Something was removed during the frame's walk and waits for settle() to free it; outside
+    // the walk removed updates go at once, so without this settle() has nothing to look for.
+    bool removedWhileUpdating_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // changes made from inside a callback.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/runtime/Scheduler.h"
 
 using namespace engine;
@@ -189,4 +191,35 @@ TEST_F(SchedulerTest, TimersKeepTheirOrderAndStateWhenManyOthersAreRemoved) {
     order.clear();
     scheduler.update(kFrame);
     EXPECT_EQ(order, (std::vector<int>{0}));
+}
+
+TEST_F(SchedulerTest, WhatACallbackRemovesDuringTheFrameIsFreedOnceTheFrameEnds) {
+    const int other = 0;
+    // How the frame's one timer removes what holds the token (a timer or an update of `other`).
+    const struct {
+        const char* what;
+        bool update;  // the token is held by an update callback, else by a timer
+        void (*remove)(Scheduler&, const void* holder);
+    } cases[] = {
+        {"a timer unscheduled by key", false, [](Scheduler& s, const void* h) { s.unschedule("held", h); }},
+        {"a timer of a target cleared", false, [](Scheduler& s, const void* h) { s.unscheduleAllForTarget(h); }},
+        {"an update unscheduled", true, [](Scheduler& s, const void* h) { s.unscheduleUpdate(h); }},
+        {"an update of a target cleared", true, [](Scheduler& s, const void* h) { s.unscheduleAllForTarget(h); }},
+        {"everything unscheduled", true, [](Scheduler& s, const void*) { s.unscheduleAll(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scheduler s;
+        auto token = std::make_shared<int>(1);
+        const std::weak_ptr<int> watch = token;
+        Scheduler::Callback holder = [token](float) {};
+        token.reset();
+        if (c.update)
+            s.scheduleUpdate(std::move(holder), &other);
+        else
+            s.schedule(std::move(holder), &other, "held", 0, Scheduler::kRepeatForever, 0);
+        s.schedule([&s, &c, &other](float) { c.remove(s, &other); }, &target, "remover", 0, 0, 0);
+        s.update(kFrame);
+        EXPECT_TRUE(watch.expired());
+    }
 }
