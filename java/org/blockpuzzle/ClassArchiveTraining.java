@@ -2,7 +2,7 @@
 package org.blockpuzzle;
 
 /**
- * Run once at build time under -XX:ArchiveClassesAtExit, in a scratch folder: it asks of the
+ * Run once at build time, listing the classes it loads, in a scratch folder: it asks of the
  * activity what the game asks at its start (the start command and its logs, the language, texts
  * in every language, an event), so that the archive holds the classes those calls load and a
  * start maps them instead of reading and checking each one.
