@@ -22,3 +22,7 @@ add_dependencies(bench_idle_window assets)
 # needs a display with an accelerated renderer (scripts/bench runs it inside Xvfb).
 add_executable(bench_text ${CMAKE_CURRENT_SOURCE_DIR}/render/TextBench.cpp)
 target_link_libraries(bench_text PRIVATE engine PkgConfig::SDL2 benchmark::benchmark)
+# A minute of menu and play in a 1080 x 1920 window on both drawing paths (inside Xvfb too).
+add_executable(bench_session ${CMAKE_CURRENT_SOURCE_DIR}/render/SessionBench.cpp)
+target_link_libraries(bench_session PRIVATE runner_core PkgConfig::SDL2 benchmark::benchmark)
+add_dependencies(bench_session assets)
