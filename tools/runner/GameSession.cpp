@@ -125,22 +125,26 @@ void GameSession::makeHost() {
 
 void GameSession::observeForTimeline() {
     // The host keeps its own record of the log; the timeline sees each line as it comes too.
-    // The host puts the sink it found back when it goes.
-    engine::DebugLogSink hostSink = engine::getDebugLogSink();
-    engine::setDebugLogSink([this, hostSink](const std::string& line) {
-        if (hostSink) hostSink(line);
-        timeline_.record(virtualTime(), "log", line);
+    // The host puts the sink it found back when it goes. A run that keeps no timeline (the bot,
+    // the monkey) makes no entry text at all.
+    hostLogSink_ = engine::getDebugLogSink();
+    engine::setDebugLogSink([this](const std::string& line) {
+        if (hostLogSink_) hostLogSink_(line);
+        if (timeline_.kept()) timeline_.record(virtualTime(), "log", line);
     });
-    engine::SystemLogSink hostSystemSink = engine::getSystemLogSink();
-    engine::setSystemLogSink([this, hostSystemSink](const std::string& tag, const std::string& line) {
-        if (hostSystemSink) hostSystemSink(tag, line);
-        timeline_.record(virtualTime(), "system", tag + ": " + line);
+    hostSystemLogSink_ = engine::getSystemLogSink();
+    engine::setSystemLogSink([this](const std::string& tag, const std::string& line) {
+        if (hostSystemLogSink_) hostSystemLogSink_(tag, line);
+        if (timeline_.kept()) timeline_.record(virtualTime(), "system", tag + ": " + line);
     });
     if (engine::RecordingAudioBackend* audio = host_->audioRecord()) {
-        audio->setCallObserver([this](const std::string& call) { timeline_.record(virtualTime(), "audio", call); });
+        audio->setCallObserver([this](const std::string& call) {
+            if (timeline_.kept()) timeline_.record(virtualTime(), "audio", call);
+        });
     }
-    JNIUtils::setCallObserver(
-        [this](const std::string& call) { timeline_.record(virtualTime(), "java", describeJavaCall(call)); });
+    JNIUtils::setCallObserver([this](const std::string& call) {
+        if (timeline_.kept()) timeline_.record(virtualTime(), "java", describeJavaCall(call));
+    });
 }
 
 void GameSession::keepNoRecords() {

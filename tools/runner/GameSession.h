@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Log.h"
 #include "engine/host/HeadlessHost.h"
 #include "tools/runner/Timeline.h"
 
@@ -116,6 +117,10 @@ private:
     // The application the library's entry point made for this host.
     GameApplication* app_ = nullptr;
     Timeline timeline_;
+    // The host's own log sinks, which the timeline's sinks pass every line on to. Kept here so
+    // that those sinks hold only `this`: the engine copies its sink for every line it logs.
+    engine::DebugLogSink hostLogSink_;
+    engine::SystemLogSink hostSystemLogSink_;
 };
 
 }  // namespace runner
