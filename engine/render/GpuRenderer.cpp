@@ -383,6 +383,13 @@ std::pair<int, int> GpuRenderer::prepare(const Texture& texture) {
     const int w = texture.getWidth(), h = texture.getHeight();
     const int f = 1 << level_;
     const int rw = std::max(1, (w + f - 1) / f), rh = std::max(1, (h + f - 1) / f);
+    // A JPEG not held decoded goes up decoded at the reduced size: its whole picture (a
+    // background is 9 MB) never needs to be in memory. It is opaque, so premultiplied already.
+    int dw = 0, dh = 0;
+    if (f > 1 && texture.decodeReduced(f, reduced_, dw, dh) && dw == rw && dh == rh) {
+        reducedOpaque_ = true;
+        return {rw, rh};
+    }
     reduced_.assign(static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4, 0);
     reducedOpaque_ = true;
     const std::uint8_t* src = texture.getPixels().data();

@@ -55,6 +55,11 @@ public:
     void releasePixels() const;
     // True while the decoded pixels are held.
     bool holdsPixels() const { return !pixels_.empty(); }
+    // For a renderer that draws the picture at a half or a quarter of its size (factor 2 or 4):
+    // a picture held only as its file's bytes, where the file allows it (a JPEG), decoded
+    // straight at that size into `rgba`, keeping nothing. False otherwise (the caller reduces
+    // the full pixels itself).
+    bool decodeReduced(int factor, std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     // A number unique to this texture for the life of the process (never reused).
     std::uint64_t getId() const { return id_; }
 

@@ -1,11 +1,12 @@
 // A picture file's size and wholeness read from its chunks and markers, a picture that decodes
-// only when its pixels are first asked for, and one that gives its pixels back and decodes
-// them again.
+// only when its pixels are first asked for, one that gives its pixels back and decodes them
+// again, and a JPEG decoded straight at a half or a quarter of its size.
 #include "engine/render/PictureFile.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "../io/IoTestSupport.h"
@@ -172,6 +173,89 @@ TEST_F(PictureFileTest, APictureGivenBackBeforeItsFirstDecodeStillDecodesWhenAsk
     ASSERT_EQ(t->getPixels().size(), 6u * 4u * 4u);
     EXPECT_EQ(t->getPixels()[0], 255);  // top left red
     EXPECT_FALSE(t->isPlaceholder());
+}
+
+// A JPEG decoded at a reduced size is the whole decode reduced by averaging, near enough to
+// draw in its place (the decoder scales in its own way, so not to the bit).
+TEST_F(PictureFileTest, AJpegDecodedAtAHalfOrAQuarterIsItsWholeDecodeAveraged) {
+    const std::string jpeg = readFile(BP_RENDER_FIXTURES "/quadrants.jpg");
+    engine::Texture* whole = engine::Texture::createWithFile(BP_RENDER_FIXTURES "/quadrants.jpg");
+    ASSERT_NE(whole, nullptr);
+    const std::vector<std::uint8_t>& full = whole->getPixels();
+    ASSERT_EQ(full.size(), 16u * 16u * 4u);
+    for (int factor : {2, 4}) {
+        SCOPED_TRACE(factor);
+        std::vector<std::uint8_t> reduced;
+        int w = 0, h = 0;
+        ASSERT_TRUE(engine::decodeJpegReduced(jpeg, factor, reduced, w, h));
+        ASSERT_EQ(w, 16 / factor);
+        ASSERT_EQ(h, 16 / factor);
+        ASSERT_EQ(reduced.size(), static_cast<std::size_t>(w * h * 4));
+        double difference = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (int sy = 0; sy < factor; ++sy) {
+                        for (int sx = 0; sx < factor; ++sx) {
+                            sum += full[static_cast<std::size_t>(((y * factor + sy) * 16 + x * factor + sx) * 4 + c)];
+                        }
+                    }
+                    const int mean = (sum + factor * factor / 2) / (factor * factor);
+                    difference += std::abs(mean - reduced[static_cast<std::size_t>((y * w + x) * 4 + c)]);
+                }
+            }
+        }
+        EXPECT_LT(difference / (w * h * 4), 8.0);
+        EXPECT_EQ(reduced[3], 255);  // opaque
+    }
+}
+
+TEST_F(PictureFileTest, OnlyAJpegAtAHalfOrAQuarterDecodesReduced) {
+    const std::string png = smallPng();
+    const std::string jpeg = readFile(BP_RENDER_FIXTURES "/quadrants.jpg");
+    const std::size_t scan = jpeg.rfind("\xFF\xDA");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int factor;
+    };
+    const Case cases[] = {
+        {"a PNG", png, 2},
+        {"a third", jpeg, 3},
+        {"full size", jpeg, 1},
+        {"a JPEG cut in its header", jpeg.substr(0, 20), 2},
+        {"a JPEG cut before its scan", jpeg.substr(0, scan), 2},
+        {"nothing", std::string(), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> rgba;
+        int w = -1, h = -1;
+        EXPECT_FALSE(engine::decodeJpegReduced(c.bytes, c.factor, rgba, w, h));
+        EXPECT_EQ(w, -1);
+    }
+}
+
+// A picture held as its file's bytes decodes reduced without keeping anything; once its pixels
+// are held, the renderer reduces those instead.
+TEST_F(PictureFileTest, APictureDecodesReducedOnlyWhileItHoldsNoPixels) {
+    engine::Texture* t = engine::Texture::createWithFile(BP_RENDER_FIXTURES "/quadrants.jpg");
+    ASSERT_NE(t, nullptr);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(t->decodeReduced(2, rgba, w, h));
+    EXPECT_EQ(w, 8);
+    EXPECT_FALSE(t->holdsPixels());
+    t->getPixels();
+    EXPECT_FALSE(t->decodeReduced(2, rgba, w, h));
+    t->releasePixels();
+    EXPECT_TRUE(t->decodeReduced(4, rgba, w, h));
+    EXPECT_EQ(w, 4);
+    smallPng();
+    engine::Texture* png = engine::Texture::createWithFile(folder + "/q.png");
+    ASSERT_NE(png, nullptr);
+    EXPECT_FALSE(png->decodeReduced(2, rgba, w, h));
 }
 
 }  // namespace
