@@ -4,8 +4,8 @@
 // card) and driven as a player would, with xdotool: the menu over Sunset, the settings layer
 // over it, a difficult game played with the keyboard at random cells until nothing fits (line
 // bursts on the way), and the game-over layer (game_over_reached says whether the deals let the
-// game end within 600 drops). The reference is window_memory_bare: a JVM made with the same options and an
-// empty SDL window presented on the same renderer, nothing of ours loaded. `ratio` is the
+// game end within 1000 drops). The reference is window_memory_bare: a JVM made with the same
+// options and an empty SDL window presented on the same renderer, nothing of ours loaded. `ratio` is the
 // window's peak over the bare stack's; the counters split both by mapping kind. Needs a display
 // (scripts/bench runs it inside Xvfb) and xdotool.
 #include <benchmark/benchmark.h>
@@ -174,7 +174,7 @@ void BM_WindowResident(benchmark::State& state) {
             pause(1.5);
             run("xdotool windowfocus --sync " + id);
             std::mt19937 random(7);
-            for (drops = 0; drops < 600 && !reachedGameOver && window.running(); ++drops) {
+            for (drops = 0; drops < 1000 && !reachedGameOver && window.running(); ++drops) {
                 keyboardDrop(random);
                 pause(0.05);
                 if (drops % 10 == 9) {
