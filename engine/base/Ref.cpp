@@ -40,6 +40,9 @@ void AutoreleasePool::clear() {
     std::vector<Ref*> pending;
     pending.swap(objects_);
     for (Ref* object : pending) object->release();
+    // The list grows back to the same size every frame: it keeps its room unless new ones came.
+    pending.clear();
+    if (objects_.empty()) objects_.swap(pending);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {
