@@ -23,9 +23,8 @@ std::uint32_t crc32Of(std::string_view data, std::uint32_t crc = 0) {
 }
 
 // Keys may hold any byte; the separators of the format are escaped so every line splits cleanly.
-std::string escapeKey(const std::string& key) {
-    std::string out;
-    out.reserve(key.size());
+// One pass straight into the text, no temporary: a flush writes every key every time.
+void appendEscapedKey(std::string& out, const std::string& key) {
     for (char c : key) {
         switch (c) {
             case '\\': out += "\\\\"; break;
@@ -36,7 +35,6 @@ std::string escapeKey(const std::string& key) {
             default: out.push_back(c);
         }
     }
-    return out;
 }
 
 bool unescapeKey(std::string_view text, std::string& out) {
@@ -84,11 +82,7 @@ std::string entryLines(const Values& values) {
     std::string text;
     text.reserve(values.size() * 32);
     for (const auto& [key, value] : values) {
-        // Most keys need no escape and go in whole (a flush encodes every key every time).
-        if (key.find_first_of(std::string_view("\\\t\n\r\0", 5)) == std::string::npos)
-            text += key;
-        else
-            text += escapeKey(key);
+        appendEscapedKey(text, key);
         if (const int* i = std::get_if<int>(&value)) {
             text += "\tint\t";
             char digits[16];
