@@ -24,6 +24,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/memory/ProcessMemory.h"
@@ -68,6 +69,18 @@ public:
 
 private:
     pid_t pid_ = -1;
+};
+
+// A folder of the run's own, gone with it however the run ends.
+struct TemporaryFolder {
+    explicit TemporaryFolder(fs::path at) : path(std::move(at)) { fs::remove_all(path); }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    fs::path path;
 };
 
 std::string output(const std::string& command) {
@@ -122,10 +135,32 @@ bool prepareStore(const fs::path& dataHome) {
     return pclose(runner) == 0;
 }
 
-bool gameOverAsked(const fs::path& dataHome) {
-    std::ifstream in(dataHome / "blockpuzzle" / "commands.log");
-    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return log.find("\t4116\t") != std::string::npos;  // the game over asks for the big advertisement
+// The Java side's logs in the window's data folder tell what the game did: analytics.log its
+// events, commands.log its commands.
+bool logHas(const fs::path& dataHome, const char* log, const std::string& text) {
+    std::ifstream in(dataHome / "blockpuzzle" / log);
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return lines.find(text) != std::string::npos;
+}
+
+// The game over asks for the big advertisement.
+bool gameOverAsked(const fs::path& dataHome) { return logHas(dataHome, "commands.log", "\t4116\t"); }
+
+// Clicks, then waits up to 3 s for the event the click makes the game log; a click lost on a
+// loaded machine is made again, up to three times. False when the event never came.
+bool clickUntilLogged(const std::string& window, const std::vector<std::pair<int, int>>& clicks,
+                      const fs::path& dataHome, const std::string& event) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        for (const auto& [x, y] : clicks) {
+            click(window, x, y);
+            pause(0.4);
+        }
+        for (int i = 0; i < 30; ++i) {
+            if (logHas(dataHome, "analytics.log", event)) return true;
+            pause(0.1);
+        }
+    }
+    return false;
 }
 
 // One keyboard drop: the next tray piece picked (Tab), the cursor sent to the top left corner and
@@ -142,8 +177,8 @@ void keyboardDrop(std::mt19937& random) {
 
 void BM_WindowResident(benchmark::State& state) {
     for (auto _ : state) {
-        const fs::path dataHome = fs::temp_directory_path() / ("bp-window-memory-" + std::to_string(getpid()));
-        fs::remove_all(dataHome);
+        const TemporaryFolder folder(fs::temp_directory_path() / ("bp-window-memory-" + std::to_string(getpid())));
+        const fs::path& dataHome = folder.path;
         if (!prepareStore(dataHome)) {
             state.SkipWithError("the runner could not write the store");
             return;
@@ -163,14 +198,18 @@ void BM_WindowResident(benchmark::State& state) {
             }
             pause(3);
             menu = sample(window.pid());
-            click(id, 270, 848);  // the settings button
-            pause(1.5);
+            // The settings button; then the settings layer's close button, difficult (its barriers
+            // end a game sooner) and play.
+            if (!clickUntilLogged(id, {{270, 848}}, dataHome, "event_settings")) {
+                state.SkipWithError("the settings layer did not open");
+                return;
+            }
+            pause(1.1);
             settings = sample(window.pid());
-            click(id, 444, 291);  // the settings layer's close button
-            pause(0.8);
-            click(id, 270, 504);  // difficult: its barriers end a game sooner
-            pause(0.3);
-            click(id, 270, 714);  // play
+            if (!clickUntilLogged(id, {{444, 291}, {270, 504}, {270, 714}}, dataHome, "Play Difficult")) {
+                state.SkipWithError("the game did not start");
+                return;
+            }
             pause(1.5);
             run("xdotool windowfocus --sync " + id);
             std::mt19937 random(7);
@@ -197,7 +236,6 @@ void BM_WindowResident(benchmark::State& state) {
             pause(3);
             bare = sample(reference.pid());
         }
-        fs::remove_all(dataHome);
         state.SetIterationTime(peak);
         state.counters["menu_MB"] = menu.residentMb;
         state.counters["settings_MB"] = settings.residentMb;
