@@ -2,9 +2,10 @@
 // settings opened and closed, then a game played by dragging pieces the way a finger does (the
 // bot's greedy choice, each drag a dozen frames), replayed when it ends. Every frame is the
 // game's own update and the window's drawing and presenting, waited for; the figures are the
-// slowest frame, the 99th percentile and the frames over 33 ms, on the graphics card and (the
-// reference, the same frames in the same run) with our rasteriser. Virtual time: the same
-// frames every run. Needs a display (scripts/bench runs it inside Xvfb, Mesa's software OpenGL).
+// slowest frame, the 99th percentile and the frames over 33 ms (all, and those that sent no
+// picture to the card), on the graphics card and (the reference, the same frames in the same
+// run) with our rasteriser. Virtual time: the same frames every run. Needs a display
+// (scripts/bench runs it inside Xvfb, Mesa's software OpenGL).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -35,8 +36,9 @@ constexpr int kLookFrames = 16;  // between drops, as a player looks at the boar
 constexpr double kTooSlow = 0.033;
 
 struct Figures {
-    std::vector<double> frames;  // seconds each
-    double drawCalls = 0;        // summed over the frames that drew
+    std::vector<double> frames;   // seconds each
+    long slowWithoutUploads = 0;  // frames over 33 ms that sent no picture to the card
+    double drawCalls = 0;         // summed over the frames that drew
     double textureSwitches = 0;
     int drawn = 0;
 
@@ -120,8 +122,11 @@ private:
         const SDL_Rect one{0, 0, 1, 1};
         SDL_RenderReadPixels(sdl_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
         figures_.frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const engine::FrameStats stats = renderer_.lastFrameStats();
+        if (figures_.frames.back() > kTooSlow && (!renderer_.drewLastFrame() || stats.uploads == 0)) {
+            ++figures_.slowWithoutUploads;
+        }
         if (renderer_.drewLastFrame()) {
-            const engine::FrameStats stats = renderer_.lastFrameStats();
             figures_.drawCalls += stats.drawCalls;
             figures_.textureSwitches += stats.textureSwitches;
             ++figures_.drawn;
@@ -167,6 +172,8 @@ void BM_MinuteOfPlayAt1080(benchmark::State& state) {
         state.counters["p99_ms"] = card.percentile(0.99) * 1000;
         state.counters["median_ms"] = card.percentile(0.5) * 1000;
         state.counters["over_33ms"] = static_cast<double>(card.over(kTooSlow));
+        // A screen's first frame sends its pictures (decoded on the way); the rest send none.
+        state.counters["over_33ms_sending_nothing"] = static_cast<double>(card.slowWithoutUploads);
         state.counters["draw_calls"] = card.drawn ? card.drawCalls / card.drawn : 0;
         state.counters["texture_switches"] = card.drawn ? card.textureSwitches / card.drawn : 0;
         state.counters["software_slowest_ms"] = software.slowest() * 1000;

@@ -393,6 +393,25 @@ std::pair<int, int> GpuRenderer::prepare(const Texture& texture) {
     reduced_.assign(static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4, 0);
     reducedOpaque_ = true;
     const std::uint8_t* src = texture.getPixels().data();
+    if (f == 1) {
+        // At full size a texel is only premultiplied, and an opaque one goes as it is (a
+        // background of two million texels goes up in a few milliseconds, not tens).
+        std::uint8_t* out = reduced_.data();
+        const std::uint8_t* end = src + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        for (const std::uint8_t* t = src; t != end; t += 4, out += 4) {
+            const std::uint32_t a = t[3];
+            if (a == 255) {
+                std::copy(t, t + 4, out);
+                continue;
+            }
+            out[0] = times(t[0], a);
+            out[1] = times(t[1], a);
+            out[2] = times(t[2], a);
+            out[3] = t[3];
+            reducedOpaque_ = false;
+        }
+        return {rw, rh};
+    }
     for (int y = 0; y < rh; ++y) {
         for (int x = 0; x < rw; ++x) {
             // The mean of the premultiplied texels the reduced one stands for.
