@@ -157,18 +157,20 @@ TEST_F(DesktopHostTest, MouseBecomesOneTouchInDesignCoordinatesAndEscapeTheBackK
     EXPECT_EQ(app.journal, want);
 }
 
-TEST_F(DesktopHostTest, HidingTheWindowIsATripToTheBackgroundAndShowingItTheReturn) {
+TEST_F(DesktopHostTest, HidingTheWindowIsATripToTheBackgroundWithNothingDrawnAndShowingItTheReturn) {
     ScriptedApp app;
+    // Whether this frame draws (a frame draws through the director's renderer, if it has one).
+    const auto noteDrawing = [&app] {
+        app.journal.push_back(engine::Director::getInstance()->getRenderer() ? "drawing" : "not drawing");
+    };
     app.script = {
-        [] { SDL_HideWindow(theWindow()); },
-        [] {},
-        [] { SDL_ShowWindow(theWindow()); },
-        [] {},
-        [] { engine::Director::getInstance()->end(); },
+        [] { SDL_HideWindow(theWindow()); }, noteDrawing, noteDrawing,
+        [] { SDL_ShowWindow(theWindow()); }, noteDrawing, [] { engine::Director::getInstance()->end(); },
     };
     engine::DesktopHost host(options());
     EXPECT_EQ(host.run(), 0);
-    EXPECT_EQ(app.journal, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_EQ(app.journal,
+              (std::vector<std::string>{"background", "not drawing", "not drawing", "foreground", "drawing"}));
 }
 
 TEST_F(DesktopHostTest, TheWindowTakesTheViewsTitleAndFrameSize) {
