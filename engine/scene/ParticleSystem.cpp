@@ -234,7 +234,8 @@ void ParticleSystem::emitOne() {
     p.bornAt = clock_;
     p.areaAtBirth = clockArea_;
     // Even a particle of no life is there in the frame it is born (counted and drawn once).
-    p.diesAt = std::max(clock_ + p.life, std::nextafter(clock_, std::numeric_limits<double>::infinity()));
+    const double death = clock_ + p.life;
+    p.diesAt = death > clock_ ? death : std::nextafter(clock_, std::numeric_limits<double>::infinity());
     firstDeath_ = particles_.empty() ? p.diesAt : std::min(firstDeath_, p.diesAt);
     lastDeath_ = std::max(lastDeath_, p.diesAt);
     particles_.push_back(p);
