@@ -81,7 +81,13 @@ double secondsNow() {
 // right after, a software graphics card's pages and buffers. Blocks of 128 KB and more are
 // mapped on their own, so that one given back goes back to the system at once (glibc would
 // otherwise raise that size after the first big block is freed, and keep later ones in its heap).
-void keepMemoryLean() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
+// Fixing that size also fixes how much free memory the top of a heap keeps before it is handed
+// back: at glibc's 128 KB a frame's own comings and goings would hand pages back and fault them
+// in again many times a second, so the heaps keep up to 4 MB.
+void keepMemoryLean() {
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+}
 
 SDL_Surface* iconSurface(const std::string& fileName) {
     const std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
