@@ -95,25 +95,27 @@ int GpuRenderer::pixelHeight() const {
 
 void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
     const int outW = pixelWidth(), outH = pixelHeight();
-    const FrameChange& change = memo_.compare(list, design_, outW, outH, clearColor);
-    drew_ = !change.none();
-    if (!drew_) return;
-    stats_ = FrameStats{};
-    stats_.quads = static_cast<int>(list.quads().size());
-    lastDrawn_ = nullptr;
     fit_ = fitDesignInto(design_, outW, outH);
-    bool whole = change.whole;
     const double scale = fit_.scaleX;
     const int level = scale <= 0.26 ? 2 : scale <= 0.51 ? 1 : 0;
+    bool rescaled = false;
     if (level != level_) {
         dropEverything();
         level_ = level;
         // Pictures go up at half or a quarter of their size, so a page of half or a quarter the
         // side holds the same pictures (a software card keeps every page in main memory).
         pageSize_ = std::max(kSmallestPage, fullPageSize_ >> level_);
-        whole = true;
+        rescaled = true;
     }
-    if (setFiltering(std::abs(scale * static_cast<double>(1 << level_) - 1.0) > 0.01)) whole = true;
+    if (setFiltering(std::abs(scale * static_cast<double>(1 << level_) - 1.0) > 0.01)) rescaled = true;
+    const DrawList& drawn = linear_ ? list : snappedToPixels(list);
+    const FrameChange& change = memo_.compare(drawn, design_, outW, outH, clearColor);
+    drew_ = !change.none();
+    if (!drew_) return;
+    stats_ = FrameStats{};
+    stats_.quads = static_cast<int>(drawn.quads().size());
+    lastDrawn_ = nullptr;
+    const bool whole = change.whole || rescaled;
 
     DirtyRects dirty(fit_.area.w, fit_.area.h);
     if (whole) {
@@ -126,13 +128,13 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
         drew_ = false;
         return;
     }
-    const Color4B bars = letterboxColour(list, design_, clearColor);
+    const Color4B bars = letterboxColour(drawn, design_, clearColor);
     if (!dirty.wholeFrame() && frameTexture()) {
         // Part of the frame: drawn into the kept frame, which is then copied out whole. A kept
         // frame that does not hold the last frame is drawn whole first.
         if (!frameKept_) dirty.addWholeFrame();
         SDL_SetRenderTarget(renderer_, frame_);
-        for (const PixelRect& part : dirty.rects()) drawPart(list, clearColor, part, 0, 0);
+        for (const PixelRect& part : dirty.rects()) drawPart(drawn, clearColor, part, 0, 0);
         SDL_SetRenderTarget(renderer_, target_);
         fillBars(bars, outW, outH);
         const SDL_Rect area{fit_.area.x, fit_.area.y, fit_.area.w, fit_.area.h};
@@ -142,7 +144,7 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
         // All of it: straight into the output, which spares the copy (on a software card it
         // costs as much as a full-screen layer).
         fillBars(bars, outW, outH);
-        drawPart(list, clearColor, PixelRect{0, 0, fit_.area.w, fit_.area.h}, fit_.area.x, fit_.area.y);
+        drawPart(drawn, clearColor, PixelRect{0, 0, fit_.area.w, fit_.area.h}, fit_.area.x, fit_.area.y);
         frameKept_ = false;
     }
     stats_.pixelsDrawn = dirty.area();
@@ -152,6 +154,39 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
         std::vector<std::uint8_t>().swap(reduced_);
         std::vector<std::uint8_t>().swap(scratch_);
     }
+}
+
+const DrawList& GpuRenderer::snappedToPixels(const DrawList& list) {
+    snapped_.clear();
+    const float sx = fit_.scaleX, sy = fit_.scaleY, height = static_cast<float>(fit_.area.h);
+    for (const Quad& q : list.quads()) {
+        Quad s = q;
+        if (snapsToPixels(q)) {
+            // Its left and top edges onto the nearest pixel edge, its size kept. A pixel is
+            // covered by where its centre falls, so a quad drawn a texel a pixel covers the same
+            // pixels with the same texels as before; one drawn smaller picks its texels from a
+            // phase up to half a pixel off, as it would a moment later.
+            const float left = s.corners[0].x * sx, top = height - s.corners[3].y * sy;
+            const float dx = (std::ceil(left - 0.5f) - left) / sx, dy = (top - std::ceil(top - 0.5f)) / sy;
+            for (Vec2& corner : s.corners) corner = Vec2(corner.x + dx, corner.y + dy);
+        }
+        snapped_.add(s);
+    }
+    return snapped_;
+}
+
+bool GpuRenderer::snapsToPixels(const Quad& q) const {
+    const Vec2* c = q.corners;
+    const bool upright = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x &&
+                         c[1].x > c[0].x && c[3].y > c[0].y;
+    if (!upright || !q.texture) return upright;
+    // A texel a pixel or more, at the size the picture went up at: a picture drawn larger (a
+    // text drawn half as large again) would show a shifted texel grid.
+    const int f = 1 << level_;
+    const float texW = static_cast<float>(std::max(1, (q.texture->getWidth() + f - 1) / f));
+    const float texH = static_cast<float>(std::max(1, (q.texture->getHeight() + f - 1) / f));
+    return std::fabs(q.u1 - q.u0) * texW >= (c[1].x - c[0].x) * fit_.scaleX - 1e-3f &&
+           std::fabs(q.v1 - q.v0) * texH >= (c[3].y - c[0].y) * fit_.scaleY - 1e-3f;
 }
 
 SDL_Texture* GpuRenderer::frameTexture() {
@@ -383,13 +418,6 @@ std::pair<int, int> GpuRenderer::prepare(const Texture& texture) {
     const int w = texture.getWidth(), h = texture.getHeight();
     const int f = 1 << level_;
     const int rw = std::max(1, (w + f - 1) / f), rh = std::max(1, (h + f - 1) / f);
-    // A JPEG not held decoded goes up decoded at the reduced size: its whole picture (a
-    // background is 9 MB) never needs to be in memory. It is opaque, so premultiplied already.
-    int dw = 0, dh = 0;
-    if (f > 1 && texture.decodeReduced(f, reduced_, dw, dh) && dw == rw && dh == rh) {
-        reducedOpaque_ = true;
-        return {rw, rh};
-    }
     reduced_.assign(static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4, 0);
     reducedOpaque_ = true;
     const std::uint8_t* src = texture.getPixels().data();

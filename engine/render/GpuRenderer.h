@@ -83,6 +83,12 @@ private:
     void dropEverything();
     Placement whitePatch(int page) const;
     void flush();
+    // With nearest sampling, the list with every upright quad drawn a texel a pixel or smaller
+    // moved onto whole pixels: a move of less than a pixel (a cloud drifting a sixth of a pixel a
+    // frame) is no change until it reaches another pixel, and the frame is neither drawn nor
+    // presented.
+    const DrawList& snappedToPixels(const DrawList& list);
+    bool snapsToPixels(const Quad& q) const;
     // The kept frame at the design area's size, made when a frame is first drawn in parts (a new
     // one holds nothing yet); null when there can be none.
     SDL_Texture* frameTexture();
@@ -116,6 +122,7 @@ private:
     Size design_;
     DesignFit fit_;
     FrameMemo memo_;
+    DrawList snapped_;
     bool drew_ = false;
     FrameStats stats_;
     std::vector<Page> pages_;

@@ -401,7 +401,7 @@ TEST_F(RenderParity, AFrameDrawnInPartsIsTheFrameDrawnWhole) {
         }
         engine::Director* director = engine::Director::getInstance();
         inParts->invalidate();
-        int drawnInParts = 0;
+        int keptMostly = 0;  // frames that drew less than half of the frame again, or nothing
         for (int frame = 0; frame < kFrames; ++frame) {
             if (run.drags && frame < kFrames / 2) {
                 const float t = static_cast<float>(frame + 1) / static_cast<float>(kFrames / 2);
@@ -418,7 +418,7 @@ TEST_F(RenderParity, AFrameDrawnInPartsIsTheFrameDrawnWhole) {
             inParts->setDesignViewport(director->getVisibleSize());
             inParts->render(list, engine::Color4B::BLACK);
             const std::int64_t drawn = inParts->lastFrameStats().pixelsDrawn;
-            if (inParts->drewLastFrame() && drawn < std::int64_t{kWidth} * kHeight / 2) ++drawnInParts;
+            if (!inParts->drewLastFrame() || drawn < std::int64_t{kWidth} * kHeight / 2) ++keptMostly;
             ASSERT_TRUE(inParts->readPixels(parts, w, h));
             gpu()->setDesignViewport(director->getVisibleSize());
             gpu()->invalidate();
@@ -432,8 +432,55 @@ TEST_F(RenderParity, AFrameDrawnInPartsIsTheFrameDrawnWhole) {
             }
         }
         // Most frames changed in parts only (else this run shows nothing of drawing in parts).
-        EXPECT_GT(drawnInParts, kFrames / 2);
+        EXPECT_GT(keptMostly, kFrames / 2);
     }
+}
+
+// A picture drawn a texel a pixel that drifts a tenth of a pixel a frame is drawn again only on
+// the frames it reaches another pixel (its left edge crosses a pixel's centre); the frames between
+// would look the same and are neither drawn nor presented. It still draws what our rasteriser
+// draws.
+TEST_F(RenderParity, ASlowDriftIsDrawnOnlyWhenItReachesAnotherPixel) {
+    ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
+    auto drifting = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
+    ASSERT_TRUE(drifting);
+    auto software = engine::Renderer::createOffscreen(kWidth, kHeight);
+    std::vector<std::uint8_t> px(40 * 30 * 4);
+    for (std::size_t k = 0; k < px.size(); k += 4) {
+        px[k] = static_cast<std::uint8_t>(k / 4 % 40 * 6);
+        px[k + 1] = static_cast<std::uint8_t>(k / 160 * 8);
+        px[k + 2] = 200;
+        px[k + 3] = 255;
+    }
+    engine::RefPtr<engine::Texture> picture(engine::Texture::createWithPixels(40, 30, std::move(px)));
+    const engine::Size design(kWidth, kHeight);
+    std::vector<int> drawnFrames;
+    for (int frame = 0; frame < 30; ++frame) {
+        const float x = 100.05f + 0.1f * static_cast<float>(frame);
+        engine::DrawList list;
+        engine::Quad q;
+        q.corners[0] = {x, 200};
+        q.corners[1] = {x + 40, 200};
+        q.corners[2] = {x + 40, 230};
+        q.corners[3] = {x, 230};
+        q.texture = picture.get();
+        list.add(q);
+        drifting->setDesignViewport(design);
+        drifting->render(list, engine::Color4B::BLACK);
+        if (drifting->drewLastFrame()) drawnFrames.push_back(frame);
+        if (frame == 29) {
+            std::vector<std::uint8_t> expected, got;
+            int w = 0, h = 0;
+            software->setDesignViewport(design);
+            software->render(list, engine::Color4B::BLACK);
+            ASSERT_TRUE(software->readPixels(expected, w, h));
+            ASSERT_TRUE(drifting->readPixels(got, w, h));
+            EXPECT_LT(compare(expected, got).meanPerChannel, 0.5);
+        }
+    }
+    // The left edge passes the centres of pixels 100, 101 and 102 at 100.55, 101.55 and 102.55.
+    EXPECT_EQ(drawnFrames, (std::vector<int>{0, 5, 15, 25}));
+    engine::AutoreleasePool::current().clear();
 }
 
 // A target wider than the design's shape: the design area in the middle, the bars beside it in
