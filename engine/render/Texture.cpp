@@ -224,7 +224,8 @@ void Texture::setDestroyHook(std::function<void(std::uint64_t id)> hook) { destr
 
 TexelRect Texture::changedSince(std::uint64_t revision) const {
     TexelRect all;
-    for (std::size_t i = static_cast<std::size_t>(std::min(revision, revision_)); i < changes_.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(std::min<std::uint64_t>(revision, changes_.size()));
+         i < changes_.size(); ++i) {
         const TexelRect& c = changes_[i];
         if (all.empty()) {
             all = c;
@@ -239,11 +240,7 @@ TexelRect Texture::changedSince(std::uint64_t revision) const {
     return all;
 }
 
-void Texture::noteChange(const TexelRect& area) {
-    changesInPlace_ = true;
-    changes_.push_back(area);
-    revision_ = changes_.size();
-}
+void Texture::noteChange(const TexelRect& area) { changes_.push_back(area); }
 
 Texture::~Texture() {
     if (destroyHook()) destroyHook()(id_);

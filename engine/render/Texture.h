@@ -67,7 +67,7 @@ public:
     // need them) count their changes; a renderer that keeps a copy sends the changed area again
     // when the count has moved on. Every other picture stays as it was made (revision 0).
     bool changesInPlace() const { return changesInPlace_; }
-    std::uint64_t getRevision() const { return revision_; }
+    std::uint64_t getRevision() const { return changes_.size(); }
     // The smallest rectangle that holds every change made after that revision (empty: none).
     TexelRect changedSince(std::uint64_t revision) const;
 
@@ -103,8 +103,7 @@ private:
     mutable bool placeholder_ = false;
     mutable bool decoded_ = true;  // false until a picture kept as its file's bytes first decodes
     std::uint64_t id_ = 0;
-    bool changesInPlace_ = false;
-    std::uint64_t revision_ = 0;
+    bool changesInPlace_ = false;     // set once, by the maker of a picture that changes in place
     std::vector<TexelRect> changes_;  // changes_[i] made revision i + 1
 };
 
