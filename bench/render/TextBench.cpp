@@ -10,9 +10,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -63,7 +65,7 @@ public:
     }
     ~WholeStringPictures() {
         pictures_.clear();
-        for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+        for (auto& [fileAndSize, font] : fonts_) TTF_CloseFont(font);
     }
     void add(engine::DrawList& list, const Placed& t, engine::Color4B color) {
         const engine::Texture* picture = pictureOf(t);
@@ -77,9 +79,10 @@ private:
         const std::string key = std::to_string(static_cast<int>(t.size)) + ":" + t.text;
         auto it = pictures_.find(key);
         if (it != pictures_.end()) return it->second.get();
-        TTF_Font*& font = fonts_[static_cast<int>(t.size)];
-        if (!font)
-            font = TTF_OpenFont(engine::FontCache::getInstance().resolve("", t.text).c_str(), static_cast<int>(t.size));
+        // By file and size: a Chinese text resolves to another file than a Latin one of its size.
+        const std::string file = engine::FontCache::getInstance().resolve("", t.text);
+        TTF_Font*& font = fonts_[{file, static_cast<int>(t.size)}];
+        if (!font) font = TTF_OpenFont(file.c_str(), static_cast<int>(t.size));
         if (!font) return nullptr;
         SDL_Surface* line = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
         if (!line) return nullptr;
@@ -100,7 +103,7 @@ private:
         return pictures_.emplace(key, std::move(picture)).first->second.get();
     }
 
-    std::unordered_map<int, TTF_Font*> fonts_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, engine::RefPtr<engine::Texture>> pictures_;
 };
 
