@@ -128,7 +128,7 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
         drew_ = false;
         return;
     }
-    const Color4B bars = letterboxColour(drawn, design_, clearColor);
+    const Color4B bars = letterboxColour(list, design_, clearColor);
     if (!dirty.wholeFrame() && frameTexture()) {
         // Part of the frame: drawn into the kept frame, which is then copied out whole. A kept
         // frame that does not hold the last frame is drawn whole first.

@@ -9,8 +9,10 @@
 // last frame are drawn again (each under a clip, from the clear colour up through every quad
 // there), then the kept frame is copied out and shown. A frame that changed all over is drawn
 // straight into the output; a frame that looks the same as the last one is neither drawn nor
-// presented. It draws into a window, or into a target texture of its own (off screen, for
-// comparisons with the software rasteriser and benchmarks).
+// presented (with nearest sampling, quads are first moved onto whole pixels where that keeps the
+// picture, so that a drift of less than a pixel is no change). It draws into a window, or into a
+// target texture of its own (off screen, for comparisons with the software rasteriser and
+// benchmarks).
 #pragma once
 
 #include <cstdint>
