@@ -21,8 +21,8 @@ struct PictureSize {
 // or damaged, a doubt) answers nothing, and the caller decodes at once to find out.
 std::optional<PictureSize> wholePictureSize(const std::string& bytes);
 
-// The JPEG's pixels (RGBA, rows from the top) at 1/factor of its size (factor 2 or 4), rounded
-// up as a mipmap's would be, decoded at that size: the whole picture is never in memory. False
+// The JPEG's pixels (RGBA, rows from the top) at 1/factor of its size (factor 2 or 4), each side
+// rounded up, decoded at that size: the whole picture is never in memory. False
 // for bytes that are no JPEG, any other factor, or a decoding error (`rgba` is then of no use).
 bool decodeJpegReduced(const std::string& bytes, int factor, std::vector<std::uint8_t>& rgba, int& width, int& height);
 
