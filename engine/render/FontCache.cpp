@@ -22,6 +22,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -78,7 +79,7 @@ struct PlacedGlyph {
 struct TextLayout {
     Size size;
     std::vector<PlacedGlyph> glyphs;
-    RefPtr<Texture> placeholder;  // no font at all: a checker the size of the block
+    const Texture* placeholder = nullptr;  // no font at all: a checker the size of the block
     // Made when the text is first drawn: measuring alone puts nothing on a glyph page.
     bool quadsMade = false;
     std::vector<GlyphQuad> quads;
@@ -98,6 +99,9 @@ struct State {
     SearchOrderCache<TextLayout> layouts;                     // by text key
     std::map<std::tuple<std::string, int, int>, Face> faces;  // (file, index, size)
     GlyphAtlas atlas;
+    // Checkers by size, kept as the glyph pages are: a quad drawn this frame must outlive the
+    // table of laid-out texts emptying before the frame is rendered.
+    std::map<std::pair<int, int>, RefPtr<Texture>> placeholders;
     std::set<std::string> reported;
 };
 
@@ -428,8 +432,11 @@ TextLayout layOut(const std::string& utf8, const std::string& fontName, int size
         // With no font at all the placeholder still needs a size that grows with the text.
         const float side = static_cast<float>(size);
         layout.size = Size(side * 0.6f * static_cast<float>(utf8ToCodePoints(utf8).size()), side);
-        layout.placeholder = RefPtr<Texture>(Texture::createPlaceholder(
-            std::max(static_cast<int>(layout.size.width), 1), std::max(static_cast<int>(layout.size.height), 1)));
+        const std::pair<int, int> box(std::max(static_cast<int>(layout.size.width), 1),
+                                      std::max(static_cast<int>(layout.size.height), 1));
+        RefPtr<Texture>& checker = state().placeholders[box];
+        if (!checker) checker = RefPtr<Texture>(Texture::createPlaceholder(box.first, box.second));
+        layout.placeholder = checker.get();
         return layout;
     }
     State& s = state();
@@ -521,7 +528,7 @@ const std::vector<GlyphQuad>& FontCache::glyphQuads(const std::string& utf8, con
     layout.quadsMade = true;
     if (layout.placeholder) {
         GlyphQuad quad;
-        quad.page = layout.placeholder.get();
+        quad.page = layout.placeholder;
         quad.box = Rect(0, 0, layout.size.width, layout.size.height);
         layout.quads.push_back(quad);
         return layout.quads;
@@ -551,6 +558,7 @@ void FontCache::clear() {
     State& s = state();
     s.layouts.clear();
     s.atlas.clear();
+    s.placeholders.clear();
     closeFaces();
     if (s.shaping) hb_buffer_destroy(s.shaping);
     s.shaping = nullptr;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "RenderTestSupport.h"
+#include "engine/base/Ref.h"
 #include "engine/render/SoftwareRenderer.h"
 
 namespace {
@@ -363,6 +364,28 @@ TEST_F(FontCacheTest, BrokenUtf8AndOddSizesStillLayOut) {
     }
     EXPECT_GT(fonts.measure("", "", 20).height, 0);
     EXPECT_TRUE(fonts.glyphQuads("", "", 20).empty());
+}
+
+// A font of one fixed 8-pixel bitmap size: it opens, but cannot lay out glyphs at other sizes.
+void writeBitmapOnlyFont(const std::string& path) {
+    std::ofstream out(path);
+    out << "STARTFONT 2.1\nFONT -test-fixed-medium-r-normal--8-80-75-75-c-80-iso10646-1\nSIZE 8 75 75\n"
+           "FONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 8\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\n"
+           "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\n"
+           "FF\nFF\nFF\nFF\nFF\nFF\nFF\nFF\nENDCHAR\nENDFONT\n";
+}
+
+TEST_F(FontCacheTest, APlaceholderDrawnThisFrameOutlivesTheLayoutTableEmptying) {
+    writeBitmapOnlyFont(folder + "/Fixed.bdf");
+    fonts.glyphQuads("A", "Fixed.bdf", 20);  // laid out in an earlier frame
+    engine::AutoreleasePool::current().clear();
+    const engine::Texture* drawn = fonts.glyphQuads("A", "Fixed.bdf", 20).front().page;
+    ASSERT_TRUE(drawn->isPlaceholder());
+    const std::uint64_t id = drawn->getId();
+    // Enough new texts to fill the table of laid-out texts, which then empties.
+    for (int i = 0; i < 5000; ++i) fonts.measure(std::to_string(i), "", 12);
+    EXPECT_EQ(drawn->getId(), id);
+    EXPECT_EQ(fonts.glyphQuads("A", "Fixed.bdf", 20).front().page->getId(), id);
 }
 
 }  // namespace
