@@ -37,6 +37,20 @@ SDL_BlendMode premultipliedOver() {
 
 inline std::uint8_t times(std::uint32_t c, std::uint32_t a) { return static_cast<std::uint8_t>((c * a + 127) / 255); }
 
+// One texel premultiplied into `out`; an opaque one goes as it is. Answers whether it was opaque.
+inline bool premultiplyTexel(const std::uint8_t* t, std::uint8_t* out) {
+    const std::uint32_t a = t[3];
+    if (a == 255) {
+        std::copy(t, t + 4, out);
+        return true;
+    }
+    out[0] = times(t[0], a);
+    out[1] = times(t[1], a);
+    out[2] = times(t[2], a);
+    out[3] = t[3];
+    return false;
+}
+
 }  // namespace
 
 GpuRenderer::GpuRenderer(SDL_Renderer* renderer, SDL_Window* window, bool ownsWindow, int targetWidth, int targetHeight)
@@ -393,12 +407,7 @@ void GpuRenderer::sendChanges(const Texture& texture, Placement& placement) {
             const std::uint8_t* t =
                 texture.getPixels().data() +
                 (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(area.x)) * 4;
-            for (int x = 0; x < area.w; ++x, t += 4, out += 4) {
-                out[0] = times(t[0], t[3]);
-                out[1] = times(t[1], t[3]);
-                out[2] = times(t[2], t[3]);
-                out[3] = t[3];
-            }
+            for (int x = 0; x < area.w; ++x, t += 4, out += 4) premultiplyTexel(t, out);
         }
         const SDL_Rect rect{area.x, area.y, area.w, area.h};
         sent = SDL_UpdateTexture(placement.texture, &rect, scratch_.data(), area.w * 4);
@@ -427,16 +436,7 @@ std::pair<int, int> GpuRenderer::prepare(const Texture& texture) {
         std::uint8_t* out = reduced_.data();
         const std::uint8_t* end = src + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
         for (const std::uint8_t* t = src; t != end; t += 4, out += 4) {
-            const std::uint32_t a = t[3];
-            if (a == 255) {
-                std::copy(t, t + 4, out);
-                continue;
-            }
-            out[0] = times(t[0], a);
-            out[1] = times(t[1], a);
-            out[2] = times(t[2], a);
-            out[3] = t[3];
-            reducedOpaque_ = false;
+            if (!premultiplyTexel(t, out)) reducedOpaque_ = false;
         }
         return {rw, rh};
     }
