@@ -11,12 +11,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/render/VideoBenchMain.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
@@ -189,13 +189,5 @@ BENCHMARK(BM_MinuteOfPlayAt1080)->Iterations(1)->UseManualTime()->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bench_session: no video (%s); run inside Xvfb\n", SDL_GetError());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return 0;
+    return runWithVideo(argc, argv, "bench_session", [] {});
 }

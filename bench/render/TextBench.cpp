@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/render/VideoBenchMain.h"
 #include "engine/base/Ref.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FontCache.h"
@@ -277,15 +277,8 @@ BENCHMARK(BM_MeasureACountUpNumber)->Unit(benchmark::kMicrosecond)->UseManualTim
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bench_text: no video (%s); run inside Xvfb\n", SDL_GetError());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    card().reset();
-    engine::FontCache::getInstance().clear();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return 0;
+    return runWithVideo(argc, argv, "bench_text", [] {
+        card().reset();
+        engine::FontCache::getInstance().clear();
+    });
 }

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/render/VideoBenchMain.h"
 #include "engine/base/Ref.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
@@ -145,15 +146,8 @@ BENCHMARK(BM_PresentedFrame)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bench_window_paths: no video (%s); run inside Xvfb\n", SDL_GetError());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     // The sessions go while SDL and the engine are still there.
-    for (Captured& c : captures()) c.session.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return 0;
+    return runWithVideo(argc, argv, "bench_window_paths", [] {
+        for (Captured& c : captures()) c.session.reset();
+    });
 }
