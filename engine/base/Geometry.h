@@ -68,6 +68,16 @@ struct Rect {
     constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
 };
 
+// A rectangle of whole pixels or texels, origin top left.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const PixelRect&) const = default;
+};
+
 struct Color3B {
     std::uint8_t r = 255, g = 255, b = 255;
     constexpr bool operator==(const Color3B& o) const { return r == o.r && g == o.g && b == o.b; }

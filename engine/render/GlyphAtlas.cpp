@@ -64,8 +64,8 @@ GlyphAtlas::Spot GlyphAtlas::add(int width, int height, const std::uint8_t* cove
             (static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(pageSize_) + static_cast<std::size_t>(x0)) * 4;
         for (int x = 0; x < width; ++x, to += 4) to[3] = from[x];
     }
-    texture.noteChange(TexelRect{x0, y0, width, height});
-    return Spot{&texture, TexelRect{x0 - 1, y0 - 1, width + 2, height + 2}};
+    texture.noteChange(PixelRect{x0, y0, width, height});
+    return Spot{&texture, PixelRect{x0 - 1, y0 - 1, width + 2, height + 2}};
 }
 
 void GlyphAtlas::clear() { pages_.clear(); }

@@ -21,7 +21,7 @@ public:
     // side so that a filtered edge fades out as it does on a whole picture.
     struct Spot {
         const Texture* page = nullptr;
-        TexelRect texels;
+        PixelRect texels;
     };
 
     explicit GlyphAtlas(int pageSize = 1024);

@@ -395,7 +395,7 @@ const GpuRenderer::Placement* GpuRenderer::placementFor(const Texture& texture) 
 void GpuRenderer::sendChanges(const Texture& texture, Placement& placement) {
     // At full size only the changed texels go; a reduced picture goes whole (a reduced texel
     // mixes texels on both sides of the changed area's edge).
-    TexelRect area = texture.changedSince(placement.revision);
+    PixelRect area = texture.changedSince(placement.revision);
     placement.revision = texture.getRevision();
     if (area.empty()) return;
     int sent = 0;

@@ -222,11 +222,11 @@ bool Texture::saveToPng(const std::string& path) const {
 
 void Texture::setDestroyHook(std::function<void(std::uint64_t id)> hook) { destroyHook() = std::move(hook); }
 
-TexelRect Texture::changedSince(std::uint64_t revision) const {
-    TexelRect all;
+PixelRect Texture::changedSince(std::uint64_t revision) const {
+    PixelRect all;
     for (std::size_t i = static_cast<std::size_t>(std::min<std::uint64_t>(revision, changes_.size()));
          i < changes_.size(); ++i) {
-        const TexelRect& c = changes_[i];
+        const PixelRect& c = changes_[i];
         if (all.empty()) {
             all = c;
             continue;
@@ -240,7 +240,7 @@ TexelRect Texture::changedSince(std::uint64_t revision) const {
     return all;
 }
 
-void Texture::noteChange(const TexelRect& area) { changes_.push_back(area); }
+void Texture::noteChange(const PixelRect& area) { changes_.push_back(area); }
 
 Texture::~Texture() {
     if (destroyHook()) destroyHook()(id_);

@@ -12,15 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
-
-// A rectangle of texels, rows from the top.
-struct TexelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return w <= 0 || h <= 0; }
-};
 
 class Texture : public Ref {
 public:
@@ -69,7 +64,7 @@ public:
     bool changesInPlace() const { return changesInPlace_; }
     std::uint64_t getRevision() const { return changes_.size(); }
     // The smallest rectangle that holds every change made after that revision (empty: none).
-    TexelRect changedSince(std::uint64_t revision) const;
+    PixelRect changedSince(std::uint64_t revision) const;
 
     // Called from every Texture's destructor; the renderer uses it to drop its upload.
     static void setDestroyHook(std::function<void(std::uint64_t id)> hook);
@@ -92,7 +87,7 @@ private:
     void decodeKeptFile() const;
     // The pixels of a picture that changes in place, and the note of a change to them.
     std::uint8_t* writablePixels() { return pixels_.data(); }
-    void noteChange(const TexelRect& area);
+    void noteChange(const PixelRect& area);
 
     Texture() = default;
     int width_ = 0;
@@ -104,7 +99,7 @@ private:
     mutable bool decoded_ = true;  // false until a picture kept as its file's bytes first decodes
     std::uint64_t id_ = 0;
     bool changesInPlace_ = false;     // set once, by the maker of a picture that changes in place
-    std::vector<TexelRect> changes_;  // changes_[i] made revision i + 1
+    std::vector<PixelRect> changes_;  // changes_[i] made revision i + 1
 };
 
 }  // namespace engine

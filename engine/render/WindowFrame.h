@@ -13,15 +13,6 @@
 
 namespace engine {
 
-// A rectangle of whole pixels, origin top left.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    bool operator==(const PixelRect&) const = default;
-};
-
 // The design area's place in an output and the scale it is drawn at.
 struct DesignFit {
     PixelRect area;

@@ -51,19 +51,19 @@ TEST_F(GlyphAtlasTest, EveryGlyphTellsThePageWhatChangedSinceARevision) {
     const auto a = solid(10, 12, 255), b = solid(7, 5, 128);
     const engine::GlyphAtlas::Spot first = atlas.add(10, 12, a.data(), 10);
     const std::uint64_t afterFirst = first.page->getRevision();
-    const engine::TexelRect nothing = first.page->changedSince(afterFirst);
+    const engine::PixelRect nothing = first.page->changedSince(afterFirst);
     EXPECT_TRUE(nothing.empty());
     const engine::GlyphAtlas::Spot second = atlas.add(7, 5, b.data(), 7);
     ASSERT_EQ(second.page, first.page);
     EXPECT_GT(second.page->getRevision(), afterFirst);
     // Since the first glyph: the second glyph's ink alone.
-    const engine::TexelRect since = second.page->changedSince(afterFirst);
+    const engine::PixelRect since = second.page->changedSince(afterFirst);
     EXPECT_EQ(since.x, second.texels.x + 1);
     EXPECT_EQ(since.y, second.texels.y + 1);
     EXPECT_EQ(since.w, 7);
     EXPECT_EQ(since.h, 5);
     // From the start: both glyphs' ink and what lies between.
-    const engine::TexelRect all = second.page->changedSince(0);
+    const engine::PixelRect all = second.page->changedSince(0);
     EXPECT_EQ(all.x, first.texels.x + 1);
     EXPECT_EQ(all.y, first.texels.y + 1);
     EXPECT_EQ(all.x + all.w, second.texels.x + 1 + 7);
@@ -82,8 +82,8 @@ TEST_F(GlyphAtlasTest, GlyphsNeverShareTexelsAndAFullPageOpensTheNext) {
     for (std::size_t i = 0; i < spots.size(); ++i) {
         for (std::size_t j = i + 1; j < spots.size(); ++j) {
             if (spots[i].page != spots[j].page) continue;
-            const engine::TexelRect& a = spots[i].texels;
-            const engine::TexelRect& b = spots[j].texels;
+            const engine::PixelRect& a = spots[i].texels;
+            const engine::PixelRect& b = spots[j].texels;
             const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
             EXPECT_TRUE(apart) << i << " and " << j;
         }
