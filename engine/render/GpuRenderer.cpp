@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/DirtyRects.h"
+#include "engine/render/PartialPresent.h"
 #include "engine/render/PngFile.h"
 
 namespace engine {
@@ -75,6 +76,7 @@ GpuRenderer::GpuRenderer(SDL_Renderer* renderer, SDL_Window* window, bool ownsWi
                 SDL_GetError());
         }
     }
+    if (!target_) partial_ = PartialPresent::find(renderer_, window_);
     design_ = Size(static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight()));
 }
 
@@ -143,31 +145,55 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
         return;
     }
     const Color4B bars = letterboxColour(list, design_, clearColor);
-    if (!dirty.wholeFrame() && frameTexture()) {
-        // Part of the frame: drawn into the kept frame, which is then copied out whole. A kept
-        // frame that does not hold the last frame is drawn whole first.
-        if (!frameKept_) dirty.addWholeFrame();
-        SDL_SetRenderTarget(renderer_, frame_);
-        for (const PixelRect& part : dirty.rects()) drawPart(drawn, clearColor, part, 0, 0);
-        SDL_SetRenderTarget(renderer_, target_);
-        fillBars(bars, outW, outH);
-        const SDL_Rect area{fit_.area.x, fit_.area.y, fit_.area.w, fit_.area.h};
-        SDL_RenderCopy(renderer_, frame_, nullptr, &area);
-        frameKept_ = true;
+    if (bars != shownBars_) dirty.addWholeFrame();
+    shownBars_ = bars;
+    shown_.clear();
+    if (!dirty.wholeFrame() && partial_) {
+        drawPartsInPlace(drawn, clearColor, dirty);
+    } else if (!dirty.wholeFrame() && frameTexture()) {
+        drawPartsInKeptFrame(drawn, clearColor, bars, dirty, outW, outH);
     } else {
         // All of it: straight into the output, which spares the copy (on a software card it
         // costs as much as a full-screen layer).
         fillBars(bars, outW, outH);
         drawPart(drawn, clearColor, PixelRect{0, 0, fit_.area.w, fit_.area.h}, fit_.area.x, fit_.area.y);
         frameKept_ = false;
+        shown_.push_back(PixelRect{0, 0, outW, outH});
     }
     stats_.pixelsDrawn = dirty.area();
+    stats_.pixelsShown = 0;
+    for (const PixelRect& r : shown_) stats_.pixelsShown += std::int64_t{r.w} * r.h;
     // The buffers pictures went up through are as big as the biggest one (the background);
     // nothing needs them until the next upload.
     if (stats_.uploads > 0) {
         std::vector<std::uint8_t>().swap(reduced_);
         std::vector<std::uint8_t>().swap(scratch_);
     }
+}
+
+void GpuRenderer::drawPartsInPlace(const DrawList& list, const Color4B& clearColor, const DirtyRects& dirty) {
+    // The back buffer still holds the last frame (it is never swapped, only shown in parts):
+    // the parts are drawn again there, and only they are shown.
+    for (const PixelRect& part : dirty.rects()) {
+        drawPart(list, clearColor, part, fit_.area.x, fit_.area.y);
+        shown_.push_back(PixelRect{fit_.area.x + part.x, fit_.area.y + part.y, part.w, part.h});
+    }
+    frameKept_ = false;
+}
+
+void GpuRenderer::drawPartsInKeptFrame(const DrawList& list, const Color4B& clearColor, const Color4B& bars,
+                                       DirtyRects& dirty, int outW, int outH) {
+    // Drawn into the kept frame, which is then copied out whole (the back buffer is undefined
+    // after a swap). A kept frame that does not hold the last frame is drawn whole first.
+    if (!frameKept_) dirty.addWholeFrame();
+    SDL_SetRenderTarget(renderer_, frame_);
+    for (const PixelRect& part : dirty.rects()) drawPart(list, clearColor, part, 0, 0);
+    SDL_SetRenderTarget(renderer_, target_);
+    fillBars(bars, outW, outH);
+    const SDL_Rect area{fit_.area.x, fit_.area.y, fit_.area.w, fit_.area.h};
+    SDL_RenderCopy(renderer_, frame_, nullptr, &area);
+    frameKept_ = true;
+    shown_.push_back(PixelRect{0, 0, outW, outH});
 }
 
 const DrawList& GpuRenderer::snappedToPixels(const DrawList& list) {
@@ -316,7 +342,18 @@ void GpuRenderer::flush() {
 }
 
 void GpuRenderer::present() {
-    if (drew_ && !target_) SDL_RenderPresent(renderer_);
+    if (!drew_ || target_) return;
+    const int w = pixelWidth(), h = pixelHeight();
+    presentsAtSize_ = w == presentedWidth_ && h == presentedHeight_ ? presentsAtSize_ + 1 : 0;
+    presentedWidth_ = w;
+    presentedHeight_ = h;
+    // A window of a new size is swapped twice before it is shown in parts: its driver learns the
+    // size at a swap and settles its back buffer on it only at the next (until then a part
+    // shown lands in the wrong rows, or past the old buffer's edge, which fails).
+    if (partial_ && presentsAtSize_ >= 2 && partial_->show(shown_, h)) return;
+    SDL_RenderPresent(renderer_);
+    // A swap leaves the back buffer undefined: the next frame cannot build on it.
+    if (partial_) memo_.forget();
 }
 
 bool GpuRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {

@@ -7,7 +7,9 @@
 // kept and the rest letterboxed. A frame that changed only in parts is drawn in a texture that
 // keeps the design area's pixels from frame to frame: only the parts where quads differ from the
 // last frame are drawn again (each under a clip, from the clear colour up through every quad
-// there), then the kept frame is copied out and shown. A frame that changed all over is drawn
+// there), then the kept frame is copied out and shown; where the driver can show part of a back
+// buffer and keep the rest, those parts are drawn straight into the back buffer, which holds the
+// last frame, and only they are shown (no kept frame). A frame that changed all over is drawn
 // straight into the output; a frame that looks the same as the last one is neither drawn nor
 // presented (with nearest sampling, quads are first moved onto whole pixels where that keeps the
 // picture, so that a drift of less than a pixel is no change). It draws into a window, or into a
@@ -16,11 +18,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/render/AtlasPacker.h"
+#include "engine/render/PartialPresent.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UploadHolder.h"
 #include "engine/render/WindowFrame.h"
@@ -31,6 +35,8 @@ struct SDL_Texture;
 struct SDL_Window;
 
 namespace engine {
+
+class DirtyRects;
 
 class GpuRenderer : public Renderer, private UploadHolder {
 public:
@@ -95,6 +101,11 @@ private:
     // one holds nothing yet); null when there can be none.
     SDL_Texture* frameTexture();
     void fillBars(const Color4B& bars, int outW, int outH);
+    // A frame that changed in parts, drawn there over the last frame in the back buffer, or in
+    // the kept frame that is then copied out.
+    void drawPartsInPlace(const DrawList& list, const Color4B& clearColor, const DirtyRects& dirty);
+    void drawPartsInKeptFrame(const DrawList& list, const Color4B& clearColor, const Color4B& bars, DirtyRects& dirty,
+                              int outW, int outH);
     // Draws one part of the design area (its pixels, origin the area's top left) from the clear
     // colour up; the area's top left is at originX, originY of what is drawn into.
     void drawPart(const DrawList& list, const Color4B& clearColor, const PixelRect& part, int originX, int originY);
@@ -116,6 +127,13 @@ private:
     SDL_Texture* frame_ = nullptr;
     bool frameKept_ = false;  // frame_ holds the last frame
     int frameWidth_ = -1, frameHeight_ = -1;
+    // Where the driver shows part of a back buffer, frames that changed in places are drawn
+    // there and shown there (no kept frame); `shown_` is what the frame drawn shows.
+    std::unique_ptr<PartialPresent> partial_;
+    std::vector<PixelRect> shown_;
+    Color4B shownBars_;
+    int presentedWidth_ = 0, presentedHeight_ = 0;  // the output's size at the last present
+    int presentsAtSize_ = 0;                        // presents before it at that size, in a row
     bool drawsIntoTextures_ = false;
     int largestTexture_ = 16384;
     int fullPageSize_ = 2048;  // a page's side at full size (level 0)

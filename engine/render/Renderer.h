@@ -25,6 +25,7 @@ struct FrameStats {
     int textureSwitches = 0;       // times a call used another texture than the one before
     int uploads = 0;               // pictures copied to the graphics side during the frame
     std::int64_t pixelsDrawn = 0;  // pixels of the design area drawn again (the rest was kept)
+    std::int64_t pixelsShown = 0;  // pixels of the output sent to the screen when presented
 };
 
 // How a window is drawn: on the graphics card when an accelerated renderer exists (else our

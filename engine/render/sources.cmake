@@ -10,6 +10,7 @@ list(APPEND ENGINE_SOURCES
   render/UploadHolder.cpp
   render/WindowFrame.cpp
   render/DirtyRects.cpp
+  render/PartialPresent.cpp
   render/SoftwareRenderer.cpp
   render/GpuRenderer.cpp
   render/Renderer.cpp

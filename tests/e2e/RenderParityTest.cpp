@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -24,10 +25,15 @@
 #include "tools/runner/GameSession.h"
 #include "tools/runner/ScriptRunner.h"
 
+// Last: it brings in X11's headers and their macros.
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
+constexpr int kMovingFrames = 40;
 
 struct Screen {
     const char* name;
@@ -362,13 +368,49 @@ TEST_F(RenderParity, AGlyphPageSentInPiecesShowsWhatItShowsSentWhole) {
     fonts.clear();
 }
 
-// A frame drawn in parts (only where quads differ from the frame before, into the frame kept
-// from then) is the frame drawn whole, pixel for pixel: the real menu while its clouds and wave
-// move, and a game while a piece is dragged over the board and dropped into a line.
-TEST_F(RenderParity, AFrameDrawnInPartsIsTheFrameDrawnWhole) {
-    ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
-    auto inParts = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
-    ASSERT_TRUE(inParts);
+// What an X window shows on screen (not what its renderer holds), read back from the server.
+class ShownPixels {
+public:
+    explicit ShownPixels(SDL_Window* window) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+            display_ = info.info.x11.display;
+            window_ = info.info.x11.window;
+        }
+    }
+    bool ready() const { return display_ != nullptr; }
+    // The window's pixels in `area` as RGBA, once the server has done everything asked of it.
+    bool read(const engine::PixelRect& area, std::vector<std::uint8_t>& rgba) const {
+        XSync(display_, False);
+        XImage* image = XGetImage(display_, window_, area.x, area.y, static_cast<unsigned>(area.w),
+                                  static_cast<unsigned>(area.h), AllPlanes, ZPixmap);
+        if (!image) return false;
+        rgba.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4);
+        for (int y = 0; y < area.h; ++y) {
+            for (int x = 0; x < area.w; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                std::uint8_t* out = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(area.w) +
+                                           static_cast<std::size_t>(x)) *
+                                          4];
+                out[0] = static_cast<std::uint8_t>(p >> 16);
+                out[1] = static_cast<std::uint8_t>(p >> 8);
+                out[2] = static_cast<std::uint8_t>(p);
+                out[3] = 255;
+            }
+        }
+        XDestroyImage(image);
+        return true;
+    }
+
+private:
+    Display* display_ = nullptr;
+    Window window_ = 0;
+};
+
+// The real menu while its clouds and wave move, and a game while a piece is dragged over the
+// board and dropped into a line: `frame` is called with each of 40 frames' draw list in turn.
+void playMovingScreens(const std::function<void(const engine::DrawList&, int frame)>& frame) {
     struct Run {
         const char* what;
         int theme;
@@ -385,7 +427,6 @@ TEST_F(RenderParity, AFrameDrawnInPartsIsTheFrameDrawnWhole) {
          "place 0 5 9\nplace 1 0 0\nclock 2026-03-02 11:16:00\nplace 0 9 0\nwait 1\nplace 2 0 5\nwait 1.5\n",
          true},
     };
-    constexpr int kFrames = 40;
     for (const Run& run : runs) {
         SCOPED_TRACE(run.what);
         runner::GameSession::Options options;
@@ -400,40 +441,172 @@ TEST_F(RenderParity, AFrameDrawnInPartsIsTheFrameDrawnWhole) {
             session.host().touchDown(down);
         }
         engine::Director* director = engine::Director::getInstance();
-        inParts->invalidate();
-        int keptMostly = 0;  // frames that drew less than half of the frame again, or nothing
-        for (int frame = 0; frame < kFrames; ++frame) {
-            if (run.drags && frame < kFrames / 2) {
-                const float t = static_cast<float>(frame + 1) / static_cast<float>(kFrames / 2);
+        for (int n = 0; n < kMovingFrames; ++n) {
+            if (run.drags && n < kMovingFrames / 2) {
+                const float t = static_cast<float>(n + 1) / static_cast<float>(kMovingFrames / 2);
                 session.host().touchMove(engine::Vec2(down.x + (up.x - down.x) * t, down.y + (up.y - down.y) * t));
-            } else if (run.drags && frame == kFrames / 2) {
+            } else if (run.drags && n == kMovingFrames / 2) {
                 session.host().touchUp(up);
             } else {
                 session.host().step();
             }
             engine::DrawList list;
             director->getRunningScene()->visit(list, engine::AffineTransform::IDENTITY);
-            std::vector<std::uint8_t> parts, whole;
-            int w = 0, h = 0;
-            inParts->setDesignViewport(director->getVisibleSize());
-            inParts->render(list, engine::Color4B::BLACK);
-            const std::int64_t drawn = inParts->lastFrameStats().pixelsDrawn;
-            if (!inParts->drewLastFrame() || drawn < std::int64_t{kWidth} * kHeight / 2) ++keptMostly;
-            ASSERT_TRUE(inParts->readPixels(parts, w, h));
-            gpu()->setDesignViewport(director->getVisibleSize());
-            gpu()->invalidate();
-            gpu()->render(list, engine::Color4B::BLACK);
-            ASSERT_TRUE(gpu()->readPixels(whole, w, h));
-            ASSERT_EQ(parts.size(), whole.size());
-            const auto [at, _] = std::mismatch(parts.begin(), parts.end(), whole.begin());
-            if (at != parts.end()) {
-                const auto pixel = (at - parts.begin()) / 4;
-                FAIL() << "frame " << frame << " differs first at " << pixel % kWidth << "," << pixel / kWidth;
+            frame(list, n);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+// The frame drawn whole, into `whole`.
+void drawWhole(engine::Renderer& gpu, const engine::DrawList& list, std::vector<std::uint8_t>& whole) {
+    int w = 0, h = 0;
+    gpu.setDesignViewport(engine::Director::getInstance()->getVisibleSize());
+    gpu.invalidate();
+    gpu.render(list, engine::Color4B::BLACK);
+    ASSERT_TRUE(gpu.readPixels(whole, w, h));
+}
+
+void expectSamePixels(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& whole, int frame) {
+    ASSERT_EQ(got.size(), whole.size());
+    const auto [at, _] = std::mismatch(got.begin(), got.end(), whole.begin());
+    if (at != got.end()) {
+        const auto pixel = (at - got.begin()) / 4;
+        FAIL() << "frame " << frame << " differs first at " << pixel % kWidth << "," << pixel / kWidth;
+    }
+}
+
+// A frame drawn in parts (only where quads differ from the frame before, into the frame kept
+// from then) is the frame drawn whole, pixel for pixel.
+TEST_F(RenderParity, AFrameDrawnInPartsIsTheFrameDrawnWhole) {
+    ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
+    auto inParts = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
+    ASSERT_TRUE(inParts);
+    int keptMostly = 0;  // frames that drew less than half of the frame again, or nothing
+    playMovingScreens([&](const engine::DrawList& list, int frame) {
+        if (frame == 0) inParts->invalidate();
+        inParts->setDesignViewport(engine::Director::getInstance()->getVisibleSize());
+        inParts->render(list, engine::Color4B::BLACK);
+        const std::int64_t drawn = inParts->lastFrameStats().pixelsDrawn;
+        if (!inParts->drewLastFrame() || drawn < std::int64_t{kWidth} * kHeight / 2) ++keptMostly;
+        if (frame == kMovingFrames - 1) {
+            // Most frames changed in parts only (else this run shows nothing of drawing in parts).
+            EXPECT_GT(keptMostly, kMovingFrames / 2);
+            keptMostly = 0;
+        }
+        std::vector<std::uint8_t> parts, whole;
+        int w = 0, h = 0;
+        ASSERT_TRUE(inParts->readPixels(parts, w, h));
+        drawWhole(*gpu(), list, whole);
+        expectSamePixels(parts, whole, frame);
+    });
+}
+
+// A window whose driver can show part of its back buffer draws and shows a frame that changed in
+// parts only there, over the last frame it holds: what the window shows on screen after each
+// frame is still the frame drawn whole (by a window of its own: a window counts its rows the
+// other way up from a texture, so an edge on a pixel's centre may fall on the other row).
+TEST_F(RenderParity, AWindowShownInPartsShowsTheFrameDrawnWhole) {
+    SDL_Window* window = SDL_CreateWindow("parts", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN);
+    SDL_Window* hidden = SDL_CreateWindow("whole", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window && hidden);
+    auto shown = engine::Renderer::createForWindow(window);
+    auto whole = engine::Renderer::createForWindow(hidden);
+    ASSERT_TRUE(shown && whole);
+    ASSERT_STREQ(shown->pathName(), "graphics card") << "no accelerated renderer: run under Xvfb with Mesa";
+    const ShownPixels screen(window);
+    ASSERT_TRUE(screen.ready()) << "not an X window";
+    int shownInParts = 0;  // frames that showed less than half of the window
+    playMovingScreens([&](const engine::DrawList& list, int frame) {
+        if (frame == 0) shown->invalidate();
+        shown->setDesignViewport(engine::Director::getInstance()->getVisibleSize());
+        shown->render(list, engine::Color4B::BLACK);
+        const bool drew = shown->drewLastFrame();
+        shown->present();
+        if (drew && shown->lastFrameStats().pixelsShown < std::int64_t{kWidth} * kHeight / 2) ++shownInParts;
+        if (frame == kMovingFrames - 1) {
+            // Most frames were shown in parts (else this run shows nothing of showing in parts).
+            EXPECT_GT(shownInParts, kMovingFrames / 2);
+            shownInParts = 0;
+        }
+        std::vector<std::uint8_t> onScreen, expected;
+        ASSERT_TRUE(screen.read(shown->contentRect(), onScreen));
+        drawWhole(*whole, list, expected);
+        for (std::size_t i = 3; i < expected.size(); i += 4) expected[i] = 255;  // the screen has no alpha
+        expectSamePixels(onScreen, expected, frame);
+    });
+    shown.reset();
+    whole.reset();
+    SDL_DestroyWindow(window);
+    SDL_DestroyWindow(hidden);
+}
+
+// A window resized between frames is shown whole at its new size, bars and all, and goes on
+// showing the frames that change in parts there: a solid background with a small square that
+// moves a few pixels a frame, in a window that grows wider and shorter, then narrower and taller.
+TEST_F(RenderParity, AResizedWindowShowsItsNewSizeWhole) {
+    SDL_Window* window = SDL_CreateWindow("resized", 0, 0, 200, 300, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr);
+    auto shown = engine::Renderer::createForWindow(window);
+    ASSERT_TRUE(shown);
+    ASSERT_STREQ(shown->pathName(), "graphics card") << "no accelerated renderer: run under Xvfb with Mesa";
+    const ShownPixels screen(window);
+    ASSERT_TRUE(screen.ready()) << "not an X window";
+    const engine::Size design(100, 150);
+    const engine::Color4B blue(0, 0, 200, 255), yellow(250, 220, 0, 255);
+    auto quad = [](float x, float y, float w, float h, const engine::Color4B& colour) {
+        engine::Quad q;
+        q.corners[0] = {x, y};
+        q.corners[1] = {x + w, y};
+        q.corners[2] = {x + w, y + h};
+        q.corners[3] = {x, y + h};
+        q.color = colour;
+        return q;
+    };
+    int frame = 0;
+    for (const auto& [w, h] : {std::pair{200, 300}, std::pair{360, 240}, std::pair{160, 400}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        SDL_SetWindowSize(window, w, h);
+        for (int n = 0; n < 6; ++n, ++frame) {
+            SDL_PumpEvents();
+            engine::DrawList list;
+            list.add(quad(0, 0, 100, 150, blue));
+            list.add(quad(10.0f + 3.0f * static_cast<float>(frame), 60, 10, 10, yellow));
+            shown->setDesignViewport(design);
+            shown->render(list, engine::Color4B::BLACK);
+            shown->present();
+        }
+        int outW = 0, outH = 0;
+        SDL_GetWindowSize(window, &outW, &outH);
+        ASSERT_EQ(outW, w);
+        ASSERT_EQ(outH, h);
+        std::vector<std::uint8_t> px;
+        ASSERT_TRUE(screen.read(engine::PixelRect{0, 0, w, h}, px));
+        const engine::PixelRect area = shown->contentRect();
+        // Every pixel is the background's blue (the bars take its colour) but the square's.
+        const int squareX = area.x + static_cast<int>((10.0f + 3.0f * static_cast<float>(frame - 1)) * area.w / 100.0f);
+        const int squareY = area.y + area.h - static_cast<int>(70.0f * area.h / 150.0f);
+        long wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p =
+                    &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+                const bool inSquare = x >= squareX - 1 && x <= squareX + area.w / 10 + 1 && y >= squareY - 1 &&
+                                      y <= squareY + area.h / 15 + 1;
+                if (!inSquare && !(p[0] == 0 && p[1] == 0 && p[2] == 200)) ++wrong;
             }
         }
-        // Most frames changed in parts only (else this run shows nothing of drawing in parts).
-        EXPECT_GT(keptMostly, kFrames / 2);
+        EXPECT_EQ(wrong, 0);
+        // The square is where the last frame put it.
+        const std::uint8_t* centre =
+            &px[(static_cast<std::size_t>(squareY + area.h / 30) * static_cast<std::size_t>(w) +
+                 static_cast<std::size_t>(squareX + area.w / 20)) *
+                4];
+        EXPECT_EQ(centre[0], 250);
+        EXPECT_EQ(centre[2], 0);
     }
+    shown.reset();
+    SDL_DestroyWindow(window);
 }
 
 // A picture drawn a texel a pixel that drifts a tenth of a pixel a frame is drawn again only on
