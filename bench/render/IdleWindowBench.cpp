@@ -1,7 +1,7 @@
-// What the real game's window costs while the main menu idles with its animations, on the
-// graphics card and with our rasteriser in the same run: the process's processor time (every
-// thread, the graphics driver's too) over eight seconds of wall time after a two-second start,
-// as a share of one core. Needs a display (scripts/bench runs it inside Xvfb).
+// What the real game's window costs while the main menu idles with its animations, 540 x 960 and
+// 1080 x 1920, on the graphics card and with our rasteriser in the same run: the process's
+// processor time (every thread, the graphics driver's too) over eight seconds of wall time after
+// a two-second start, as a share of one core. Needs a display (scripts/bench runs it inside Xvfb).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -26,8 +26,9 @@ double cpuSeconds() {
            static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs the game's window on the menu and answers the share of a core it took once settled.
-double idleShare(bool software) {
+// Runs the game's window (`width` pixels wide, the phone's shape) on the menu and answers the
+// share of a core it took once settled.
+double idleShare(int width, bool software) {
     double share = 0;
     std::thread meter([&] {
         std::this_thread::sleep_for(std::chrono::duration<double>(kSettle));
@@ -37,7 +38,7 @@ double idleShare(bool software) {
         share = (cpuSeconds() - c0) / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     });
     std::vector<std::string> args = {"--size",
-                                     "540x960",
+                                     std::to_string(width) + "x" + std::to_string(width * 16 / 9),
                                      "--screenshot",
                                      "/tmp/bp-bench-idle.png",
                                      "--screenshot-after",
@@ -51,8 +52,9 @@ double idleShare(bool software) {
 
 void BM_IdleMenuWindow(benchmark::State& state) {
     for (auto _ : state) {
-        const double gpu = idleShare(false);
-        const double software = idleShare(true);
+        const int width = static_cast<int>(state.range(0));
+        const double gpu = idleShare(width, false);
+        const double software = idleShare(width, true);
         state.SetIterationTime(gpu);
         state.counters["gpu_core_share"] = gpu;
         state.counters["software_core_share"] = software;
@@ -60,7 +62,7 @@ void BM_IdleMenuWindow(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_IdleMenuWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleMenuWindow)->ArgName("width")->Arg(540)->Arg(1080)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
