@@ -37,7 +37,9 @@ std::unique_ptr<PartialPresent> PartialPresent::find(SDL_Renderer* renderer, SDL
     if (!renderer || !window || SDL_GetRendererInfo(renderer, &info) != 0 || std::strcmp(info.name, "opengl") != 0) {
         return nullptr;
     }
-    if (SDL_GL_GetCurrentWindow() != window) return nullptr;
+    // GLX is X11's; elsewhere (Wayland, EGL) these names stand for nothing.
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || std::strcmp(video, "x11") != 0 || SDL_GL_GetCurrentWindow() != window) return nullptr;
     using CurrentContext = void* (*)();
     using QueryContext = int (*)(void*, void*, int, int*);
     using QueryExtensions = const char* (*)(void*, int);
