@@ -22,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
+#include "tests/engine/render/RenderTestSupport.h"
 #include "tools/runner/GameSession.h"
 #include "tools/runner/ScriptRunner.h"
 
@@ -554,15 +555,6 @@ TEST_F(RenderParity, AResizedWindowShowsItsNewSizeWhole) {
     ASSERT_TRUE(screen.ready()) << "not an X window";
     const engine::Size design(100, 150);
     const engine::Color4B blue(0, 0, 200, 255), yellow(250, 220, 0, 255);
-    auto quad = [](float x, float y, float w, float h, const engine::Color4B& colour) {
-        engine::Quad q;
-        q.corners[0] = {x, y};
-        q.corners[1] = {x + w, y};
-        q.corners[2] = {x + w, y + h};
-        q.corners[3] = {x, y + h};
-        q.color = colour;
-        return q;
-    };
     int frame = 0;
     for (const auto& [w, h] : {std::pair{200, 300}, std::pair{360, 240}, std::pair{160, 400}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -570,8 +562,8 @@ TEST_F(RenderParity, AResizedWindowShowsItsNewSizeWhole) {
         for (int n = 0; n < 6; ++n, ++frame) {
             SDL_PumpEvents();
             engine::DrawList list;
-            list.add(quad(0, 0, 100, 150, blue));
-            list.add(quad(10.0f + 3.0f * static_cast<float>(frame), 60, 10, 10, yellow));
+            list.add(rendertest::rectQuad(0, 0, 100, 150, blue));
+            list.add(rendertest::rectQuad(10.0f + 3.0f * static_cast<float>(frame), 60, 10, 10, yellow));
             shown->setDesignViewport(design);
             shown->render(list, engine::Color4B::BLACK);
             shown->present();
