@@ -68,19 +68,19 @@ public:
         session_->launch();
         engine::Director::getInstance()->setRenderer(&renderer_);
         steps(4 * 40);
-        timed([this] { session_->press("clickSetBtn"); });
+        tap("clickSetBtn");
         steps(2 * 40);
-        timed([this] { session_->press("closeBtn"); });
+        tap("closeBtn");
         steps(40);
-        timed([this] { session_->press("normalBtn"); });
-        timed([this] { session_->press("playBtn"); });
+        tap("normalBtn");
+        tap("playBtn");
         runner::MoveChooser chooser(runner::MoveChooser::Strategy::Greedy, 7);
         while (session_->virtualTime() < kSessionSeconds) {
             GameViewScene* play = session_->playLayer();
             if (!play || !play->contentView || !play->squareSourceBar) break;
             if (play->gameOverShown) {
                 steps(40);
-                timed([this] { session_->press("replayBtn"); });
+                tap("replayBtn");
                 steps(20);
                 continue;
             }
@@ -100,6 +100,14 @@ public:
     }
 
 private:
+    // A tap is two frames (the touch going down, then up), each timed on its own.
+    void tap(const std::string& name) {
+        engine::Vec2 at;
+        if (!session_->pressPoint(name, at)) return;
+        timed([&] { session_->host().touchDown(at); });
+        timed([&] { session_->host().touchUp(at); });
+    }
+
     void drag(const engine::Vec2& down, const engine::Vec2& up) {
         timed([&] { session_->host().touchDown(down); });
         for (int i = 1; i <= kDragFrames; ++i) {
@@ -114,7 +122,7 @@ private:
         for (int i = 0; i < count; ++i) timed([this] { session_->host().step(); });
     }
 
-    // Times what the step runs (one frame, or two for a tap) until the window has it.
+    // Times what the step runs (one frame) until the window has it.
     void timed(const std::function<void()>& step) {
         const auto t0 = std::chrono::steady_clock::now();
         step();
@@ -123,7 +131,7 @@ private:
         SDL_RenderReadPixels(sdl_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
         figures_.frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         const engine::FrameStats stats = renderer_.lastFrameStats();
-        if (figures_.frames.back() > kTooSlow && (!renderer_.drewLastFrame() || stats.uploads == 0)) {
+        if (figures_.frames.back() > kTooSlow && stats.uploads == 0) {
             ++figures_.slowWithoutUploads;
         }
         if (renderer_.drewLastFrame()) {
@@ -172,7 +180,8 @@ void BM_MinuteOfPlayAt1080(benchmark::State& state) {
         state.counters["p99_ms"] = card.percentile(0.99) * 1000;
         state.counters["median_ms"] = card.percentile(0.5) * 1000;
         state.counters["over_33ms"] = static_cast<double>(card.over(kTooSlow));
-        // A screen's first frame sends its pictures (decoded on the way); the rest send none.
+        // A new screen's pictures go to the card (decoded on the way) in its first frames; the
+        // rest send none.
         state.counters["over_33ms_sending_nothing"] = static_cast<double>(card.slowWithoutUploads);
         state.counters["draw_calls"] = card.drawn ? card.drawCalls / card.drawn : 0;
         state.counters["texture_switches"] = card.drawn ? card.textureSwitches / card.drawn : 0;

@@ -27,6 +27,10 @@ constexpr int kWhiteSize = 4;
 // emptied (its pictures upload again when next drawn).
 constexpr std::size_t kMaxPagesPerKind = 3;
 constexpr int kSmallestPage = 512;
+// A screen with more pictures than the pages hold could evict and send again for ever; after
+// this many frames in a row waiting, the frame is drawn whatever it still has to send (and
+// waits for the decoding of what it must).
+constexpr int kLongestWait = 8;
 
 // Premultiplied "over": the colour has been multiplied by its alpha before it is blended.
 SDL_BlendMode premultipliedOver() {
@@ -78,6 +82,32 @@ GpuRenderer::GpuRenderer(SDL_Renderer* renderer, SDL_Window* window, bool ownsWi
     }
     if (!target_) partial_ = PartialPresent::find(renderer_, window_);
     design_ = Size(static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight()));
+    if (targetWidth_ == 0) warmUp();
+}
+
+void GpuRenderer::warmUp() {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 4, 4);
+    if (!t) return;
+    const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
+    SDL_UpdateTexture(t, nullptr, white.data(), 4 * 4);
+    const SDL_Color opaque{255, 255, 255, 255};
+    const SDL_Vertex corner[3] = {{{0, 0}, opaque, {0, 0}}, {{1, 0}, opaque, {1, 0}}, {{0, 1}, opaque, {0, 1}}};
+    // A texel of a pixel drawn with every filtering and blending a frame uses, under the clear.
+    for (SDL_ScaleMode mode : {SDL_ScaleModeNearest, SDL_ScaleModeLinear}) {
+        SDL_SetTextureScaleMode(t, mode);
+        for (SDL_BlendMode blend : {SDL_BLENDMODE_NONE, premultipliedOver()}) {
+            SDL_SetTextureBlendMode(t, blend);
+            SDL_RenderGeometry(renderer_, t, corner, 3, nullptr, 0);
+        }
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    // Reading a pixel back waits until the driver has drawn (and so compiled) all of it.
+    Uint32 pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    SDL_DestroyTexture(t);
 }
 
 GpuRenderer::~GpuRenderer() {
@@ -125,10 +155,20 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
     }
     if (setFiltering(std::abs(scale * static_cast<double>(1 << level_) - 1.0) > 0.01)) rescaled = true;
     const DrawList& drawn = linear_ ? list : snappedToPixels(list);
+    stats_ = FrameStats{};
+    // What is on screen may stay a little longer only while it still fits the output.
+    const bool sameOutput = !drewBefore_ || (!rescaled && outW == drawnWidth_ && outH == drawnHeight_);
+    if (!sendNewPictures(drawn, sameOutput && !mustDraw_)) {
+        drew_ = false;
+        return;
+    }
+    mustDraw_ = false;
     const FrameChange& change = memo_.compare(drawn, design_, outW, outH, clearColor);
     drew_ = !change.none();
     if (!drew_) return;
-    stats_ = FrameStats{};
+    drewBefore_ = true;
+    drawnWidth_ = outW;
+    drawnHeight_ = outH;
     stats_.quads = static_cast<int>(drawn.quads().size());
     lastDrawn_ = nullptr;
     const bool whole = change.whole || rescaled;
@@ -163,9 +203,10 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
     stats_.pixelsDrawn = dirty.area();
     stats_.pixelsShown = 0;
     for (const PixelRect& r : shown_) stats_.pixelsShown += std::int64_t{r.w} * r.h;
+    releaseSentPixels();
     // The buffers pictures went up through are as big as the biggest one (the background);
     // nothing needs them until the next upload.
-    if (stats_.uploads > 0) {
+    if (!reduced_.empty() || !scratch_.empty()) {
         std::vector<std::uint8_t>().swap(reduced_);
         std::vector<std::uint8_t>().swap(scratch_);
     }
@@ -384,6 +425,9 @@ bool GpuRenderer::savePng(const std::string& path) {
 }
 
 void GpuRenderer::dropUpload(std::uint64_t id) {
+    sentPixels_.erase(
+        std::remove_if(sentPixels_.begin(), sentPixels_.end(), [id](const Texture* t) { return t->getId() == id; }),
+        sentPixels_.end());
     auto it = placements_.find(id);
     if (it == placements_.end()) return;
     const Placement placement = it->second;
@@ -394,6 +438,48 @@ void GpuRenderer::dropUpload(std::uint64_t id) {
     }
     Page& page = pages_[static_cast<std::size_t>(placement.page)];
     if (--page.live == 0) resetPage(placement.page);
+}
+
+bool GpuRenderer::sendNewPictures(const DrawList& list, bool mayWait) {
+    const bool waits = mayWait && budget_.limited() && framesWaited_ < kLongestWait;
+    toSend_.clear();
+    for (const Quad& q : list.quads()) {
+        if (!q.texture || q.color.a == 0 || q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0 ||
+            placements_.count(q.texture->getId()) != 0) {
+            continue;
+        }
+        const Rect box = boundsOf(q);
+        // Off the design area: never drawn, never sent.
+        if (box.getMaxX() < 0 || box.getMinX() > design_.width || box.getMaxY() < 0 || box.getMinY() > design_.height) {
+            continue;
+        }
+        // All of a new screen's pictures decode at once, off this thread.
+        if (waits) q.texture->decodeAhead();
+        toSend_.push_back(q.texture);
+    }
+    budget_.startFrame();
+    bool toGo = false;
+    for (const Texture* texture : toSend_) {
+        if (placements_.count(texture->getId()) != 0) continue;  // twice in the list
+        // A picture still decoding is waited for while the budget lasts, then left for later.
+        if (waits && (budget_.spent() || !texture->pixelsReady(budget_.left()))) {
+            toGo = true;
+            continue;
+        }
+        placementFor(*texture);
+    }
+    // Sending that ran past the budget leaves the drawing to the next frame.
+    if (waits && (toGo || (stats_.uploads > 0 && budget_.spent()))) {
+        ++framesWaited_;
+        return false;
+    }
+    framesWaited_ = 0;
+    return true;
+}
+
+void GpuRenderer::releaseSentPixels() {
+    for (const Texture* texture : sentPixels_) texture->releasePixels();
+    sentPixels_.clear();
 }
 
 const GpuRenderer::Placement* GpuRenderer::placementFor(const Texture& texture) {
@@ -422,8 +508,9 @@ const GpuRenderer::Placement* GpuRenderer::placementFor(const Texture& texture) 
         placement = Placement{own, -1, 0, 0, 1, 1, reducedOpaque_, texture.getRevision()};
     }
     // The card holds the picture now; a picture from a file decodes again if our rasteriser,
-    // a screenshot or a later upload asks for its pixels.
-    texture.releasePixels();
+    // a screenshot or a later upload asks for its pixels. They go once the frame is drawn: the
+    // letterbox colour may still want them.
+    sentPixels_.push_back(&texture);
     auto [slot, added] = placements_.emplace(texture.getId(), placement);
     (void)added;
     return slot->second.texture ? &slot->second : nullptr;

@@ -26,6 +26,7 @@
 #include "engine/render/AtlasPacker.h"
 #include "engine/render/PartialPresent.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UploadBudget.h"
 #include "engine/render/UploadHolder.h"
 #include "engine/render/WindowFrame.h"
 
@@ -54,12 +55,20 @@ public:
     int pixelHeight() const override;
     PixelRect contentRect() const override { return fit_.area; }
     bool drewLastFrame() const override { return drew_; }
-    void invalidate() override { memo_.forget(); }
+    void invalidate() override {
+        memo_.forget();
+        mustDraw_ = true;
+    }
     FrameStats lastFrameStats() const override { return stats_; }
     const char* pathName() const override { return "graphics card"; }
 
     // False when the target texture could not be made (off screen only).
     bool ready() const { return target_ != nullptr || targetWidth_ == 0; }
+    // Limits the time a frame spends sending new pictures (none by default): a frame that needs
+    // more is not drawn, and the one before stays on screen until the new one can be drawn whole.
+    // New pictures from files decode on worker threads meanwhile. A frame after invalidate(), a
+    // new output size or scale, and the first frame after a few that waited draw at once.
+    void setUploadBudget(UploadBudget budget) { budget_ = std::move(budget); }
 
 private:
     struct Page {
@@ -78,7 +87,17 @@ private:
         std::uint64_t revision = 0;  // of the picture when it was sent (pictures that change in place)
     };
 
+    // A software card compiles its drawing code for each way of drawing on first use, tens of
+    // milliseconds in all: a window's renderer draws each way once when it is made, so that the
+    // first frame does not pay for it.
+    void warmUp();
     void dropUpload(std::uint64_t id) override;
+    // Sends the pictures of the list's visible quads that the card does not hold yet, while the
+    // budget lasts when the frame may wait. False when the frame is to wait (pictures still to
+    // go, or the sending ran past the budget and the drawing goes to the next frame).
+    bool sendNewPictures(const DrawList& list, bool mayWait);
+    // Gives back the decoded pixels of the pictures sent since the last frame drawn.
+    void releaseSentPixels();
     const Placement* placementFor(const Texture& texture);
     bool placeOnPage(const Texture& texture, Placement& placement);
     int newPage(bool inMemory);
@@ -147,6 +166,13 @@ private:
     FrameStats stats_;
     std::vector<Page> pages_;
     std::unordered_map<std::uint64_t, Placement> placements_;
+    UploadBudget budget_;
+    int framesWaited_ = 0;                    // frames in a row not drawn for pictures still to send
+    std::vector<const Texture*> toSend_;      // the frame's pictures not on the card yet
+    std::vector<const Texture*> sentPixels_;  // sent, their pixels still held
+    bool mustDraw_ = false;
+    bool drewBefore_ = false;
+    int drawnWidth_ = -1, drawnHeight_ = -1;  // the output size of the frame on screen
     std::vector<std::uint8_t> scratch_;
     std::vector<std::uint8_t> reduced_;
     bool reducedOpaque_ = false;  // every texel of `reduced_` is opaque

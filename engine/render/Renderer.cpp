@@ -336,7 +336,9 @@ std::unique_ptr<Renderer> Renderer::createForWindow(void* sdlWindow, WindowDrawi
             SDL_RendererInfo info{};
             if (accelerated(renderer, info)) {
                 log("renderer: the window draws on the graphics card through SDL's %s renderer", info.name);
-                return std::make_unique<GpuRenderer>(renderer, window, false);
+                auto gpu = std::make_unique<GpuRenderer>(renderer, window, false);
+                gpu->setUploadBudget(UploadBudget::forWindow());
+                return gpu;
             }
             SDL_DestroyRenderer(renderer);
         }

@@ -7,14 +7,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/render/DecodeQueue.h"
 #include "engine/render/PictureFile.h"
 #include "engine/render/PngFile.h"
 
@@ -170,12 +174,65 @@ bool Texture::decodeBytes(const std::string& bytes, const std::string& path, int
     return true;
 }
 
+// A decoding ahead: the worker fills it in and says when it is done.
+struct Texture::Decoding {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool ok = false;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::string error;
+};
+
+void Texture::decodeAhead() const {
+    if (ahead_ || !pixels_.empty() || encoded_.empty()) return;
+    ahead_ = std::make_shared<Decoding>();
+    // The worker has its own copy of the bytes: the picture may go before it is done.
+    DecodeQueue::post([decoding = ahead_, bytes = encoded_, path = path_] {
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> pixels;
+        std::string error;
+        const bool ok = decodeBytes(bytes, path, w, h, pixels, &error);
+        std::lock_guard<std::mutex> hold(decoding->lock);
+        decoding->ok = ok;
+        decoding->width = w;
+        decoding->height = h;
+        decoding->pixels = std::move(pixels);
+        decoding->error = std::move(error);
+        decoding->done = true;
+        decoding->finished.notify_all();
+    });
+}
+
+bool Texture::pixelsReady(double waitSeconds) const {
+    if (!ahead_) return true;
+    std::unique_lock<std::mutex> hold(ahead_->lock);
+    const auto done = [this] { return ahead_->done; };
+    if (waitSeconds <= 0) return done();
+    return ahead_->finished.wait_for(hold, std::chrono::duration<double>(waitSeconds), done);
+}
+
 void Texture::decodeKeptFile() const {
     decoded_ = true;
     int w = 0, h = 0;
     std::vector<std::uint8_t> pixels;
     std::string error;
-    if (decodeBytes(encoded_, path_, w, h, pixels, &error) && w == width_ && h == height_) {
+    bool ok = false;
+    if (ahead_) {
+        std::unique_lock<std::mutex> hold(ahead_->lock);
+        ahead_->finished.wait(hold, [this] { return ahead_->done; });
+        ok = ahead_->ok;
+        w = ahead_->width;
+        h = ahead_->height;
+        pixels = std::move(ahead_->pixels);
+        error = std::move(ahead_->error);
+        hold.unlock();
+        ahead_.reset();
+    } else {
+        ok = decodeBytes(encoded_, path_, w, h, pixels, &error);
+    }
+    if (ok && w == width_ && h == height_) {
         pixels_ = std::move(pixels);
         return;
     }

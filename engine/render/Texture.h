@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,14 @@ public:
     // straight at that size into `rgba`, keeping nothing. False otherwise (the caller reduces
     // the full pixels itself).
     bool decodeReduced(int factor, std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    // For a renderer that will want the pixels of a picture held only as its file's bytes in a
+    // frame or two: starts decoding them on a worker thread (nothing when the pixels are held,
+    // there is nothing to decode, or a decoding is under way). getPixels takes the result,
+    // waiting for it if it must; the pixels are the ones a decoding on the spot gives.
+    void decodeAhead() const;
+    // False while a decoding started ahead is still running, after waiting for it to finish for
+    // at most that long.
+    bool pixelsReady(double waitSeconds = 0) const;
     // A number unique to this texture for the life of the process (never reused).
     std::uint64_t getId() const { return id_; }
 
@@ -82,8 +91,8 @@ private:
     // The pixels of a file's bytes; false (the reason in `error`) when they do not decode.
     static bool decodeBytes(const std::string& bytes, const std::string& path, int& width, int& height,
                             std::vector<std::uint8_t>& pixels, std::string* error);
-    // Decodes the kept file; a file that does not decode after all becomes the checker, with
-    // one log line, and its bytes go.
+    // Decodes the kept file (or takes what a decoding ahead made of it); a file that does not
+    // decode after all becomes the checker, with one log line, and its bytes go.
     void decodeKeptFile() const;
     // The pixels of a picture that changes in place, and the note of a change to them.
     std::uint8_t* writablePixels() { return pixels_.data(); }
@@ -97,6 +106,8 @@ private:
     std::string path_;
     mutable bool placeholder_ = false;
     mutable bool decoded_ = true;  // false until a picture kept as its file's bytes first decodes
+    struct Decoding;
+    mutable std::shared_ptr<Decoding> ahead_;  // shared with the worker decoding ahead
     std::uint64_t id_ = 0;
     bool changesInPlace_ = false;     // set once, by the maker of a picture that changes in place
     std::vector<PixelRect> changes_;  // changes_[i] made revision i + 1

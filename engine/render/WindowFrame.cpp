@@ -12,17 +12,6 @@ namespace {
 // A quad reaching this close to the design area's edges (in points) covers it.
 constexpr float kCoverSlack = 1.0f;
 
-Rect boundsOf(const Quad& q) {
-    float minX = q.corners[0].x, maxX = minX, minY = q.corners[0].y, maxY = minY;
-    for (const Vec2& c : q.corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
 bool coversDesign(const Quad& q, const Size& design) {
     const Rect b = boundsOf(q);
     const bool axisAligned =
@@ -122,6 +111,17 @@ PixelRect DesignFit::pixelsOf(const Rect& box) const {
     const int y1 = std::min(area.h, edge(std::ceil(bottom), area.h) + 1);
     if (!(left <= right && top <= bottom) || x1 <= x0 || y1 <= y0) return PixelRect{};
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect boundsOf(const Quad& q) {
+    float minX = q.corners[0].x, maxX = minX, minY = q.corners[0].y, maxY = minY;
+    for (const Vec2& c : q.corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 Color4B letterboxColour(const DrawList& list, const Size& design, const Color4B& fallback) {

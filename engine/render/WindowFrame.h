@@ -27,6 +27,9 @@ struct DesignFit {
 // An empty design or output answers the whole output at one pixel a point.
 DesignFit fitDesignInto(const Size& design, int outW, int outH);
 
+// The smallest upright box in design space that holds the quad's corners.
+Rect boundsOf(const Quad& q);
+
 // The colour the bars around the design area are filled with: the mean colour along the edges
 // of the topmost opaque quad that covers the whole design area (the theme's background picture
 // or colour), tinted as it is drawn; `fallback` when no quad covers it all.

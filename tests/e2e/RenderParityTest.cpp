@@ -18,8 +18,10 @@
 #include "engine/base/Ref.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/GpuRenderer.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UploadBudget.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -677,6 +679,115 @@ TEST_F(RenderParity, TheGraphicsCardLetterboxesInTheBackgroundsColour) {
     EXPECT_FALSE(wide->drewLastFrame()) << "an unchanged frame is not drawn again";
     wide.reset();
     SDL_DestroyWindow(window);
+}
+
+// A picture made in memory, of one colour, drawn as a quad at (x, y) of that size.
+engine::Quad pictureQuad(std::vector<engine::RefPtr<engine::Texture>>& kept, float x, float y, int w, int h,
+                         std::uint8_t red) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 255);
+    for (std::size_t k = 0; k < px.size(); k += 4) px[k] = red;
+    kept.emplace_back(engine::Texture::createWithPixels(w, h, std::move(px)));
+    engine::Quad q;
+    q.corners[0] = {x, y};
+    q.corners[1] = {x + static_cast<float>(w), y};
+    q.corners[2] = {x + static_cast<float>(w), y + static_cast<float>(h)};
+    q.corners[3] = {x, y + static_cast<float>(h)};
+    q.texture = kept.back().get();
+    return q;
+}
+
+// A clock that moves on 10 ms each time it is read.
+engine::UploadBudget::Clock tenMillisecondsARead() {
+    auto now = std::make_shared<double>(0);
+    return [now] { return *now += 0.010; };
+}
+
+// A new screen whose pictures take longer than a frame's budget goes up over several frames:
+// until every picture is on the card the frame before stays as it was (never a screen half
+// drawn), each picture goes up once, and the screen then drawn is the one drawn at once.
+TEST_F(RenderParity, ANewScreenOverTheBudgetShowsWholeOnceEveryPictureIsOnTheCard) {
+    auto made = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
+    auto* budgeted = dynamic_cast<engine::GpuRenderer*>(made.get());
+    ASSERT_NE(budgeted, nullptr) << "no accelerated renderer: run under Xvfb with Mesa";
+    auto software = engine::Renderer::createOffscreen(kWidth, kHeight);
+    const engine::Size design(kWidth, kHeight);
+    std::vector<engine::RefPtr<engine::Texture>> kept;
+    engine::DrawList before, after;
+    before.add(pictureQuad(kept, 0, 0, kWidth, kHeight, 200));
+    for (int i = 0; i < 6; ++i) {
+        after.add(
+            pictureQuad(kept, 20.0f + 80.0f * static_cast<float>(i), 100, 70, 300, static_cast<std::uint8_t>(i * 40)));
+    }
+    budgeted->setDesignViewport(design);
+    software->setDesignViewport(design);
+    std::vector<std::uint8_t> shown, first, expected;
+    int w = 0, h = 0;
+    budgeted->render(before, engine::Color4B::BLACK);
+    ASSERT_TRUE(budgeted->drewLastFrame());
+    ASSERT_TRUE(budgeted->readPixels(first, w, h));
+    budgeted->setUploadBudget(engine::UploadBudget(0.025, tenMillisecondsARead()));
+
+    int framesWaited = 0, uploads = 0;
+    for (; framesWaited < 20; ++framesWaited) {
+        budgeted->render(after, engine::Color4B::BLACK);
+        uploads += budgeted->lastFrameStats().uploads;
+        if (budgeted->drewLastFrame()) break;
+        ASSERT_TRUE(budgeted->readPixels(shown, w, h));
+        ASSERT_EQ(shown, first) << "frame " << framesWaited << " of the wait";
+    }
+    EXPECT_GE(framesWaited, 2) << "six pictures cannot all go up in one frame of that budget";
+    EXPECT_LT(framesWaited, 8) << "drawn as soon as the pictures were there, not by the longest wait";
+    EXPECT_EQ(uploads, 6);
+    software->render(after, engine::Color4B::BLACK);
+    ASSERT_TRUE(software->readPixels(expected, w, h));
+    ASSERT_TRUE(budgeted->readPixels(shown, w, h));
+    EXPECT_LT(compare(expected, shown).meanPerChannel, 0.5);
+    engine::AutoreleasePool::current().clear();
+}
+
+// How long a new screen waits for its pictures: with no time for them at all, eight frames and
+// then it is drawn anyway; not at all after invalidate() (an expose, a screenshot) or without a
+// budget.
+TEST_F(RenderParity, ANewScreenWaitsForItsPicturesAtMostEightFrames) {
+    struct Case {
+        const char* name;
+        bool zeroBudget;
+        bool invalidated;
+        int drawnAtFrame;
+    };
+    const Case cases[] = {
+        {"no time for pictures", true, false, 9},
+        {"no time, after invalidate", true, true, 1},
+        {"no budget", false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto made = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
+        auto* gpu = dynamic_cast<engine::GpuRenderer*>(made.get());
+        ASSERT_NE(gpu, nullptr) << "no accelerated renderer: run under Xvfb with Mesa";
+        if (c.zeroBudget) gpu->setUploadBudget(engine::UploadBudget(0, tenMillisecondsARead()));
+        gpu->setDesignViewport(engine::Size(kWidth, kHeight));
+        std::vector<engine::RefPtr<engine::Texture>> kept;
+        engine::DrawList solid, pictures;
+        engine::Quad background;
+        background.corners[0] = {0, 0};
+        background.corners[1] = {kWidth, 0};
+        background.corners[2] = {kWidth, kHeight};
+        background.corners[3] = {0, kHeight};
+        background.color = engine::Color4B(0, 0, 200, 255);
+        solid.add(background);
+        pictures.add(pictureQuad(kept, 10, 10, 100, 100, 250));
+        gpu->render(solid, engine::Color4B::BLACK);
+        ASSERT_TRUE(gpu->drewLastFrame());
+        if (c.invalidated) gpu->invalidate();
+        int frame = 1;
+        for (; frame <= 20; ++frame) {
+            gpu->render(pictures, engine::Color4B::BLACK);
+            if (gpu->drewLastFrame()) break;
+        }
+        EXPECT_EQ(frame, c.drawnAtFrame);
+        engine::AutoreleasePool::current().clear();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, RenderParity, ::testing::ValuesIn(kScreens),

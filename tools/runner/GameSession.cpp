@@ -241,10 +241,17 @@ bool GameSession::setJavaFault(const std::string& method, const std::string& fau
 std::string GameSession::storeFilePath() const { return folder_ + engine::UserDefault::kFileName; }
 
 bool GameSession::press(const std::string& name) {
+    engine::Vec2 at;
+    if (!pressPoint(name, at)) return false;
+    host_->tap(at);
+    return true;
+}
+
+bool GameSession::pressPoint(const std::string& name, engine::Vec2& at) const {
     engine::Node* node = SceneInspector::topVisibleNamed(runningScene(), name);
     if (!node) node = SceneInspector::topVisibleWithCallback(runningScene(), name);
     if (!node) return false;
-    host_->tap(SceneInspector::centreInWorld(node));
+    at = SceneInspector::centreInWorld(node);
     return true;
 }
 

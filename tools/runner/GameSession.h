@@ -90,6 +90,8 @@ public:
     // Taps the centre of the node of that name drawn on top among the visible ones (failing that,
     // of the visible control whose layout callback name it is); false when there is none.
     bool press(const std::string& name);
+    // The point `press` taps, for a caller that sends the touch down and up itself.
+    bool pressPoint(const std::string& name, engine::Vec2& at) const;
     // Drags the tray piece in `slot` with three touches (down on the piece, move, up) so that its
     // anchor maps to board cell (row, col). False (nothing touched) when the play screen or the
     // piece is missing.

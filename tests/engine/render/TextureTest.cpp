@@ -5,8 +5,10 @@
 
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "RenderTestSupport.h"
+#include "engine/render/DecodeQueue.h"
 
 namespace {
 
@@ -50,6 +52,38 @@ TEST_F(TextureTest, DecodesAJpegIntoOpaqueQuadrants) {
     EXPECT_TRUE(rendertest::near(pixelOf(*t, 12, 3), rendertest::kGreen, 24)) << pixelOf(*t, 12, 3);
     EXPECT_TRUE(rendertest::near(pixelOf(*t, 3, 12), rendertest::kBlue, 24)) << pixelOf(*t, 3, 12);
     EXPECT_TRUE(rendertest::near(pixelOf(*t, 12, 12), rendertest::kYellow, 24)) << pixelOf(*t, 12, 12);
+}
+
+// A picture decoded ahead on another thread is not ready until its decoding has run; its pixels
+// are then the ones a decoding on the spot gives. One decoding runs at a time for a picture, and
+// none once its pixels are held.
+TEST_F(TextureTest, APictureDecodedAheadHasThePixelsOfOneDecodedOnTheSpot) {
+    writePicture("grad.png", 5, 3, [](int x, int y) {
+        return Pixel{static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 100), 7,
+                     static_cast<std::uint8_t>(255 - x * 40)};
+    });
+    std::vector<engine::DecodeQueue::Job> held;
+    engine::DecodeQueue::setRunner([&held](engine::DecodeQueue::Job job) { held.push_back(std::move(job)); });
+    for (const std::string& path : {folder + "/grad.png", std::string(BP_RENDER_FIXTURES "/quadrants.jpg")}) {
+        SCOPED_TRACE(path);
+        engine::Texture* onTheSpot = engine::Texture::createWithFile(path);
+        engine::Texture* ahead = engine::Texture::createWithFile(path);
+        ASSERT_NE(onTheSpot, nullptr);
+        ASSERT_NE(ahead, nullptr);
+        ASSERT_FALSE(ahead->holdsPixels());
+        ahead->decodeAhead();
+        ahead->decodeAhead();
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_FALSE(ahead->pixelsReady());
+        held.front()();
+        held.clear();
+        EXPECT_TRUE(ahead->pixelsReady());
+        EXPECT_EQ(ahead->getPixels(), onTheSpot->getPixels());
+        EXPECT_FALSE(ahead->isPlaceholder());
+        ahead->decodeAhead();
+        EXPECT_TRUE(held.empty());
+    }
+    engine::DecodeQueue::setRunner(nullptr);
 }
 
 TEST_F(TextureTest, AnswersNullWithAReasonForAFileThatIsNotAPicture) {
