@@ -31,6 +31,7 @@ constexpr int kSmallestPage = 512;
 // this many frames in a row waiting, the frame is drawn whatever it still has to send (and
 // waits for the decoding of what it must).
 constexpr int kLongestWait = 8;
+constexpr long kDecodedAheadTexels = 256 * 256;
 
 // Premultiplied "over": the colour has been multiplied by its alpha before it is blended.
 SDL_BlendMode premultipliedOver() {
@@ -425,9 +426,10 @@ bool GpuRenderer::savePng(const std::string& path) {
 }
 
 void GpuRenderer::dropUpload(std::uint64_t id) {
-    sentPixels_.erase(
-        std::remove_if(sentPixels_.begin(), sentPixels_.end(), [id](const Texture* t) { return t->getId() == id; }),
-        sentPixels_.end());
+    for (std::vector<const Texture*>* held : {&sentPixels_, &decodingAhead_, &keepPixels_}) {
+        held->erase(std::remove_if(held->begin(), held->end(), [id](const Texture* t) { return t->getId() == id; }),
+                    held->end());
+    }
     auto it = placements_.find(id);
     if (it == placements_.end()) return;
     const Placement placement = it->second;
@@ -443,18 +445,25 @@ void GpuRenderer::dropUpload(std::uint64_t id) {
 bool GpuRenderer::sendNewPictures(const DrawList& list, bool mayWait) {
     const bool waits = mayWait && budget_.limited() && framesWaited_ < kLongestWait;
     toSend_.clear();
+    keepPixels_.clear();
     for (const Quad& q : list.quads()) {
         if (!q.texture || q.color.a == 0 || q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0 ||
             placements_.count(q.texture->getId()) != 0) {
             continue;
         }
+        if (coversDesign(q, design_)) keepPixels_.push_back(q.texture);
         const Rect box = boundsOf(q);
         // Off the design area: never drawn, never sent.
         if (box.getMaxX() < 0 || box.getMinX() > design_.width || box.getMaxY() < 0 || box.getMinY() > design_.height) {
             continue;
         }
-        // All of a new screen's pictures decode at once, off this thread.
-        if (waits) q.texture->decodeAhead();
+        // A new screen's big pictures decode at once, off this thread. A small one decodes here in
+        // well under a millisecond, and the workers' memory stays in the big blocks the system
+        // takes back when they are freed.
+        if (waits && static_cast<long>(q.texture->getWidth()) * q.texture->getHeight() >= kDecodedAheadTexels) {
+            q.texture->decodeAhead();
+            decodingAhead_.push_back(q.texture);
+        }
         toSend_.push_back(q.texture);
     }
     budget_.startFrame();
@@ -468,6 +477,7 @@ bool GpuRenderer::sendNewPictures(const DrawList& list, bool mayWait) {
         }
         placementFor(*texture);
     }
+    forgetUnwantedDecodings();
     // Sending that ran past the budget leaves the drawing to the next frame.
     if (waits && (toGo || (stats_.uploads > 0 && budget_.spent()))) {
         ++framesWaited_;
@@ -475,6 +485,24 @@ bool GpuRenderer::sendNewPictures(const DrawList& list, bool mayWait) {
     }
     framesWaited_ = 0;
     return true;
+}
+
+void GpuRenderer::forgetUnwantedDecodings() {
+    // A picture the frame no longer draws (a pressed button let go) would otherwise keep what was
+    // decoded for it; one that went up has taken its pixels already.
+    std::sort(toSend_.begin(), toSend_.end());
+    std::sort(decodingAhead_.begin(), decodingAhead_.end());
+    decodingAhead_.erase(std::unique(decodingAhead_.begin(), decodingAhead_.end()), decodingAhead_.end());
+    auto kept = decodingAhead_.begin();
+    for (const Texture* texture : decodingAhead_) {
+        if (placements_.count(texture->getId()) != 0) continue;
+        if (!std::binary_search(toSend_.begin(), toSend_.end(), texture)) {
+            texture->forgetDecodingAhead();
+            continue;
+        }
+        *kept++ = texture;
+    }
+    decodingAhead_.erase(kept, decodingAhead_.end());
 }
 
 void GpuRenderer::releaseSentPixels() {
@@ -508,9 +536,13 @@ const GpuRenderer::Placement* GpuRenderer::placementFor(const Texture& texture) 
         placement = Placement{own, -1, 0, 0, 1, 1, reducedOpaque_, texture.getRevision()};
     }
     // The card holds the picture now; a picture from a file decodes again if our rasteriser,
-    // a screenshot or a later upload asks for its pixels. They go once the frame is drawn: the
-    // letterbox colour may still want them.
-    sentPixels_.push_back(&texture);
+    // a screenshot or a later upload asks for its pixels. Those of a background go once the frame
+    // is drawn: the letterbox colour reads them.
+    if (std::find(keepPixels_.begin(), keepPixels_.end(), &texture) != keepPixels_.end()) {
+        sentPixels_.push_back(&texture);
+    } else {
+        texture.releasePixels();
+    }
     auto [slot, added] = placements_.emplace(texture.getId(), placement);
     (void)added;
     return slot->second.texture ? &slot->second : nullptr;

@@ -96,8 +96,10 @@ private:
     // budget lasts when the frame may wait. False when the frame is to wait (pictures still to
     // go, or the sending ran past the budget and the drawing goes to the next frame).
     bool sendNewPictures(const DrawList& list, bool mayWait);
-    // Gives back the decoded pixels of the pictures sent since the last frame drawn.
+    // Gives back the decoded pixels of the backgrounds sent since the last frame drawn.
     void releaseSentPixels();
+    // Drops the decodings started ahead for pictures this frame neither sent nor still wants.
+    void forgetUnwantedDecodings();
     const Placement* placementFor(const Texture& texture);
     bool placeOnPage(const Texture& texture, Placement& placement);
     int newPage(bool inMemory);
@@ -167,9 +169,11 @@ private:
     std::vector<Page> pages_;
     std::unordered_map<std::uint64_t, Placement> placements_;
     UploadBudget budget_;
-    int framesWaited_ = 0;                    // frames in a row not drawn for pictures still to send
-    std::vector<const Texture*> toSend_;      // the frame's pictures not on the card yet
-    std::vector<const Texture*> sentPixels_;  // sent, their pixels still held
+    int framesWaited_ = 0;                       // frames in a row not drawn for pictures still to send
+    std::vector<const Texture*> toSend_;         // the frame's pictures not on the card yet
+    std::vector<const Texture*> keepPixels_;     // the frame's backgrounds: the letterbox colour reads them
+    std::vector<const Texture*> sentPixels_;     // backgrounds sent, their pixels still held
+    std::vector<const Texture*> decodingAhead_;  // decoding ahead for this renderer, not yet sent
     bool mustDraw_ = false;
     bool drewBefore_ = false;
     int drawnWidth_ = -1, drawnHeight_ = -1;  // the output size of the frame on screen

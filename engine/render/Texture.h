@@ -64,6 +64,9 @@ public:
     // False while a decoding started ahead is still running, after waiting for it to finish for
     // at most that long.
     bool pixelsReady(double waitSeconds = 0) const;
+    // Drops a decoding started ahead (running or done) for pixels no longer wanted soon; they
+    // decode again when next asked for.
+    void forgetDecodingAhead() const { ahead_.reset(); }
     // A number unique to this texture for the life of the process (never reused).
     std::uint64_t getId() const { return id_; }
 

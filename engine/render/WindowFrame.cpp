@@ -12,14 +12,6 @@ namespace {
 // A quad reaching this close to the design area's edges (in points) covers it.
 constexpr float kCoverSlack = 1.0f;
 
-bool coversDesign(const Quad& q, const Size& design) {
-    const Rect b = boundsOf(q);
-    const bool axisAligned =
-        std::fabs(q.corners[0].y - q.corners[1].y) < 1e-3f && std::fabs(q.corners[0].x - q.corners[3].x) < 1e-3f;
-    return axisAligned && b.getMinX() <= kCoverSlack && b.getMinY() <= kCoverSlack &&
-           b.getMaxX() >= design.width - kCoverSlack && b.getMaxY() >= design.height - kCoverSlack;
-}
-
 struct Mean {
     std::uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
     void add(const std::uint8_t* p) {
@@ -122,6 +114,14 @@ Rect boundsOf(const Quad& q) {
         maxY = std::max(maxY, c.y);
     }
     return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+bool coversDesign(const Quad& q, const Size& design) {
+    const Rect b = boundsOf(q);
+    const bool axisAligned =
+        std::fabs(q.corners[0].y - q.corners[1].y) < 1e-3f && std::fabs(q.corners[0].x - q.corners[3].x) < 1e-3f;
+    return axisAligned && b.getMinX() <= kCoverSlack && b.getMinY() <= kCoverSlack &&
+           b.getMaxX() >= design.width - kCoverSlack && b.getMaxY() >= design.height - kCoverSlack;
 }
 
 Color4B letterboxColour(const DrawList& list, const Size& design, const Color4B& fallback) {

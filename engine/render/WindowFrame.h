@@ -29,6 +29,8 @@ DesignFit fitDesignInto(const Size& design, int outW, int outH);
 
 // The smallest upright box in design space that holds the quad's corners.
 Rect boundsOf(const Quad& q);
+// True for an upright quad that reaches every edge of the design area (a background).
+bool coversDesign(const Quad& q, const Size& design);
 
 // The colour the bars around the design area are filled with: the mean colour along the edges
 // of the topmost opaque quad that covers the whole design area (the theme's background picture

@@ -55,8 +55,8 @@ TEST_F(TextureTest, DecodesAJpegIntoOpaqueQuadrants) {
 }
 
 // A picture decoded ahead on another thread is not ready until its decoding has run; its pixels
-// are then the ones a decoding on the spot gives. One decoding runs at a time for a picture, and
-// none once its pixels are held.
+// are then the ones a decoding on the spot gives. One decoding runs at a time for a picture, none
+// once its pixels are held, and one given up leaves the picture as it was.
 TEST_F(TextureTest, APictureDecodedAheadHasThePixelsOfOneDecodedOnTheSpot) {
     writePicture("grad.png", 5, 3, [](int x, int y) {
         return Pixel{static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 100), 7,
@@ -82,6 +82,19 @@ TEST_F(TextureTest, APictureDecodedAheadHasThePixelsOfOneDecodedOnTheSpot) {
         EXPECT_FALSE(ahead->isPlaceholder());
         ahead->decodeAhead();
         EXPECT_TRUE(held.empty());
+
+        // A decoding given up before it ran: the picture decodes on the spot when asked, and the
+        // worker's late result goes nowhere.
+        engine::Texture* forgotten = engine::Texture::createWithFile(path);
+        ASSERT_NE(forgotten, nullptr);
+        forgotten->decodeAhead();
+        ASSERT_EQ(held.size(), 1u);
+        forgotten->forgetDecodingAhead();
+        EXPECT_TRUE(forgotten->pixelsReady());
+        EXPECT_EQ(forgotten->getPixels(), onTheSpot->getPixels());
+        held.front()();
+        held.clear();
+        EXPECT_EQ(forgotten->getPixels(), onTheSpot->getPixels());
     }
     engine::DecodeQueue::setRunner(nullptr);
 }
