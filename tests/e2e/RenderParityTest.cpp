@@ -650,6 +650,46 @@ TEST_F(RenderParity, ASlowDriftIsDrawnOnlyWhenItReachesAnotherPixel) {
     engine::AutoreleasePool::current().clear();
 }
 
+// A window's renderer decodes a new screen's big pictures on its workers and sends them under
+// its budget: the real menu's first frame comes within the longest wait, and is the menu our
+// rasteriser draws.
+TEST_F(RenderParity, AWindowsFirstMenuFrameFromPicturesDecodedAheadIsTheMenuTheRasteriserDraws) {
+    runner::GameSession::Options options;
+    options.java = false;
+    runner::GameSession session(options);
+    std::ostringstream out, err;
+    std::istringstream script("frame 540 960\nset isDayMode int 4\nlaunch\nwait 0.5\n");
+    ASSERT_EQ(runner::ScriptRunner(session, out, err).run(script), runner::ScriptRunner::kOk) << err.str();
+    engine::Director* director = engine::Director::getInstance();
+    engine::DrawList list;
+    director->getRunningScene()->visit(list, engine::AffineTransform::IDENTITY);
+
+    SDL_Window* window = SDL_CreateWindow("decoded ahead", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr);
+    auto card = engine::Renderer::createForWindow(window);
+    ASSERT_TRUE(card);
+    ASSERT_STREQ(card->pathName(), "graphics card");
+    card->setDesignViewport(director->getVisibleSize());
+    int frame = 1;
+    for (; frame <= 20; ++frame) {
+        card->render(list, engine::Color4B::BLACK);
+        if (card->drewLastFrame()) break;
+    }
+    EXPECT_LE(frame, 9) << "eight frames of waiting at most";
+    std::vector<std::uint8_t> expected, got;
+    int w = 0, h = 0;
+    ASSERT_TRUE(card->readPixels(got, w, h));
+    auto software = engine::Renderer::createOffscreen(kWidth, kHeight);
+    software->setDesignViewport(director->getVisibleSize());
+    software->render(list, engine::Color4B::BLACK);
+    ASSERT_TRUE(software->readPixels(expected, w, h));
+    const Difference d = compare(expected, got);
+    EXPECT_LT(d.meanPerChannel, 2.0);
+    EXPECT_LT(d.farPixelShare, 0.01);
+    card.reset();
+    SDL_DestroyWindow(window);
+}
+
 // A target wider than the design's shape: the design area in the middle, the bars beside it in
 // the colour of the background that covers the design area.
 TEST_F(RenderParity, TheGraphicsCardLetterboxesInTheBackgroundsColour) {
