@@ -62,7 +62,13 @@ void BM_IdleMenuWindow(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_IdleMenuWindow)->ArgName("width")->Arg(540)->Arg(1080)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleMenuWindow)
+    ->ArgName("width")
+    ->Arg(540)
+    ->Arg(1080)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 
