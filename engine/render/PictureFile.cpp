@@ -1,11 +1,8 @@
-// Reading a PNG's chunks and a JPEG's markers for the picture's size and wholeness, and a JPEG
-// decoded at a reduced size through libjpeg's scaled decoding.
+// Reading a PNG's chunks and a JPEG's markers for the picture's size and wholeness.
 #include "engine/render/PictureFile.h"
 
-#include <jpeglib.h>
 #include <zlib.h>
 
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -101,57 +98,6 @@ std::optional<PictureSize> wholePictureSize(const std::string& bytes) {
     return std::nullopt;
 }
 
-namespace {
-
-// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back.
-struct JpegErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf back;
-};
-
-void jumpBack(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->back, 1); }
-
-void quiet(j_common_ptr, int) {}
-
-}  // namespace
-
-bool decodeJpegReduced(const std::string& bytes, int factor, std::vector<std::uint8_t>& rgba, int& width, int& height) {
-    if ((factor != 2 && factor != 4) || bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
-        static_cast<unsigned char>(bytes[1]) != 0xD8) {
-        return false;
-    }
-    // Nothing with a destructor lives between the jump's start and the jump back.
-    jpeg_decompress_struct info{};
-    JpegErrors errors{};
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = jumpBack;
-    errors.manager.emit_message = quiet;
-    if (setjmp(errors.back)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.scale_num = 1;
-    info.scale_denom = static_cast<unsigned int>(factor);
-    info.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&info);
-    const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
-    if (w <= 0 || h <= 0 || info.output_components != 4) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = rgba.data() + static_cast<std::size_t>(info.output_scanline) * static_cast<std::size_t>(w) * 4;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    width = w;
-    height = h;
-    return true;
-}
+namespace {}  // namespace
 
 }  // namespace engine

@@ -245,11 +245,6 @@ void Texture::decodeKeptFile() const {
     checker->release();
 }
 
-bool Texture::decodeReduced(int factor, std::vector<std::uint8_t>& rgba, int& width, int& height) const {
-    if (holdsPixels() || encoded_.empty()) return false;
-    return decodeJpegReduced(encoded_, factor, rgba, width, height);
-}
-
 void Texture::releasePixels() const {
     if (encoded_.empty()) return;
     std::vector<std::uint8_t>().swap(pixels_);

@@ -51,11 +51,6 @@ public:
     void releasePixels() const;
     // True while the decoded pixels are held.
     bool holdsPixels() const { return !pixels_.empty(); }
-    // For a renderer that draws the picture at a half or a quarter of its size (factor 2 or 4):
-    // a picture held only as its file's bytes, where the file allows it (a JPEG), decoded
-    // straight at that size into `rgba`, keeping nothing. False otherwise (the caller reduces
-    // the full pixels itself).
-    bool decodeReduced(int factor, std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     // For a renderer that will want the pixels of a picture held only as its file's bytes in a
     // frame or two: starts decoding them on a worker thread (nothing when the pixels are held,
     // there is nothing to decode, or a decoding is under way). getPixels takes the result,
