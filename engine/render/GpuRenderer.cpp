@@ -158,7 +158,7 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
     const DrawList& drawn = linear_ ? list : snappedToPixels(list);
     stats_ = FrameStats{};
     // What is on screen may stay a little longer only while it still fits the output.
-    const bool sameOutput = !drewBefore_ || (!rescaled && outW == drawnWidth_ && outH == drawnHeight_);
+    const bool sameOutput = drawnWidth_ < 0 || (!rescaled && outW == drawnWidth_ && outH == drawnHeight_);
     if (!sendNewPictures(drawn, sameOutput && !mustDraw_)) {
         drew_ = false;
         return;
@@ -167,7 +167,7 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
     const FrameChange& change = memo_.compare(drawn, design_, outW, outH, clearColor);
     drew_ = !change.none();
     if (!drew_) return;
-    drewBefore_ = true;
+    framesAtSize_ = outW == drawnWidth_ && outH == drawnHeight_ ? framesAtSize_ + 1 : 0;
     drawnWidth_ = outW;
     drawnHeight_ = outH;
     stats_.quads = static_cast<int>(drawn.quads().size());
@@ -385,14 +385,10 @@ void GpuRenderer::flush() {
 
 void GpuRenderer::present() {
     if (!drew_ || target_) return;
-    const int w = pixelWidth(), h = pixelHeight();
-    presentsAtSize_ = w == presentedWidth_ && h == presentedHeight_ ? presentsAtSize_ + 1 : 0;
-    presentedWidth_ = w;
-    presentedHeight_ = h;
     // A window of a new size is swapped twice before it is shown in parts: its driver learns the
     // size at a swap and settles its back buffer on it only at the next (until then a part
     // shown lands in the wrong rows, or past the old buffer's edge, which fails).
-    if (partial_ && presentsAtSize_ >= 2 && partial_->show(shown_, h)) return;
+    if (partial_ && framesAtSize_ >= 2 && partial_->show(shown_, drawnHeight_)) return;
     SDL_RenderPresent(renderer_);
     // A swap leaves the back buffer undefined: the next frame cannot build on it.
     if (partial_) memo_.forget();

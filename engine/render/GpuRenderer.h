@@ -153,8 +153,6 @@ private:
     std::unique_ptr<PartialPresent> partial_;
     std::vector<PixelRect> shown_;
     Color4B shownBars_;
-    int presentedWidth_ = 0, presentedHeight_ = 0;  // the output's size at the last present
-    int presentsAtSize_ = 0;                        // presents before it at that size, in a row
     bool drawsIntoTextures_ = false;
     int largestTexture_ = 16384;
     int fullPageSize_ = 2048;  // a page's side at full size (level 0)
@@ -175,8 +173,8 @@ private:
     std::vector<const Texture*> sentPixels_;     // backgrounds sent, their pixels still held
     std::vector<const Texture*> decodingAhead_;  // decoding ahead for this renderer, not yet sent
     bool mustDraw_ = false;
-    bool drewBefore_ = false;
-    int drawnWidth_ = -1, drawnHeight_ = -1;  // the output size of the frame on screen
+    int drawnWidth_ = -1, drawnHeight_ = -1;  // the output size of the frame on screen (-1: none yet)
+    int framesAtSize_ = 0;                    // frames drawn before it at that size, in a row
     std::vector<std::uint8_t> scratch_;
     std::vector<std::uint8_t> reduced_;
     bool reducedOpaque_ = false;  // every texel of `reduced_` is opaque
