@@ -727,13 +727,8 @@ engine::Quad pictureQuad(std::vector<engine::RefPtr<engine::Texture>>& kept, flo
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 255);
     for (std::size_t k = 0; k < px.size(); k += 4) px[k] = red;
     kept.emplace_back(engine::Texture::createWithPixels(w, h, std::move(px)));
-    engine::Quad q;
-    q.corners[0] = {x, y};
-    q.corners[1] = {x + static_cast<float>(w), y};
-    q.corners[2] = {x + static_cast<float>(w), y + static_cast<float>(h)};
-    q.corners[3] = {x, y + static_cast<float>(h)};
-    q.texture = kept.back().get();
-    return q;
+    return rendertest::rectQuad(x, y, static_cast<float>(w), static_cast<float>(h), engine::Color4B::WHITE,
+                                kept.back().get());
 }
 
 // A clock that moves on 10 ms each time it is read.
@@ -809,13 +804,7 @@ TEST_F(RenderParity, ANewScreenWaitsForItsPicturesAtMostEightFrames) {
         gpu->setDesignViewport(engine::Size(kWidth, kHeight));
         std::vector<engine::RefPtr<engine::Texture>> kept;
         engine::DrawList solid, pictures;
-        engine::Quad background;
-        background.corners[0] = {0, 0};
-        background.corners[1] = {kWidth, 0};
-        background.corners[2] = {kWidth, kHeight};
-        background.corners[3] = {0, kHeight};
-        background.color = engine::Color4B(0, 0, 200, 255);
-        solid.add(background);
+        solid.add(rendertest::rectQuad(0, 0, kWidth, kHeight, engine::Color4B(0, 0, 200, 255)));
         pictures.add(pictureQuad(kept, 10, 10, 100, 100, 250));
         gpu->render(solid, engine::Color4B::BLACK);
         ASSERT_TRUE(gpu->drewLastFrame());
