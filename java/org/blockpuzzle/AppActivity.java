@@ -2,7 +2,6 @@
 package org.blockpuzzle;
 
 import java.io.File;
-import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.InputStreamReader;
@@ -10,7 +9,10 @@ import java.io.OutputStream;
 import java.io.Reader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
+import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
+import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
@@ -355,7 +357,15 @@ public class AppActivity {
         String stamp = LogStamp.lineStamp(System.currentTimeMillis(), TimeZone.getDefault());
         byte[] line = (stamp + "\t" + text + "\n").getBytes(StandardCharsets.UTF_8);
         if (!folder.isDirectory()) folder.mkdirs();
-        try (OutputStream out = new FileOutputStream(new File(folder, logName), true)) {
+        Path log = new File(folder, logName).toPath();
+        // Only a regular file (or nothing) is appended to: a link planted there would send the
+        // lines into a file outside the folder, and opening a FIFO for writing waits for a reader.
+        if (Files.exists(log, LinkOption.NOFOLLOW_LINKS) && !Files.isRegularFile(log, LinkOption.NOFOLLOW_LINKS)) {
+            System.err.println("AppActivity: cannot append to " + logName + " in " + folder + ": not a regular file");
+            return;
+        }
+        try (OutputStream out = Files.newOutputStream(log, StandardOpenOption.CREATE, StandardOpenOption.APPEND,
+                LinkOption.NOFOLLOW_LINKS)) {
             out.write(line);
         } catch (IOException e) {
             System.err.println("AppActivity: cannot append to " + logName + " in " + folder + ": " + e.getMessage());

@@ -1,6 +1,8 @@
 // Every bridge call against the real desktop Java side: answers, recorded calls and its logs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,11 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class JavaBridge : public bptest::GameAppTest {
 protected:
@@ -113,6 +120,24 @@ TEST_F(JavaBridge, CommandsAreLoggedWithTheirMeaning) {
     EXPECT_EQ(javaLogLines("analytics.log"), (Lines{"command 4117", "command 4116", "command 12"}));
 }
 
+TEST_F(JavaBridge, TheLogsAreAppendedOnlyToRegularFiles) {
+    // A link planted at a log must not carry the lines into the file it names, and a FIFO there
+    // must not hang the game waiting for a reader: both are left alone and the call goes on.
+    const std::string outside = writablePath() + "outside.txt";
+    {
+        std::ofstream out(outside);
+        out << "kept\n";
+    }
+    std::filesystem::create_symlink(outside, writablePath() + "analytics.log");
+    ASSERT_EQ(::mkfifo((writablePath() + "commands.log").c_str(), 0644), 0);
+    JNIUtils::CallJNI(4117);
+    PlatformUtils::logEvent("Play Normal");
+    EXPECT_EQ(takeJavaCalls(), (Lines{"onJniCall 4117", "logEvent Play Normal"}));
+    EXPECT_EQ(fileBytes(outside), "kept\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(writablePath() + "analytics.log"));
+    EXPECT_TRUE(std::filesystem::is_fifo(writablePath() + "commands.log"));
+}
+
 TEST_F(JavaBridge, TheGeneralCommandFormCallsTheNamedMethod) {
     JNIUtils::CallJNI(JNIUtils::CLASS_NAME, "onJniCall", "(I)V", 4113);
     EXPECT_EQ(takeJavaCalls(), Lines{"onJniCall 4113"});
@@ -120,11 +145,6 @@ TEST_F(JavaBridge, TheGeneralCommandFormCallsTheNamedMethod) {
     JNIUtils::CallJNI(JNIUtils::CLASS_NAME, "onJniCall", "(J)V", 4113);
     JNIUtils::CallJNI(JNIUtils::CLASS_NAME, "getCurrentLanguage", "()I", 1);
     EXPECT_EQ(takeJavaCalls(), Lines{});
-}
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST_F(JavaBridge, ShareHandsThePathToTheActivityWhichCopiesThePicture) {
