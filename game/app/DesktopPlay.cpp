@@ -1,6 +1,7 @@
 // The play screen seen from the desktop window.
 #include "app/DesktopPlay.h"
 
+#include "core/BoardGeometry.h"
 #include "core/ContentView.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -37,11 +38,11 @@ bool DesktopPlay::touchesToPlace(int slot, int row, int col, engine::Vec2& down,
 bool DesktopPlay::cellRect(int row, int col, engine::Rect& rect) {
     GameViewScene* game = playableGame();
     if (!game || !game->contentView) return false;
-    const float x = static_cast<float>(col) * ContentView::kCellPitch,
-                y = static_cast<float>(row) * ContentView::kCellPitch;
+    const float x = static_cast<float>(col) * BoardGeometry::kCellPitch,
+                y = static_cast<float>(row) * BoardGeometry::kCellPitch;
     const engine::Vec2 lower = game->contentView->convertToWorldSpace(engine::Vec2(x, y));
-    const engine::Vec2 upper =
-        game->contentView->convertToWorldSpace(engine::Vec2(x + ContentView::kCellSize, y + ContentView::kCellSize));
+    const engine::Vec2 upper = game->contentView->convertToWorldSpace(
+        engine::Vec2(x + BoardGeometry::kCellSize, y + BoardGeometry::kCellSize));
     rect = engine::Rect(lower.x, lower.y, upper.x - lower.x, upper.y - lower.y);
     return true;
 }

@@ -10,9 +10,11 @@
 #include <functional>
 #include <vector>
 
+#include "core/BoardGeometry.h"
+
 class BoardModel {
 public:
-    static constexpr int kSize = 10;
+    static constexpr int kSize = BoardGeometry::kSize;
     static constexpr int kCellCount = kSize * kSize;
     // Game types.
     static constexpr int kNormal = 0;

@@ -1,6 +1,7 @@
 // One board or piece cell: its picture and its single overlay.
 #include "core/Cell.h"
 
+#include "core/BoardGeometry.h"
 #include "engine/base/Log.h"
 
 Cell* Cell::create() {
@@ -42,7 +43,8 @@ void Cell::giveBack(engine::NodePool<Cell>& pool) {
 
 bool Cell::init() {
     // Transparent grey: only the pictures show, the layer itself only gives the cell its size.
-    return engine::LayerColor::initWithColor(engine::Color4B(128, 128, 128, 0), 88, 88);
+    return engine::LayerColor::initWithColor(engine::Color4B(128, 128, 128, 0), BoardGeometry::kCellSize,
+                                             BoardGeometry::kCellSize);
 }
 
 Cell::~Cell() = default;

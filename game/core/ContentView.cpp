@@ -14,7 +14,11 @@
 
 namespace {
 
-constexpr float kHalfCell = 46;
+using BoardGeometry::kBoardSize;
+using BoardGeometry::kCellPitch;
+using BoardGeometry::kCrossBurstRise;
+using BoardGeometry::kHalfPitch;
+using BoardGeometry::kSize;
 
 // The game's draws: each batch reseeds the C library's 48-bit generator from the clock in whole
 // seconds, so every batch drawn within one second repeats the same draws.
@@ -142,7 +146,7 @@ void ContentView::removeFullRowOrCol() {
         const unsigned repeat = static_cast<unsigned>(std::max(lastCol, kSize - 2 - lastCol));
         schedule([this](float dt) { removeSquareWithRows(dt); }, kRowSweepKey, kSweepInterval, repeat, 0);
         for (int r : removeRows)
-            addParticleEffect(engine::Vec2(getContentSize().width / 2, r * kCellPitch + kHalfCell), false, false);
+            addParticleEffect(engine::Vec2(getContentSize().width / 2, r * kCellPitch + kHalfPitch), false, false);
     }
     if (!removeCols.empty()) {
         const int lastRow = model_.lastRow();
@@ -151,7 +155,7 @@ void ContentView::removeFullRowOrCol() {
         const unsigned repeat = static_cast<unsigned>(std::max(lastRow, kSize - 2 - lastRow));
         schedule([this](float dt) { removeSquareWithCols(dt); }, kColSweepKey, kSweepInterval, repeat, 0);
         for (int c : removeCols)
-            addParticleEffect(engine::Vec2(c * kCellPitch + kHalfCell, getContentSize().height / 2), true, false);
+            addParticleEffect(engine::Vec2(c * kCellPitch + kHalfPitch, getContentSize().height / 2), true, false);
     }
     if (model_.gameType() == BoardModel::kFunny && hasEffects()) addEffect();
     GameCommon* common = GameCommon::getInstance();
@@ -330,7 +334,7 @@ void ContentView::beginToEraseCrossEffect(int row, int col) {
     crossCol = col;
     crossStep = 5;
     for (int k = 0; k < 5; ++k) removeSquareWithCross(0);
-    addParticleEffect(engine::Vec2(col * kCellPitch + kHalfCell, row * kCellPitch + 94), false, true);
+    addParticleEffect(engine::Vec2(col * kCellPitch + kHalfPitch, row * kCellPitch + kCrossBurstRise), false, true);
 }
 
 void ContentView::removeSquareWithCross(float /*elapsed*/) {

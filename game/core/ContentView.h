@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/BoardGeometry.h"
 #include "core/BoardModel.h"
 #include "core/Cell.h"
 #include "core/Square.h"
@@ -95,10 +96,6 @@ public:
     std::int32_t crossStep = 0;
 
     // ---- constants --------------------------------------------------------------------------
-    static constexpr int kSize = BoardModel::kSize;
-    static constexpr float kCellPitch = 92;
-    static constexpr float kCellSize = 88;
-    static constexpr float kBoardSize = 916;
     static constexpr const char* kEmptyImage = "img_gray.png";
     static constexpr const char* kBarrierImage = "img_effect_barrier.png";
     static constexpr const char* kRowSweepKey = "removeSquareWithRows";

@@ -1,13 +1,12 @@
 // A piece built from the catalogue's cells.
 #include "core/Square.h"
 
+#include "core/BoardGeometry.h"
 #include "engine/base/Log.h"
 
-namespace {
-constexpr float kPieceCellPitch = 46;
-constexpr float kPieceCellSize = 44;
-constexpr float kPieceCellScale = 0.5f;
-}  // namespace
+using BoardGeometry::kPieceCellPitch;
+using BoardGeometry::kPieceCellScale;
+using BoardGeometry::kPieceCellSize;
 
 Square* Square::create() {
     auto* square = new Square();

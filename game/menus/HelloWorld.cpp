@@ -7,6 +7,7 @@
 #include "app/JNIUtils.h"
 #include "app/LayerListeners.h"
 #include "app/PlatformUtils.h"
+#include "core/BoardModel.h"
 #include "engine/action/Timeline.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -66,27 +67,27 @@ const HelloWorld::ThemeLook* HelloWorld::themeLook(int theme) {
 
 const char* HelloWorld::plainPicture(int gameType) {
     switch (gameType) {
-        case 0: return "btn_normal.png";
-        case 1: return "btn_difficult.png";
-        case 2: return "btn_funny.png";
+        case BoardModel::kNormal: return "btn_normal.png";
+        case BoardModel::kDifficult: return "btn_difficult.png";
+        case BoardModel::kFunny: return "btn_funny.png";
         default: return nullptr;
     }
 }
 
 const char* HelloWorld::highlightedPicture(int gameType) {
     switch (gameType) {
-        case 0: return "btn_normal_hl.png";
-        case 1: return "btn_difficult_hl.png";
-        case 2: return "btn_funny_hl.png";
+        case BoardModel::kNormal: return "btn_normal_hl.png";
+        case BoardModel::kDifficult: return "btn_difficult_hl.png";
+        case BoardModel::kFunny: return "btn_funny_hl.png";
         default: return nullptr;
     }
 }
 
 const char* HelloWorld::burstFor(int gameType) {
     switch (gameType) {
-        case 0: return "popblue.plist";
-        case 1: return "popred.plist";
-        case 2: return "poporange.plist";
+        case BoardModel::kNormal: return "popblue.plist";
+        case BoardModel::kDifficult: return "popred.plist";
+        case BoardModel::kFunny: return "poporange.plist";
         default: return nullptr;
     }
 }
@@ -316,9 +317,9 @@ void HelloWorld::menuPlayCallback(engine::Ref*) {
     removeKeyListener(keyboardListener);
     engine::Director::getInstance()->replaceScene(GameViewScene::createScene());
     switch (common->gameType()) {
-        case 0: PlatformUtils::logEvent("Play Normal"); break;
-        case 1: PlatformUtils::logEvent("Play Difficult"); break;
-        case 2: PlatformUtils::logEvent("Play Funny"); break;
+        case BoardModel::kNormal: PlatformUtils::logEvent("Play Normal"); break;
+        case BoardModel::kDifficult: PlatformUtils::logEvent("Play Difficult"); break;
+        case BoardModel::kFunny: PlatformUtils::logEvent("Play Funny"); break;
         default: break;
     }
 }

@@ -7,6 +7,7 @@
 #include "app/JNIUtils.h"
 #include "app/LayerListeners.h"
 #include "app/PlatformUtils.h"
+#include "core/BoardModel.h"
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -48,9 +49,9 @@ void showPicture(engine::ImageView* view, const char* picture) {
 
 const char* GameOverScene::medalForType(int gameType) {
     switch (gameType) {
-        case 0: return "img_medal_normal.png";
-        case 1: return "img_medal_difficult.png";
-        case 2: return "img_medal_funny.png";
+        case BoardModel::kNormal: return "img_medal_normal.png";
+        case BoardModel::kDifficult: return "img_medal_difficult.png";
+        case BoardModel::kFunny: return "img_medal_funny.png";
         default: return nullptr;
     }
 }

@@ -7,6 +7,8 @@
 #include "app/GameCommon.h"
 #include "app/LayerListeners.h"
 #include "app/PlatformUtils.h"
+#include "core/BoardGeometry.h"
+#include "core/BoardModel.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareCatalogue.h"
@@ -27,6 +29,10 @@
 #include "play/PlayerAids.h"
 
 namespace {
+
+using BoardGeometry::kEdgeTolerance;
+using BoardGeometry::kMapStep;
+using BoardGeometry::kRoundThreshold;
 
 constexpr float kBoardShare = 0.75f;  // of the missing height, for the board
 constexpr float kTopShare = 0.85f;    // of the missing height, for the top elements
@@ -103,7 +109,7 @@ bool GameViewScene::init() {
     showNumber(bestScoreText, common->bestScore(gameType));
 
     // An unknown game type leaves the badges as the layout shows them.
-    if (gameType >= 0 && gameType <= 2) {
+    if (gameType >= BoardModel::kNormal && gameType <= BoardModel::kFunny) {
         engine::Node* badges[] = {normalImage, difficultImage, funnyImage};
         for (int i = 0; i < 3; ++i) {
             if (badges[i]) badges[i]->setVisible(i == gameType);
@@ -174,7 +180,7 @@ void GameViewScene::setContentView() {
     gameOverShown = false;
     GameCommon* common = GameCommon::getInstance();
     gameType = common->gameType();
-    if (gameType == 1) needChangeBadCell = false;
+    if (gameType == BoardModel::kDifficult) needChangeBadCell = false;
 
     contentView = ContentView::create(cellPool_.get());
     if (contentView) {
@@ -264,8 +270,8 @@ bool GameViewScene::touchesToPlace(int slot, int row, int col, engine::Vec2& dow
     // inside the cell is clear of the rounding threshold, so float noise cannot tip it over. The held piece's right
     // edge is at the finger, its lower edge kLiftHeight above it.
     constexpr float kCornerInset = 10;
-    const engine::Vec2 cornerOnBoard(static_cast<float>(col) * kMapCellSize + kCornerInset,
-                                     static_cast<float>(row) * kMapCellSize + kCornerInset);
+    const engine::Vec2 cornerOnBoard(static_cast<float>(col) * kMapStep + kCornerInset,
+                                     static_cast<float>(row) * kMapStep + kCornerInset);
     const engine::Vec2 corner = convertToNodeSpace(contentView->convertToWorldSpace(cornerOnBoard));
     up = convertToWorldSpace(engine::Vec2(corner.x + piece->getContentSize().width, corner.y - kLiftHeight));
     return true;
@@ -274,10 +280,10 @@ bool GameViewScene::touchesToPlace(int slot, int row, int col, engine::Vec2& dow
 void GameViewScene::initCellPosition() {
     if (!contentView) return;
     const engine::Vec2 origin = contentView->getPosition();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < BoardGeometry::kSize; ++i) {
         // The cell size, not the pitch: the placed piece is only shown until it is removed.
-        contentView->rowPositionY[i] = origin.y + static_cast<float>(kMapCellSize * i);
-        contentView->colPositionX[i] = origin.x + static_cast<float>(kMapCellSize * i);
+        contentView->rowPositionY[i] = origin.y + static_cast<float>(kMapStep * i);
+        contentView->colPositionX[i] = origin.x + static_cast<float>(kMapStep * i);
     }
 }
 
@@ -338,7 +344,7 @@ void GameViewScene::onTouchMoved(engine::Touch* touch, engine::Event*) {
 
 int GameViewScene::mapToIndex(float v) {
     const int n = static_cast<int>(v);
-    return n / kMapCellSize + (n % kMapCellSize > kRoundThreshold ? 1 : 0);
+    return n / kMapStep + (n % kMapStep > kRoundThreshold ? 1 : 0);
 }
 
 GameViewScene::DropTarget GameViewScene::dropTargetAt(const engine::Vec2& corner) const {
@@ -360,7 +366,8 @@ GameViewScene::DropTarget GameViewScene::dropTargetAt(const engine::Vec2& corner
     } else {
         return {DropTarget::Kind::OffBoard, 0, 0};
     }
-    if (target.row > 9 || target.col > 9) target.kind = DropTarget::Kind::PastTheEdge;
+    if (target.row >= BoardGeometry::kSize || target.col >= BoardGeometry::kSize)
+        target.kind = DropTarget::Kind::PastTheEdge;
     return target;
 }
 
@@ -483,7 +490,8 @@ void GameViewScene::addScore(int points) {
     // The display restarts from the total before this addition and counts exactly `points`
     // ticks at this addition's interval, so it ends on the stored total. A count still running
     // is dropped; a hundred its display had not reached yet is passed by the jump all the same.
-    if (isScheduled(kRefreshScoreKey) && !gameOverShown && gameType == 1 && stored / 100 > displayScore / 100) {
+    if (isScheduled(kRefreshScoreKey) && !gameOverShown && gameType == BoardModel::kDifficult &&
+        stored / 100 > displayScore / 100) {
         needChangeBadCell = true;
     }
     displayScore = stored;
@@ -498,14 +506,14 @@ void GameViewScene::addScore(int points) {
 void GameViewScene::refreshScore(float) {
     GameCommon* common = GameCommon::getInstance();
     const int stored = common->score(gameType);
-    if (gameType == 2 && addingScore > 219) {
+    if (gameType == BoardModel::kFunny && addingScore > 219) {
         displayScore += displayScore + 5 >= stored ? 1 : 5;
         showNumber(scoreText, displayScore);
         if (displayScore >= stored) unschedule(kRefreshScoreKey);
         return;
     }
     ++displayScore;
-    if (!gameOverShown && gameType == 1) {
+    if (!gameOverShown && gameType == BoardModel::kDifficult) {
         if (displayScore % 100 == 0) needChangeBadCell = true;
         // The barriers move at the end of the addition that crossed the hundred.
         if (displayScore == stored && needChangeBadCell) {

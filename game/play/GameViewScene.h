@@ -148,9 +148,6 @@ public:
     static constexpr float kLiftTime = 0.15f;
     static constexpr float kDragScale = 2.0f;
     static constexpr float kLiftHeight = 150;  // the held piece's lower edge above the finger
-    static constexpr int kMapCellSize = 88;    // the mapping divides by the cell, not the pitch
-    static constexpr int kRoundThreshold = 44;
-    static constexpr float kEdgeTolerance = 44;
     static constexpr float kTraySlideTime = 0.2f;
     static constexpr float kRefillSlideTime = 0.3f;
     static constexpr float kGameOverSlideTime = 0.2f;

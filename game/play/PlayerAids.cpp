@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/BoardGeometry.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareCatalogue.h"
@@ -18,8 +19,6 @@ bool gOnByDefault = false;
 constexpr const char* kFollowKey = "followHeldPiece";
 // Above the tray (and so above the held piece), under the play screen's modal layers (z-order 2).
 constexpr int kOverTrayZOrder = 1;
-constexpr float kTrayPitch = 46;    // a tray piece's cells at scale 1
-constexpr float kTrayScale = 0.5f;  // the aids' 88-point pictures over a tray piece's 44-point cells
 
 std::string themed(const char* what, int theme) {
     static const char* const keys[] = {"dark", "bright", "tree", "snow", "sunset"};
@@ -121,7 +120,7 @@ void PlayerAids::newGame() {
     takes_ = std::make_unique<SpriteRow>(*previewLayer_, 1.0f, 255);
     ghosts_ = std::make_unique<SpriteRow>(*previewLayer_, 1.0f, kGhostOpacity);
     warnings_ = std::make_unique<SpriteRow>(*warningLayer_, 1.0f, 255);
-    veils_ = std::make_unique<SpriteRow>(*dimLayer_, kTrayScale, 255);
+    veils_ = std::make_unique<SpriteRow>(*dimLayer_, BoardGeometry::kPieceCellScale, 255);
     if (on_) previewLayer_->schedule([this](float) { followHeldPiece(); }, kFollowKey, 0);
 }
 
@@ -175,8 +174,8 @@ void PlayerAids::showPreview() {
     // A board position is row * 10 + column.
     const auto at = [](int position, float& x, float& y) {
         const int row = position / 10, col = position % 10;
-        x = static_cast<float>(col) * ContentView::kCellPitch;
-        y = static_cast<float>(row) * ContentView::kCellPitch;
+        x = static_cast<float>(col) * BoardGeometry::kCellPitch;
+        y = static_cast<float>(row) * BoardGeometry::kCellPitch;
     };
     float x = 0, y = 0;
     std::size_t ghosts = 0, warnings = 0, glows = 0, takes = 0;
@@ -222,8 +221,9 @@ void PlayerAids::showDimming() {
         const SquareShape& shape = SquareCatalogue::shape(piece.type);
         for (int k = 0; k < shape.cellCount; ++k) {
             const SquareCell& cell = shape.cells[static_cast<std::size_t>(k)];
-            veils_->show(shown++, veil, piece.homePosition.x + static_cast<float>(cell.col) * kTrayPitch,
-                         piece.homePosition.y + static_cast<float>(cell.row) * kTrayPitch);
+            veils_->show(shown++, veil,
+                         piece.homePosition.x + static_cast<float>(cell.col) * BoardGeometry::kPieceCellPitch,
+                         piece.homePosition.y + static_cast<float>(cell.row) * BoardGeometry::kPieceCellPitch);
         }
     }
     veils_->hideFrom(shown);

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/BoardModel.h"
 #include "engine/base/Log.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Sprite.h"
@@ -26,9 +27,9 @@ const char* ScoreSharePicture::cardFor(bool tablet) { return tablet ? "bg_share_
 
 const char* ScoreSharePicture::medalForType(int gameType) {
     switch (gameType) {
-        case 0: return "img_share_normal.png";
-        case 1: return "img_share_difficult.png";
-        case 2: return "img_share_funny.png";
+        case BoardModel::kNormal: return "img_share_normal.png";
+        case BoardModel::kDifficult: return "img_share_difficult.png";
+        case BoardModel::kFunny: return "img_share_funny.png";
         default: return nullptr;
     }
 }

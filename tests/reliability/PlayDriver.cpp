@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/GameCommon.h"
+#include "core/BoardGeometry.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
@@ -122,8 +123,8 @@ bool PlayDriver::playToEnd(GameResult& result, int maxDrops) {
         const auto& squares = play->squareSourceBar->squares;
         for (std::size_t slot = 0; slot < squares.size(); ++slot) {
             const Square* piece = squares[slot].get();
-            for (int row = 0; row < ContentView::kSize; ++row) {
-                for (int col = 0; col < ContentView::kSize; ++col) {
+            for (int row = 0; row < BoardGeometry::kSize; ++row) {
+                for (int col = 0; col < BoardGeometry::kSize; ++col) {
                     // Both the board's fit test and the play screen's own must accept the place.
                     if (play->contentView->model().fits(piece->type, row, col) &&
                         play->couldPlaceInContentViewInPosition(piece, row, col)) {
