@@ -8,7 +8,7 @@
 
 #include "app/AppEntry.h"
 #include "app/DesktopPlay.h"
-#include "app/JNIUtils.h"
+#include "common/JNIUtils.h"
 #include "engine/base/Log.h"
 #include "play/PlayerAids.h"
 

@@ -2,7 +2,7 @@
 #include <jni.h>
 
 #include "app/AppEntry.h"
-#include "app/JNIUtils.h"
+#include "common/JNIUtils.h"
 #include "launcher/DesktopLauncher.h"
 
 // Called by the JVM when the Java side loads the library, before any native method runs.

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/JNIUtils.h"
-#include "app/PlatformUtils.h"
+#include "common/JNIUtils.h"
+#include "common/PlatformUtils.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "tools/jvmhost/JvmHost.h"

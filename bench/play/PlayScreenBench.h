@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/io/FileUtils.h"
 #include "engine/runtime/Director.h"

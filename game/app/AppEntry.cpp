@@ -2,7 +2,7 @@
 #include "app/AppEntry.h"
 
 #include "app/GameApplication.h"
-#include "app/JNIUtils.h"
+#include "common/JNIUtils.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/GameCommon.h"
-#include "app/JNIUtils.h"
-#include "app/PlatformUtils.h"
+#include "common/GameCommon.h"
+#include "common/JNIUtils.h"
+#include "common/PlatformUtils.h"
 #include "engine/action/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"

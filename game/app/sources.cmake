@@ -3,8 +3,4 @@ list(APPEND GAME_SOURCES
   app/AppEntry.cpp
   app/DesktopPlay.cpp
   app/GameApplication.cpp
-  app/GameCommon.cpp
-  app/JNIUtils.cpp
-  app/LayerListeners.cpp
-  app/PlatformUtils.cpp
 )

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/GameCommon.h"
-#include "app/PlatformUtils.h"
+#include "common/GameCommon.h"
+#include "common/PlatformUtils.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/PlatformUtils.h"
+#include "common/PlatformUtils.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"

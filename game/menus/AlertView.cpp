@@ -1,10 +1,10 @@
 // The confirmation dialog: layout, Yes and No, touch swallowing and the language.
 #include "menus/AlertView.h"
 
-#include "app/GameCommon.h"
-#include "app/JNIUtils.h"
-#include "app/LayerListeners.h"
-#include "app/PlatformUtils.h"
+#include "common/GameCommon.h"
+#include "common/JNIUtils.h"
+#include "common/LayerListeners.h"
+#include "common/PlatformUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/runtime/Director.h"

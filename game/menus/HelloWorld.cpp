@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "app/GameCommon.h"
-#include "app/JNIUtils.h"
-#include "app/LayerListeners.h"
-#include "app/PlatformUtils.h"
+#include "common/GameCommon.h"
+#include "common/JNIUtils.h"
+#include "common/LayerListeners.h"
+#include "common/PlatformUtils.h"
 #include "core/BoardModel.h"
 #include "engine/action/Timeline.h"
 #include "engine/audio/AudioEngine.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/GameCommon.h"
-#include "app/LayerListeners.h"
-#include "app/PlatformUtils.h"
+#include "common/GameCommon.h"
+#include "common/LayerListeners.h"
+#include "common/PlatformUtils.h"
 #include "core/BoardGeometry.h"
 #include "core/BoardModel.h"
 #include "core/ContentView.h"

@@ -1,9 +1,9 @@
 // The pause layer: the sliding panel, the switches, restart through the confirmation, resume.
 #include "play/PauseScene.h"
 
-#include "app/GameCommon.h"
-#include "app/LayerListeners.h"
-#include "app/PlatformUtils.h"
+#include "common/GameCommon.h"
+#include "common/LayerListeners.h"
+#include "common/PlatformUtils.h"
 #include "engine/action/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "engine/io/UserDefault.h"
 #include "tools/runner/BotRunner.h"
 #include "tools/runner/GameSession.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"

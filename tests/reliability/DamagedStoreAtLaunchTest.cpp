@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "engine/io/UserDefault.h"
 #include "tests/reliability/PlayDriver.h"
 #include "tests/support/AppFixture.h"

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "app/GameCommon.h"
-#include "app/PlatformUtils.h"
+#include "common/GameCommon.h"
+#include "common/PlatformUtils.h"
 #include "tests/reliability/PlayDriver.h"
 #include "tests/reliability/SessionTour.h"
 #include "tests/support/AppFixture.h"

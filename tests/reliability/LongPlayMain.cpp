@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/GameApplication.h"
-#include "app/GameCommon.h"
-#include "app/JNIUtils.h"
+#include "common/GameCommon.h"
+#include "common/JNIUtils.h"
 #include "engine/base/Log.h"
 #include "engine/host/HeadlessHost.h"
 #include "tests/reliability/LongPlay.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/JNIUtils.h"
-#include "app/PlatformUtils.h"
+#include "common/JNIUtils.h"
+#include "common/PlatformUtils.h"
 #include "tests/reliability/PlayDriver.h"
 #include "tests/reliability/SessionTour.h"
 #include "tests/support/AppFixture.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "core/BoardGeometry.h"
 #include "core/ContentView.h"
 #include "core/Square.h"

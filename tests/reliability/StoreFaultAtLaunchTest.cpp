@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "engine/io/UserDefault.h"
 #include "tests/reliability/PlayDriver.h"
 #include "tests/reliability/ResourceTree.h"

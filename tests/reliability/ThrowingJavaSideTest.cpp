@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PlatformUtils.h"
+#include "common/PlatformUtils.h"
 #include "tests/reliability/PlayDriver.h"
 #include "tests/reliability/SessionTour.h"
 #include "tests/support/AppFixture.h"

@@ -18,6 +18,10 @@ Lowest first:
 
     base -> render (Texture) -> scene -> render (Canvas) -> host
 
+## Game module order
+
+    common -> core -> menus, play -> app
+
 ## Something else
     not -> an -> order
 """
@@ -60,6 +64,23 @@ class TheRealTree(TreeCase):
         self.assertEqual(status, 1)
         self.assertIn("check-includes: engine/scene/Node.cpp:3 includes engine/runtime/Director.h: "
                       "scene may not include runtime, a layer above it", errors)
+
+
+    def test_an_upward_include_planted_in_the_board_fails(self):
+        shutil.copytree(os.path.join(SOURCE, "game"), os.path.join(self.root, "game"))
+        shutil.copytree(os.path.join(SOURCE, "docs"), os.path.join(self.root, "docs"))
+        view = os.path.join(self.root, "game", "core", "ContentView.cpp")
+        with open(view, encoding="utf-8") as f:
+            lines = f.read().splitlines(keepends=True)
+        lines.insert(2, '#include "play/GameViewScene.h"\n')
+        with open(view, "w", encoding="utf-8") as f:
+            f.writelines(lines)
+
+        status, errors = run_check(self.root)
+
+        self.assertEqual(status, 1)
+        self.assertIn("check-includes: game/core/ContentView.cpp:3 includes play/GameViewScene.h: "
+                      "game/core may not include game/play, a layer above it", errors)
 
 
 class PlantedTrees(TreeCase):
@@ -117,15 +138,45 @@ class PlantedTrees(TreeCase):
             "check-includes: 3 include(s) against the layer order",
         ])
 
+    def test_a_game_file_includes_its_own_layer_and_below_by_any_spelling(self):
+        self.write("game/common/Sound.h", "#pragma once\n")
+        self.write("game/menus/Menu.h", '#include "common/Sound.h"\n#include "game/play/Play.h"\n')
+        self.write("game/play/Play.h", '#include "../menus/Menu.h"\n#include "core/Piece.h"\n#include "Rules.h"\n')
+        self.write("game/play/Rules.h", "#pragma once\n")
+        self.write("game/app/Main.cpp", '#include "play/Play.h"\n#include "common/Sound.h"\n')
+
+        self.assertEqual(run_check(self.root), (0, ""))
+
+    def test_each_upward_game_include_is_named_with_its_line(self):
+        self.write("game/app/Main.h", "#pragma once\n")
+        self.write("game/play/Play.h", "#pragma once\n")
+        self.write("game/common/Sound.cpp", '#include "game/core/Piece.h"\n')
+        self.write("game/core/Piece.cpp", '#include "core/Piece.h"\n#include "../play/Play.h"\n#include "app/Main.h"\n')
+
+        status, errors = run_check(self.root)
+
+        self.assertEqual(status, 1)
+        self.assertEqual(errors.splitlines(), [
+            "check-includes: game/common/Sound.cpp:1 includes game/core/Piece.h: "
+            "game/common may not include game/core, a layer above it",
+            "check-includes: game/core/Piece.cpp:2 includes ../play/Play.h: "
+            "game/core may not include game/play, a layer above it",
+            "check-includes: game/core/Piece.cpp:3 includes app/Main.h: "
+            "game/core may not include game/app, a layer above it",
+            "check-includes: 3 include(s) against the layer order",
+        ])
+
     def test_a_file_or_folder_the_order_does_not_place_fails(self):
         self.write("engine/render/Atlas.h", "#pragma once\n")
         self.write("engine/physics/Body.h", '#include "engine/base/Ref.h"\n')
+        self.write("game/extras/Bonus.h", '#include "core/Piece.h"\n')
 
         status, errors = run_check(self.root)
 
         self.assertEqual(status, 1)
         self.assertIn("engine/render/Atlas.h: in no layer of the module order in docs/design.md", errors)
         self.assertIn("engine/physics/Body.h: in no layer of the module order in docs/design.md", errors)
+        self.assertIn("game/extras/Bonus.h: in no layer of the game module order in docs/design.md", errors)
 
     def test_a_design_note_without_the_order_is_an_error_of_its_own(self):
         self.write("docs/design.md", "# Design notes\n\nNothing about modules.\n")

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "app/GameApplication.h"
-#include "app/GameCommon.h"
-#include "app/JNIUtils.h"
+#include "common/GameCommon.h"
+#include "common/JNIUtils.h"
 #include "engine/io/FileUtils.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "tools/jvmhost/JvmHost.h"

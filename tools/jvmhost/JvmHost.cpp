@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/AppEntry.h"
-#include "app/JNIUtils.h"
+#include "common/JNIUtils.h"
 #include "tools/jvmhost/MissingMethods.h"
 
 #ifndef BP_JAVA_CLASSES_JAR

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <set>
 
-#include "app/JNIUtils.h"
+#include "common/JNIUtils.h"
 
 namespace jvmhost {
 namespace {

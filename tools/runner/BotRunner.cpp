@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"

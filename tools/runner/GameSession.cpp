@@ -9,8 +9,8 @@
 
 #include "app/AppEntry.h"
 #include "app/GameApplication.h"
-#include "app/GameCommon.h"
-#include "app/JNIUtils.h"
+#include "common/GameCommon.h"
+#include "common/JNIUtils.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"

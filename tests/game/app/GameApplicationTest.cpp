@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "engine/io/UserDefault.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"

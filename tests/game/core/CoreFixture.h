@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "core/ContentView.h"
 #include "core/SquareSourceBar.h"
 #include "engine/base/Clock.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/JNIUtils.h"
+#include "common/JNIUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/game/menus/MenuFixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PlatformUtils.h"
+#include "common/PlatformUtils.h"
 #include "engine/ui/Text.h"
 #include "tests/game/menus/MenuFixture.h"
 

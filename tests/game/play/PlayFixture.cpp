@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/PlatformUtils.h"
+#include "common/PlatformUtils.h"
 #include "core/SquareCatalogue.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/io/FileUtils.h"

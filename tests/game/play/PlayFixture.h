@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"

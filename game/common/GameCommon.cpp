@@ -1,7 +1,7 @@
 // The persisted game state and the sounds, on the engine's key-value store and audio engine.
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 
-#include "app/PlatformUtils.h"
+#include "common/PlatformUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"

@@ -1,5 +1,5 @@
 // Listener wiring the game's layers share: touch swallowing, the key listener and the language observer.
-#include "app/LayerListeners.h"
+#include "common/LayerListeners.h"
 
 #include <utility>
 

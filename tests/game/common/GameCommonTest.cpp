@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "engine/io/UserDefault.h"
 #include "tests/support/AppFixture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "engine/io/UserDefault.h"
 #include "tests/support/AppFixture.h"
 

@@ -1,9 +1,9 @@
 // The device facade over the JNI bridge and the GL view.
-#include "app/PlatformUtils.h"
+#include "common/PlatformUtils.h"
 
 #include <cmath>
 
-#include "app/JNIUtils.h"
+#include "common/JNIUtils.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/GLView.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/JNIUtils.h"
+#include "common/JNIUtils.h"
 #include "tests/support/AppFixture.h"
 #include "tools/jvmhost/JvmHost.h"
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/JNIUtils.h"
-#include "app/PlatformUtils.h"
+#include "common/JNIUtils.h"
+#include "common/PlatformUtils.h"
 #include "tests/support/AppFixture.h"
 #include "tools/jvmhost/JvmHost.h"
 

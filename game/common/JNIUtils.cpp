@@ -1,5 +1,5 @@
 // The JNI side of the bridge: look-ups by class path, calls, local-reference and exception hygiene.
-#include "app/JNIUtils.h"
+#include "common/JNIUtils.h"
 
 #include <climits>
 #include <utility>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/JNIUtils.h"
-#include "app/PlatformUtils.h"
+#include "common/JNIUtils.h"
+#include "common/PlatformUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/GLView.h"
 #include "tests/support/AppFixture.h"

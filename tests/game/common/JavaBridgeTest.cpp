@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/GameCommon.h"
-#include "app/JNIUtils.h"
-#include "app/PlatformUtils.h"
+#include "common/GameCommon.h"
+#include "common/JNIUtils.h"
+#include "common/PlatformUtils.h"
 #include "tests/support/AppFixture.h"
 #include "tools/jvmhost/JvmHost.h"
 

@@ -1,0 +1,7 @@
+# Sources of game/common (paths relative to game/): the services every screen uses.
+list(APPEND GAME_SOURCES
+  common/GameCommon.cpp
+  common/JNIUtils.cpp
+  common/LayerListeners.cpp
+  common/PlatformUtils.cpp
+)
