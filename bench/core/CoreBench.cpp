@@ -1,10 +1,11 @@
 // Speed of the fit search (fitsAnywhere) and of the game-over test over a tray on boards from
 // empty to nearly full, in each game type, on the board model alone; where nothing fits, against
-// a 128-bit bitboard reference on the same boards in the same run.
+// a two-word bitboard reference on the same boards in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -106,32 +107,60 @@ const NoFitCase kNoFit[] = {
     {gridThirds, {18, 18, 18}},  // one block in every 3 x 3 window, often the last cell read
 };
 
-// The same boards for the reference: a 128-bit bitboard test written here on its own, the board's
-// occupied cells as one word and each shape as a mask tried at every anchor its box allows.
+// The same boards for the reference: the straightforward two-word bitboard test written here on
+// its own. The empty cells are two 64-bit words (bit row x 10 + column: cells 0-63 in the low
+// word, 64-99 in the high one); for each cell of a shape, both words are shifted down by the
+// cell's offset and ANDed into the shape's anchors, and a piece fits where an anchor is left.
 class BitboardReference {
 public:
-    using Bits = unsigned __int128;
     explicit BitboardReference(const BoardModel& board) {
+        std::uint64_t occupiedLow = 0;
+        std::uint64_t occupiedHigh = 0;
         for (int p = 0; p < 100; ++p) {
-            if (board.contentArray()[static_cast<std::size_t>(p)] != 0) occupied_ |= static_cast<Bits>(1) << p;
+            if (board.contentArray()[static_cast<std::size_t>(p)] == 0) continue;
+            if (p < 64) {
+                occupiedLow |= std::uint64_t{1} << p;
+            } else {
+                occupiedHigh |= std::uint64_t{1} << (p - 64);
+            }
         }
+        // Bits past the board count as empty but never reach an anchor: every anchor plus every
+        // offset stays on the board.
+        emptyLow_ = ~occupiedLow;
+        emptyHigh_ = ~occupiedHigh;
         for (int t = 0; t < SquareCatalogue::kTypeCount; ++t) {
             const SquareShape& shape = SquareCatalogue::shape(t);
+            Shape& out = shapes_[t];
+            out.cellCount = shape.cellCount;
             for (int k = 0; k < shape.cellCount; ++k) {
-                masks_[t] |= static_cast<Bits>(1) << (shape.cells[static_cast<std::size_t>(k)].row * 10 +
-                                                      shape.cells[static_cast<std::size_t>(k)].col);
+                const SquareCell& cell = shape.cells[static_cast<std::size_t>(k)];
+                out.offsets[k] = cell.row * 10 + cell.col;
+            }
+            for (int r = 0; r + shape.boxRows <= 10; ++r) {
+                for (int c = 0; c + shape.boxCols <= 10; ++c) {
+                    const int p = r * 10 + c;
+                    if (p < 64) {
+                        out.anchorsLow |= std::uint64_t{1} << p;
+                    } else {
+                        out.anchorsHigh |= std::uint64_t{1} << (p - 64);
+                    }
+                }
             }
         }
     }
-    bool fitsAnywhere(int type) const {
+    // Kept out of line, as the model's test is in its own library: both pay one call per piece.
+    [[gnu::noinline]] bool fitsAnywhere(int type) const {
         if (type == 17) return true;
-        const SquareShape& shape = SquareCatalogue::shape(type);
-        for (int r = 0; r + shape.boxRows <= 10; ++r) {
-            for (int c = 0; c + shape.boxCols <= 10; ++c) {
-                if ((occupied_ & (masks_[type] << (r * 10 + c))) == 0) return true;
-            }
+        const Shape& shape = shapes_[type];
+        std::uint64_t low = shape.anchorsLow;
+        std::uint64_t high = shape.anchorsHigh;
+        for (int k = 0; k < shape.cellCount; ++k) {
+            const int offset = shape.offsets[k];  // 0 to 44
+            // (high << 1) << (63 - offset) is high << (64 - offset), and 0 for an offset of 0.
+            low &= (emptyLow_ >> offset) | ((emptyHigh_ << 1) << (63 - offset));
+            high &= emptyHigh_ >> offset;
         }
-        return false;
+        return (low | high) != 0;
     }
     bool isGameOver(const std::vector<int>& types) const {
         for (int t : types) {
@@ -141,8 +170,15 @@ public:
     }
 
 private:
-    Bits occupied_ = 0;
-    Bits masks_[SquareCatalogue::kTypeCount] = {};
+    struct Shape {
+        int offsets[9] = {};
+        int cellCount = 0;
+        std::uint64_t anchorsLow = 0;
+        std::uint64_t anchorsHigh = 0;
+    };
+    std::uint64_t emptyLow_ = 0;
+    std::uint64_t emptyHigh_ = 0;
+    Shape shapes_[SquareCatalogue::kTypeCount];
 };
 
 using Clock = std::chrono::steady_clock;
@@ -236,7 +272,7 @@ BENCHMARK(BM_IsGameOverNothingFitsRandomFull)->ArgName("gameType")->DenseRange(0
 
 // The worst case over every board above in every game type: the slowest game-over test of the
 // model (worst_ns, to stay within 1000) over the slowest of the reference (worst_vs_bitboard, to
-// stay within 3), and the largest ratio on any one board.
+// stay within 1), and the largest ratio on any one board.
 void BM_IsGameOverWorstCase(benchmark::State& state) {
     Timing worst;
     double largestRatio = 0;

@@ -16,32 +16,36 @@ using Bits = unsigned __int128;
 constexpr Bits bitAt(int position) { return static_cast<Bits>(1) << position; }
 
 // A shape for the game-over test: its cells as offsets row x 10 + column from the anchor, and the
-// anchors whose bounding box lies on the board. Empty cells shifted down by a cell's offset line
-// up on the anchors where that cell is empty; the anchors left after every cell are the fits.
+// anchors whose bounding box lies on the board, as two words (cells 0-63, then 64-99). Empty cells
+// shifted down by a cell's offset line up on the anchors where that cell is empty; the anchors
+// left after every cell are the fits. Every offset is below 64 (at most 4 rows and 4 columns), so
+// a shift moves bits across the two words in one direction only.
 struct ShapeBits {
-    std::array<int, 9> offsets{};
-    int cellCount = 0;
-    Bits anchors = 0;
+    std::array<std::uint8_t, 9> offsets{};  // bytes, so that a shape takes 32 bytes of the table
+    std::uint8_t cellCount = 0;
+    std::uint64_t anchorsLow = 0;
+    std::uint64_t anchorsHigh = 0;
 };
 
-const std::array<ShapeBits, SquareCatalogue::kTypeCount>& shapeBits() {
-    static const std::array<ShapeBits, SquareCatalogue::kTypeCount> table = [] {
-        std::array<ShapeBits, SquareCatalogue::kTypeCount> out{};
-        for (int t = 0; t < SquareCatalogue::kTypeCount; ++t) {
-            const SquareShape& shape = SquareCatalogue::shape(t);
-            ShapeBits& bits = out[static_cast<std::size_t>(t)];
-            bits.cellCount = shape.cellCount;
-            for (int k = 0; k < shape.cellCount; ++k) {
-                bits.offsets[static_cast<std::size_t>(k)] = at(shape.cells[k].row, shape.cells[k].col);
-            }
-            for (int r = 0; r <= kSize - shape.boxRows; ++r) {
-                for (int c = 0; c <= kSize - shape.boxCols; ++c) bits.anchors |= bitAt(at(r, c));
-            }
+// Built once at start from the catalogue's constant table (no guard to test on every call).
+const std::array<ShapeBits, SquareCatalogue::kTypeCount> kShapeBits = [] {
+    std::array<ShapeBits, SquareCatalogue::kTypeCount> out{};
+    for (int t = 0; t < SquareCatalogue::kTypeCount; ++t) {
+        const SquareShape& shape = SquareCatalogue::shape(t);
+        ShapeBits& bits = out[static_cast<std::size_t>(t)];
+        bits.cellCount = shape.cellCount;
+        for (int k = 0; k < shape.cellCount; ++k) {
+            bits.offsets[static_cast<std::size_t>(k)] = at(shape.cells[k].row, shape.cells[k].col);
         }
-        return out;
-    }();
-    return table;
-}
+        Bits anchors = 0;
+        for (int r = 0; r <= kSize - shape.boxRows; ++r) {
+            for (int c = 0; c <= kSize - shape.boxCols; ++c) anchors |= bitAt(at(r, c));
+        }
+        bits.anchorsLow = static_cast<std::uint64_t>(anchors);
+        bits.anchorsHigh = static_cast<std::uint64_t>(anchors >> 64);
+    }
+    return out;
+}();
 
 }  // namespace
 
@@ -96,18 +100,25 @@ bool BoardModel::fits(int pieceType, int row, int col) const {
 }
 
 bool BoardModel::fitsAnywhere(int pieceType) const {
-    if (!SquareCatalogue::isValidType(pieceType)) return false;
+    // One unsigned comparison for both ends of the valid types.
+    if (static_cast<unsigned>(pieceType) >= static_cast<unsigned>(SquareCatalogue::kTypeCount)) return false;
     // Every board that a game can reach has an empty cell, so the single cell always fits.
     if (pieceType == SquareCatalogue::kSingleCellType) return true;
-    const ShapeBits& shape = shapeBits()[static_cast<std::size_t>(pieceType)];
-    // Bits past the board are set in `empty` but never reach an anchor: every anchor plus every
-    // offset stays on the board.
-    const Bits empty = ~occupied_;
-    Bits anchors = shape.anchors;
-    for (int k = 0; k < shape.cellCount && anchors != 0; ++k) {
-        anchors &= empty >> shape.offsets[static_cast<std::size_t>(k)];
+    const ShapeBits& shape = kShapeBits[static_cast<std::size_t>(pieceType)];
+    // Bits past the board are set in the empty words but never reach an anchor: every anchor plus
+    // every offset stays on the board.
+    const std::uint64_t emptyLow = ~static_cast<std::uint64_t>(occupied_);
+    const std::uint64_t emptyHigh = ~static_cast<std::uint64_t>(occupied_ >> 64);
+    const std::uint64_t emptyHighUp = emptyHigh << 1;
+    std::uint64_t low = shape.anchorsLow;
+    std::uint64_t high = shape.anchorsHigh;
+    for (int k = 0; k < shape.cellCount; ++k) {
+        const int offset = shape.offsets[static_cast<std::size_t>(k)];
+        // emptyHighUp << (63 - offset) is emptyHigh << (64 - offset), and 0 for offset 0.
+        low &= (emptyLow >> offset) | (emptyHighUp << (63 - offset));
+        high &= emptyHigh >> offset;
     }
-    return anchors != 0;
+    return (low | high) != 0;
 }
 
 bool BoardModel::containBadCell(int pieceType, int row, int col) const {
