@@ -1,6 +1,7 @@
 // Figures of the whole game driven headless: bot drops per second with drawing off, one frame
 // of each busy screen drawn at 540 x 960 by the software renderer, the cold start from launch to
-// the first frame of the menu, the JVM start on its own, and the peak memory of a 100-game bot run.
+// the first frame of the menu, the JVM start on its own, the peak memory of a 100-game bot run,
+// and the runner's report of many named nodes.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -19,13 +20,16 @@
 
 #include "bench/io/EarlierStoreScheme.h"
 #include "core/BoardModel.h"
+#include "engine/base/Ref.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Node.h"
 #include "tools/jvmhost/JvmHost.h"
 #include "tools/runner/BotRunner.h"
 #include "tools/runner/GameSession.h"
 #include "tools/runner/MoveChooser.h"
+#include "tools/runner/SceneInspector.h"
 #include "tools/runner/ScriptRunner.h"
 
 namespace {
@@ -468,6 +472,52 @@ BENCHMARK(BM_DrawScreen540x960)
     ->DenseRange(0, static_cast<int>(std::size(kScreens)) - 1)
     ->ArgName("screen")
     ->Unit(benchmark::kMillisecond);
+
+// The runner's description of the named nodes (`state`'s "nodes") over a tree of that many named
+// nodes, against the dump alone in the same run: the same walk and the same description of every
+// node into a list, with no names to keep apart. vs_dump stays near 1 whatever the count when the
+// report grows linearly with the nodes.
+void BM_StateOfNamedNodes(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    engine::RefPtr<engine::Node> root{engine::Node::create()};
+    for (int i = 0; i < count; ++i) {
+        engine::Node* child = engine::Node::create();
+        child->setName("node" + std::to_string(i));
+        root->addChild(child);
+    }
+    const auto timeBest = [](auto work) {
+        double best = 1e18;
+        for (int run = 0; run < 5; ++run) {
+            const Clock::time_point start = Clock::now();
+            benchmark::DoNotOptimize(work());
+            best = std::min(best, secondsSince(start));
+        }
+        return best;
+    };
+    std::size_t described = 0;
+    for (auto _ : state) {
+        const nlohmann::ordered_json nodes = runner::SceneInspector(root.get()).describeNamedNodes();
+        described = nodes.size();
+        benchmark::DoNotOptimize(described);
+    }
+    if (described != static_cast<std::size_t>(count)) {
+        state.SkipWithError("the report does not name every node once");
+        return;
+    }
+    const double report = timeBest([&] { return runner::SceneInspector(root.get()).describeNamedNodes().size(); });
+    const double dump = timeBest([&] {
+        const runner::SceneInspector inspector(root.get());
+        nlohmann::ordered_json all = nlohmann::ordered_json::array();
+        for (const runner::SceneInspector::Entry& e : inspector.entries()) {
+            if (!e.node->getName().empty()) all.push_back(runner::SceneInspector::describe(e.node, e.visible));
+        }
+        return all.size();
+    });
+    state.counters["report_ms"] = report * 1e3;
+    state.counters["dump_ms"] = dump * 1e3;
+    state.counters["vs_dump"] = report / dump;
+}
+BENCHMARK(BM_StateOfNamedNodes)->Arg(100)->Arg(1000)->Arg(10000)->ArgName("nodes")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

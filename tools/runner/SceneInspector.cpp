@@ -1,8 +1,9 @@
 // The draw-order walk of the running tree and the descriptions of its named nodes.
 #include "tools/runner/SceneInspector.h"
 
+#include <algorithm>
 #include <cmath>
-#include <map>
+#include <utility>
 
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Node.h"
@@ -19,6 +20,15 @@ namespace {
 
 // Positions are compared in tests; three decimals keep float noise out of the report.
 double tidy(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+// The members of a JSON object as a plain list, for keys the caller knows to be distinct (they
+// come from a map): appending there skips the search of every key before it that inserting by
+// key makes, which made a report of many names grow with their square.
+nlohmann::ordered_json::object_t::Container& uniqueMembers(nlohmann::ordered_json& object, std::size_t count) {
+    auto& members = object.get_ref<nlohmann::ordered_json::object_t&>();
+    members.reserve(count);
+    return members;
+}
 
 }  // namespace
 
@@ -128,21 +138,32 @@ std::string SceneInspector::pictureFolder(const std::string& file) {
 }
 
 nlohmann::ordered_json SceneInspector::describe(const engine::Node* node, bool visible) {
-    nlohmann::ordered_json d;
-    d["visible"] = visible;
+    nlohmann::ordered_json d = nlohmann::ordered_json::object();
+    // Each key once, in the order the report shows them: appended, not searched for.
+    auto& members = uniqueMembers(d, 12);
+    const auto put = [&members](const char* key, nlohmann::ordered_json value) {
+        members.emplace_back(key, std::move(value));
+    };
+    const auto pair = [](float a, float b) {
+        nlohmann::ordered_json both = nlohmann::ordered_json::array();
+        both.push_back(tidy(a));
+        both.push_back(tidy(b));
+        return both;
+    };
+    put("visible", visible);
     std::string picture;
     bool pictured = true;
     if (const auto* button = dynamic_cast<const engine::Button*>(node)) {
         picture = button->getNormalFile();
-        d["enabled"] = button->isEnabled();
+        put("enabled", button->isEnabled());
     } else if (const auto* box = dynamic_cast<const engine::CheckBox*>(node)) {
         picture = box->getBackgroundFile();
-        d["selected"] = box->isSelected();
+        put("selected", box->isSelected());
     } else if (const auto* text = dynamic_cast<const engine::Text*>(node)) {
         pictured = false;
-        d["text"] = text->getString();
-        d["font"] = text->getFontName();
-        d["size"] = tidy(text->getFontSize());
+        put("text", text->getString());
+        put("font", text->getFontName());
+        put("size", tidy(text->getFontSize()));
     } else if (const auto* image = dynamic_cast<const engine::ImageView*>(node)) {
         picture = image->getFileName();
     } else if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
@@ -153,45 +174,64 @@ nlohmann::ordered_json SceneInspector::describe(const engine::Node* node, bool v
         pictured = false;
     }
     if (pictured) {
-        d["picture"] = picture;
-        d["folder"] = pictureFolder(picture);
+        put("picture", picture);
+        put("folder", pictureFolder(picture));
     }
     const engine::Vec2 p = node->getPosition();
-    d["position"] = {tidy(p.x), tidy(p.y)};
-    d["opacity"] = node->getOpacity();
-    d["scale"] = {tidy(node->getScaleX()), tidy(node->getScaleY())};
-    d["z"] = node->getLocalZOrder();
-    d["tag"] = node->getTag();
+    put("position", pair(p.x, p.y));
+    put("opacity", node->getOpacity());
+    put("scale", pair(node->getScaleX(), node->getScaleY()));
+    put("z", node->getLocalZOrder());
+    put("tag", node->getTag());
     const engine::Size size = node->getContentSize();
-    d["contentSize"] = {tidy(size.width), tidy(size.height)};
+    put("contentSize", pair(size.width, size.height));
     return d;
 }
 
-nlohmann::ordered_json SceneInspector::describeNamedNodes() const {
-    // The last entry of a name in draw order is the top one; a visible one beats a hidden one.
-    std::map<std::string, const Entry*> top;
+std::vector<const SceneInspector::Entry*> SceneInspector::namedInNameOrder() const {
+    std::vector<const Entry*> named;
+    named.reserve(entries_.size());
     for (const Entry& e : entries_) {
-        const std::string& name = e.node->getName();
-        if (name.empty()) continue;
-        const Entry*& slot = top[name];
-        if (!slot || e.visible || !slot->visible) slot = &e;
+        if (!e.node->getName().empty()) named.push_back(&e);
     }
+    // Stable: the entries of one name stay in draw order.
+    std::stable_sort(named.begin(), named.end(),
+                     [](const Entry* a, const Entry* b) { return a->node->getName() < b->node->getName(); });
+    return named;
+}
+
+nlohmann::ordered_json SceneInspector::describeNamedNodes() const {
+    const std::vector<const Entry*> named = namedInNameOrder();
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const auto& [name, entry] : top) out[name] = describe(entry->node, entry->visible);
+    auto& members = uniqueMembers(out, named.size());
+    for (std::size_t first = 0; first < named.size();) {
+        const std::string& name = named[first]->node->getName();
+        // The last entry of a name in draw order is the top one; a visible one beats a hidden one.
+        const Entry* top = named[first];
+        std::size_t next = first + 1;
+        for (; next < named.size() && named[next]->node->getName() == name; ++next) {
+            if (named[next]->visible || !top->visible) top = named[next];
+        }
+        members.emplace_back(name, describe(top->node, top->visible));
+        first = next;
+    }
     return out;
 }
 
 nlohmann::ordered_json SceneInspector::describeRepeatedNames() const {
-    std::map<std::string, std::vector<const Entry*>> byName;
-    for (const Entry& e : entries_) {
-        if (!e.node->getName().empty()) byName[e.node->getName()].push_back(&e);
-    }
+    const std::vector<const Entry*> named = namedInNameOrder();
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const auto& [name, all] : byName) {
-        if (all.size() < 2) continue;
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const Entry* e : all) list.push_back(describe(e->node, e->visible));
-        out[name] = list;
+    auto& members = uniqueMembers(out, 0);
+    for (std::size_t first = 0; first < named.size();) {
+        const std::string& name = named[first]->node->getName();
+        std::size_t next = first + 1;
+        while (next < named.size() && named[next]->node->getName() == name) ++next;
+        if (next - first >= 2) {
+            nlohmann::ordered_json list = nlohmann::ordered_json::array();
+            for (std::size_t i = first; i < next; ++i) list.push_back(describe(named[i]->node, named[i]->visible));
+            members.emplace_back(name, std::move(list));
+        }
+        first = next;
     }
     return out;
 }

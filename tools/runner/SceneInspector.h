@@ -68,6 +68,8 @@ public:
 
 private:
     void walk(engine::Node* node, bool visible);
+    // The entries that have a name, sorted by name; those of one name in draw order.
+    std::vector<const Entry*> namedInNameOrder() const;
     std::vector<Entry> entries_;
 };
 
