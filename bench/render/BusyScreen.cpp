@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/io/FileUtils.h"
-#include "engine/render/Texture.h"
+#include "engine/render/image/Texture.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"

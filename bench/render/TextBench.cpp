@@ -19,8 +19,8 @@
 #include "bench/render/VideoBenchMain.h"
 #include "engine/base/Ref.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/text/FontCache.h"
 
 namespace {
 

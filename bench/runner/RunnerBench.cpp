@@ -22,7 +22,7 @@
 #include "core/BoardModel.h"
 #include "engine/base/Ref.h"
 #include "engine/io/UserDefault.h"
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/software/SoftwareRenderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
 #include "tools/jvmhost/JvmHost.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/render/Texture.h"
+#include "engine/render/image/Texture.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/render/Texture.h"
+#include "engine/render/image/Texture.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/SearchOrderCache.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/io/ParticleDescription.h"
-#include "engine/render/Texture.h"
+#include "engine/render/image/Texture.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

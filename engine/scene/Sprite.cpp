@@ -2,7 +2,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/render/DrawList.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/render/Texture.h"
+#include "engine/render/image/Texture.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // A push button drawn with the picture of its state: disabled, pressed or normal.
 #include "engine/ui/Button.h"
 
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // A check box: the background picture, and the cross on top while selected.
 #include "engine/ui/CheckBox.h"
 
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
 
 namespace engine {
 

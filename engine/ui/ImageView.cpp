@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
 
 namespace engine {
 

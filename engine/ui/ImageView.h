@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/render/Texture.h"
+#include "engine/render/image/Texture.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 // colour.
 #include "engine/ui/Text.h"
 
-#include "engine/render/FontCache.h"
+#include "engine/render/text/FontCache.h"
 
 namespace engine {
 

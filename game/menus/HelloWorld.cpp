@@ -12,7 +12,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/ParticleSystem.h"

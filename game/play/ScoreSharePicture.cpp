@@ -6,7 +6,7 @@
 
 #include "core/BoardModel.h"
 #include "engine/base/Log.h"
-#include "engine/render/RenderTexture.h"
+#include "engine/capture/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
 

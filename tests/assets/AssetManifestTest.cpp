@@ -12,9 +12,9 @@
 #include "AssetTestSupport.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/ParticleDescription.h"
-#include "engine/render/FontCache.h"
-#include "engine/render/Texture.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/Texture.h"
+#include "engine/render/image/TextureCache.h"
+#include "engine/render/text/FontCache.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/base/Ref.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
 
 namespace assets_test {
 

@@ -11,7 +11,7 @@
 
 #include "AssetTestSupport.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/Texture.h"
+#include "engine/render/image/Texture.h"
 
 namespace {
 

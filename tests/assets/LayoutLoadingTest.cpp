@@ -9,7 +9,7 @@
 #include "AssetTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
-#include "engine/render/FontCache.h"
+#include "engine/render/text/FontCache.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/LayoutLoader.h"
 

@@ -12,8 +12,8 @@
 
 #include "core/Cell.h"
 #include "core/ContentView.h"
-#include "engine/render/FontCache.h"
-#include "engine/render/Texture.h"
+#include "engine/render/image/Texture.h"
+#include "engine/render/text/FontCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
 #include "play/GameOverScene.h"

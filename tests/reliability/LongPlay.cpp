@@ -8,8 +8,8 @@
 
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/host/HeadlessHost.h"
-#include "engine/render/FontCache.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
+#include "engine/render/text/FontCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/NotificationCenter.h"

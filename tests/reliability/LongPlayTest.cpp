@@ -8,8 +8,8 @@
 
 #include "core/ContentView.h"
 #include "core/SquareCatalogue.h"
-#include "engine/render/FontCache.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
+#include "engine/render/text/FontCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"

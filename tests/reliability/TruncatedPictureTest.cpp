@@ -10,7 +10,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/host/HeadlessHost.h"
-#include "engine/render/Texture.h"
+#include "engine/render/image/Texture.h"
 #include "tests/support/AppFixture.h"
 
 namespace {

@@ -187,5 +187,32 @@ class PlantedTrees(TreeCase):
         self.assertIn('has no "## Engine module order" section', errors)
 
 
+class SubFolders(TreeCase):
+    def test_a_sub_folder_is_a_layer_of_its_own_named_by_its_path(self):
+        self.write("docs/design.md", "## Engine module order\n\n    base -> draw/image -> draw -> draw/gpu -> host\n\n"
+                   "## Game module order\n\n    core -> app\n")
+        self.write("engine/draw/image/Picture.h", '#include "engine/base/Ref.h"\n')
+        self.write("engine/draw/Painter.h", '#include "engine/draw/image/Picture.h"\n')
+        self.write("engine/draw/gpu/Card.cpp", '#include "engine/draw/Painter.h"\n')
+        self.write("engine/host/Host.cpp", '#include "engine/draw/gpu/Card.h"\n')
+        self.assertEqual(run_check(self.root), (0, ""))
+
+        self.write("engine/draw/image/Picture.cpp", '#include "engine/draw/Painter.h"\n')
+        self.write("engine/draw/Painter.cpp", '#include "engine/draw/gpu/Card.h"\n')
+        self.write("engine/draw/text/Font.h", "#pragma once\n")
+
+        status, errors = run_check(self.root)
+
+        self.assertEqual(status, 1)
+        self.assertEqual(errors.splitlines(), [
+            "check-includes: engine/draw/Painter.cpp:1 includes engine/draw/gpu/Card.h: "
+            "draw may not include draw/gpu, a layer above it",
+            "check-includes: engine/draw/image/Picture.cpp:1 includes engine/draw/Painter.h: "
+            "draw/image may not include draw, a layer above it",
+            "check-includes: engine/draw/text/Font.h: in no layer of the module order in docs/design.md",
+            "check-includes: 3 include(s) against the layer order",
+        ])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -18,7 +18,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
-#include "engine/render/FontCache.h"
+#include "engine/render/text/FontCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "play/GameViewScene.h"

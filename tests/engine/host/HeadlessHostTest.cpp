@@ -12,7 +12,7 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture.h"
+#include "engine/render/image/Texture.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Event.h"

@@ -7,3 +7,6 @@ list(APPEND ENGINE_TEST_SOURCES
 list(APPEND ENGINE_TEST_SOURCES
   host/SingleTouchTest.cpp
 )
+list(APPEND ENGINE_TEST_SOURCES
+  host/DesktopHostTest.cpp
+)

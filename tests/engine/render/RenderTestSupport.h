@@ -17,10 +17,10 @@
 #include "engine/base/Ref.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/Texture.h"
+#include "engine/render/image/TextureCache.h"
+#include "engine/render/text/FontCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "RenderTestSupport.h"
-#include "engine/render/GlyphAtlas.h"
+#include "engine/render/text/GlyphAtlas.h"
 
 namespace {
 

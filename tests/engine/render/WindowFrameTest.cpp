@@ -8,9 +8,9 @@
 
 #include "RenderTestSupport.h"
 #include "engine/base/Ref.h"
-#include "engine/render/AtlasPacker.h"
-#include "engine/render/DirtyRects.h"
-#include "engine/render/GlyphAtlas.h"
+#include "engine/render/gpu/DirtyRects.h"
+#include "engine/render/image/AtlasPacker.h"
+#include "engine/render/text/GlyphAtlas.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "engine/render/DrawList.h"
-#include "engine/render/Texture.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/Texture.h"
+#include "engine/render/image/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/runtime/DirectorFixture.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
 #include "engine/ui/Button.h"
 
 using namespace engine;

@@ -7,8 +7,8 @@
 
 #include "UiTestSupport.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/FontCache.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
+#include "engine/render/text/FontCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystem.h"

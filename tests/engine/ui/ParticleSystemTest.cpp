@@ -8,7 +8,7 @@
 #include "UiTestSupport.h"
 #include "engine/base/Random.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ParticleSystem.h"
 

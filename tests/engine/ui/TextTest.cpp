@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "engine/render/FontCache.h"
+#include "engine/render/text/FontCache.h"
 #include "engine/runtime/Event.h"
 #include "engine/ui/Text.h"
 

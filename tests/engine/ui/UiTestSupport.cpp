@@ -7,8 +7,8 @@
 
 #include "engine/base/Ref.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/PngFile.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/PngFile.h"
+#include "engine/render/image/TextureCache.h"
 #include "engine/runtime/Director.h"
 
 namespace uitest {

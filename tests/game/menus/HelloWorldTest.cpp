@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/io/FileUtils.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/image/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

@@ -1,0 +1,7 @@
+# Sources of engine/render/gpu: drawing on the graphics card (paths relative to engine/).
+list(APPEND ENGINE_SOURCES
+  render/gpu/UploadBudget.cpp
+  render/gpu/DirtyRects.cpp
+  render/gpu/PartialPresent.cpp
+  render/gpu/GpuRenderer.cpp
+)

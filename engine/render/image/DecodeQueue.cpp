@@ -1,0 +1,82 @@
+// The decoding workers: a few threads over one queue of jobs, never stopped (a job still running
+// at exit is cut short with the process; nothing waits for it).
+#include "engine/render/image/DecodeQueue.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+// A few: the card's software driver has its own threads, and a screen has a handful of big
+// pictures at most.
+constexpr unsigned kMostWorkers = 3;
+
+class Workers {
+public:
+    Workers() {
+        // The image library loads its decoders on first use, which is not safe from several
+        // threads at once: loaded here, before any worker runs.
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        const unsigned count = std::clamp(std::thread::hardware_concurrency() / 4, 1u, kMostWorkers);
+        for (unsigned i = 0; i < count; ++i) std::thread([this] { work(); }).detach();
+    }
+
+    void post(DecodeQueue::Job job) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void work() {
+        for (;;) {
+            DecodeQueue::Job job;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                wake_.wait(hold, [this] { return !jobs_.empty(); });
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<DecodeQueue::Job> jobs_;
+};
+
+// Never destroyed: the workers may still wait on it while the process exits.
+Workers& workers() {
+    static auto* all = new Workers();
+    return *all;
+}
+
+DecodeQueue::Runner& testRunner() {
+    static DecodeQueue::Runner runner;
+    return runner;
+}
+
+}  // namespace
+
+void DecodeQueue::post(Job job) {
+    if (testRunner()) {
+        testRunner()(std::move(job));
+        return;
+    }
+    workers().post(std::move(job));
+}
+
+void DecodeQueue::setRunner(Runner runner) { testRunner() = std::move(runner); }
+
+}  // namespace engine
