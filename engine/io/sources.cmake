@@ -1,5 +1,6 @@
 # Sources of engine/io (paths relative to engine/).
 list(APPEND ENGINE_SOURCES
+  io/DurableFile.cpp
   io/FileUtils.cpp
   io/StoreFormat.cpp
   io/UserDefault.cpp

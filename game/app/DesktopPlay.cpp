@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "menus/AlertView.h"
 #include "play/GameViewScene.h"
+#include "play/PlayFeatures.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ bool DesktopPlay::cellRect(int row, int col, engine::Rect& rect) {
 
 bool DesktopPlay::askBeforeClosing() {
     GameViewScene* game = gameOnScreen();
-    if (!game) return false;
+    // With the player features on, the game is kept as the window goes and nothing is lost.
+    if (!game || PlayFeatures::on()) return false;
     if (!game->getChildByName(GameViewScene::kAlertHomeName)) game->menuBackHomeCallback(nullptr);
     auto* question = dynamic_cast<AlertView*>(game->getChildByName(GameViewScene::kAlertHomeName));
     if (!question) return false;

@@ -12,7 +12,8 @@ public:
     bool touchesToPlace(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) override;
     bool cellRect(int row, int col, engine::Rect& rect) override;
 
-    // Closing the window: during a game, opens the leave-game question (or keeps the one shown)
+    // Closing the window: with the player features on, answers false (the game is kept as the
+    // app ends); else during a game, opens the leave-game question (or keeps the one shown)
     // with Yes ending the app, and answers true; elsewhere answers false (close at once).
     static bool askBeforeClosing();
 

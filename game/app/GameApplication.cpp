@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "menus/HelloWorld.h"
 #include "play/GameViewScene.h"
+#include "play/PlayFeatures.h"
 
 namespace {
 
@@ -103,8 +104,13 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 void GameApplication::applicationDidEnterBackground() {
-    engine::Director::getInstance()->stopAnimation();
+    engine::Director* director = engine::Director::getInstance();
+    director->stopAnimation();
     GameCommon::getInstance()->setBackgroundFlag(true);
+    // An app in the background may be ended without another word: a game on screen is kept.
+    engine::Scene* running = director->getRunningScene();
+    if (auto* play = running ? dynamic_cast<GameViewScene*>(running->getChildByTag(kGameViewTag)) : nullptr)
+        play->playFeatures->keep();
 }
 
 void GameApplication::applicationWillEnterForeground() {

@@ -60,12 +60,37 @@ bool ContentView::init() {
         }
     }
     model_ = BoardModel(GameCommon::getInstance()->gameType());
+    if (!layOnInit_) return true;
     if (model_.gameType() == BoardModel::kDifficult) {
         addBadCell();
     } else if (model_.gameType() == BoardModel::kFunny) {
         addEffect();
     }
     return true;
+}
+
+ContentView* ContentView::createShowing(engine::NodePool<Cell>* cells, const BoardModel& contents,
+                                        const std::array<std::int8_t, 100>& colours) {
+    auto* board = new ContentView();
+    board->cellPool_ = cells;
+    board->layOnInit_ = false;
+    if (!board->init()) {
+        delete board;
+        return nullptr;
+    }
+    board->autorelease();
+    board->model_ = contents;
+    for (int p = 0; p < BoardModel::kCellCount; ++p) {
+        Cell* cell = board->getCellAtRowAndCol(p / kSize, p % kSize);
+        if (cell == nullptr) continue;
+        if (contents.contentArray()[static_cast<std::size_t>(p)] == 1) {
+            const int colour = colours[static_cast<std::size_t>(p)];
+            cell->setClipImage(SquareCatalogue::shape(SquareCatalogue::isValidType(colour) ? colour : 0).colorImage);
+        }
+        if (contents.hasEraser(p)) cell->addEffectImage(effectImageForKind(contents.eraserAt(p)));
+    }
+    if (contents.gameType() == BoardModel::kDifficult) board->showBarriers({}, false);
+    return board;
 }
 
 // The node's own destructor drops any sweep step still keyed to the board.

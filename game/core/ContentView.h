@@ -23,6 +23,11 @@ public:
     static ContentView* create();
     // The same, its cells taken from the pool where it keeps some (see giveCellsBack).
     static ContentView* create(engine::NodePool<Cell>* cells);
+    // A board showing these contents (codes, barriers and eraser marks of the model; a filled
+    // cell in the colour of the piece type `colours` gives it, or of the first type), with no
+    // draw, sound or log line: a game resumed as it was left. Null as create.
+    static ContentView* createShowing(engine::NodePool<Cell>* cells, const BoardModel& contents,
+                                      const std::array<std::int8_t, 100>& colours);
     bool init() override;
     ~ContentView() override;
 
@@ -116,4 +121,5 @@ private:
     BoardModel model_;
     std::uint64_t serial_ = 0;
     engine::NodePool<Cell>* cellPool_ = nullptr;  // not owned; outlives the board
+    bool layOnInit_ = true;                       // a new game's barriers or first eraser are laid by init
 };

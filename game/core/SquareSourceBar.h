@@ -2,6 +2,7 @@
 // keeps the pieces still to be placed in slot order.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "core/Square.h"
@@ -15,12 +16,18 @@ public:
     static SquareSourceBar* create();
     // The same, the pieces' cells taken from the pool where it keeps some.
     static SquareSourceBar* create(engine::NodePool<Cell>* cells);
+    // A tray holding these pieces, (slot 0-2, piece type) in list order, each at its slot's
+    // place, dealt by no draw: a game resumed as it was left. Null as create.
+    static SquareSourceBar* createHolding(engine::NodePool<Cell>* cells,
+                                          const std::vector<std::pair<int, int>>& pieces);
     bool init() override;
     ~SquareSourceBar() override;
 
     // Deals three new pieces into slots 0, 1, 2 and appends them to `squares`. Called when the
     // list is empty; pieces still held are kept and the new ones appended after them.
     void loadSquare();
+    // The tray slot (0-2) a piece rests in, told by its place in the tray.
+    int slotOf(const Square& piece) const;
 
     // The pieces still in the tray; each is also a child of the tray, and its index equals its
     // tag. The play screen erases placed pieces and renumbers the tags; the tray never removes.
@@ -36,5 +43,9 @@ public:
     SquareSourceBar() = default;
 
 private:
+    // Makes a piece of that type resting in that slot, tagged and listed after the others.
+    void addPiece(int slot, int pieceType);
+
     engine::NodePool<Cell>* cellPool_ = nullptr;  // not owned; outlives the tray
+    bool dealOnInit_ = true;
 };

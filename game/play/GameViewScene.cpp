@@ -2,6 +2,7 @@
 #include "play/GameViewScene.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "common/GameCommon.h"
@@ -24,8 +25,10 @@
 #include "engine/ui/Text.h"
 #include "menus/AlertView.h"
 #include "menus/HelloWorld.h"
+#include "play/GameInProgress.h"
 #include "play/GameOverScene.h"
 #include "play/PauseScene.h"
+#include "play/PlayFeatures.h"
 #include "play/PlayerAids.h"
 
 namespace {
@@ -74,6 +77,7 @@ GameViewScene* GameViewScene::create() { return engine::createAutoreleased<GameV
 
 GameViewScene::GameViewScene()
     : playerAids(std::make_unique<PlayerAids>(*this)),
+      playFeatures(std::make_unique<PlayFeatures>(*this)),
       cellPool_(std::make_unique<engine::NodePool<Cell>>(kKeptCells)) {}
 
 GameViewScene::~GameViewScene() = default;
@@ -135,6 +139,8 @@ void GameViewScene::onEnter() {
 }
 
 void GameViewScene::onExit() {
+    // Leaving the screen or the app ending: a game still on is kept for the next Play.
+    playFeatures->keep();
     removeKeyListener(keyboardListener);
     engine::Layer::onExit();
 }
@@ -182,7 +188,11 @@ void GameViewScene::setContentView() {
     gameType = common->gameType();
     if (gameType == BoardModel::kDifficult) needChangeBadCell = false;
 
-    contentView = ContentView::create(cellPool_.get());
+    // With the player features on, a game left unfinished comes back as it was, dealt by no draw.
+    const std::optional<SavedGame> resumed = playFeatures->gameToResume(gameType);
+    contentView = resumed
+                      ? ContentView::createShowing(cellPool_.get(), GameInProgress::boardOf(*resumed), resumed->colours)
+                      : ContentView::create(cellPool_.get());
     if (contentView) {
         const float boardWidth = contentView->getContentSize().width;
         contentView->setPosition((visibleSize.width - boardWidth) / 2, visibleSize.height / 2 - kBoardBelowCentre);
@@ -198,7 +208,8 @@ void GameViewScene::setContentView() {
         squareSourceBar->removeFromParentAndCleanup(true);
         squareSourceBar = nullptr;
     }
-    squareSourceBar = SquareSourceBar::create(cellPool_.get());
+    squareSourceBar = resumed ? SquareSourceBar::createHolding(cellPool_.get(), resumed->tray)
+                              : SquareSourceBar::create(cellPool_.get());
     if (squareSourceBar) {
         squareSourceBar->setPosition(visibleSize.width, 0);
         addChild(squareSourceBar);
@@ -208,14 +219,22 @@ void GameViewScene::setContentView() {
         engine::log("gameScene: the tray could not be made");
     }
 
-    showNumber(scoreText, 0);
-    common->setScore(0, gameType);
+    // A resumed game shows its score at once, with nothing left to count up.
+    const int startScore = resumed ? resumed->score : 0;
+    displayScore = startScore;
+    showNumber(scoreText, startScore);
+    common->setScore(startScore, gameType);
     showNumber(bestScoreText, common->bestScore(gameType));
 
     const float missing = missingHeight();
     if (missing > 0) {
         if (contentView) moveDown(contentView, missing * kBoardShare);
         engine::log("adjust finished.");
+    }
+    if (resumed) {
+        // The move the count-up would have made when it ended, then the test that follows it.
+        if (resumed->barriersDue && contentView) contentView->changeBadCellPosition();
+        checkIsGameOver();
     }
 }
 
@@ -442,6 +461,7 @@ void GameViewScene::placeCurrentSelectedSquare(int row, int col) {
                                      engine::CallFunc::create([] { engine::log("action done"); })));
     }
     checkIsGameOver();
+    playFeatures->dropped();
 }
 
 bool GameViewScene::couldPlaceInContentViewInPosition(const Square* square, int row, int col) const {
@@ -553,6 +573,7 @@ void GameViewScene::checkIsGameOver() {
     GameCommon* common = GameCommon::getInstance();
     const int current = common->score(gameType);
     const int best = common->bestScore(gameType);
+    playFeatures->gameEnded(gameType, current);
     if (current > best) {
         common->setBestScore(current, gameType);
         common->playWinEffect();
@@ -573,7 +594,10 @@ void GameViewScene::menuPauseCallback(engine::Ref*) {
     }
     pause->setPosition(0, 0);
     // A confirmed restart rebuilds the board, the tray and the score on this screen.
-    pause->restartCallback = [this] { setContentView(); };
+    pause->restartCallback = [this] {
+        playFeatures->abandoned();
+        setContentView();
+    };
     addChild(pause, kModalZOrder, kPauseLayerName);
 }
 
@@ -602,6 +626,7 @@ void GameViewScene::onKeyReleased(engine::KeyCode, engine::Event*) {
 }
 
 void GameViewScene::backHome() {
+    playFeatures->abandoned();
     removeKeyListener(keyboardListener);
     // The play layer, its board, tray and open layers go with the old scene.
     engine::Director::getInstance()->replaceScene(HelloWorld::createScene());

@@ -25,6 +25,7 @@ class Text;
 class Cell;
 class ContentView;
 class GameOverScene;
+class PlayFeatures;
 class PlayerAids;
 class Square;
 class SquareSourceBar;
@@ -140,6 +141,8 @@ public:
     // The aids to the player (landing preview, lines about to clear, pieces that fit nowhere);
     // they only look at the game.
     std::unique_ptr<PlayerAids> playerAids;
+    // The player features that keep, resume and count games (nothing while they are off).
+    std::unique_ptr<PlayFeatures> playFeatures;
 
     // ---- constants --------------------------------------------------------------------------
     static constexpr int kLayerTag = 4527;     // the application finds the game by it

@@ -7,4 +7,7 @@ list(APPEND GAME_SOURCES
   play/BackKeyWindow.cpp
   play/LandingPreview.cpp
   play/PlayerAids.cpp
+  play/GameInProgress.cpp
+  play/PlayFeatures.cpp
+  play/SavedGame.cpp
 )

@@ -1,0 +1,114 @@
+// The file of the games in progress, and the play screen's game as a saved game.
+#include "play/GameInProgress.h"
+
+#include <memory>
+#include <string>
+
+#include "common/GameCommon.h"
+#include "core/Cell.h"
+#include "core/ContentView.h"
+#include "core/SquareCatalogue.h"
+#include "core/SquareSourceBar.h"
+#include "engine/io/DurableFile.h"
+#include "engine/io/FileUtils.h"
+#include "play/GameViewScene.h"
+
+namespace {
+
+// One file object per data folder, so that a damaged file that could not be moved aside stays
+// unwritten for the rest of the run.
+engine::DurableFile& file() {
+    static std::unique_ptr<engine::DurableFile> kept;
+    const std::string path =
+        engine::FileUtils::join(engine::FileUtils::getInstance().getWritablePath(), GameInProgress::kFileName);
+    if (!kept || kept->path() != path) kept = std::make_unique<engine::DurableFile>(path, GameInProgress::kFileName);
+    return *kept;
+}
+
+SavedGame::ByType loadAll() {
+    SavedGame::ByType games;
+    engine::DurableFile& kept = file();
+    std::string payload;
+    if (kept.read(payload) != engine::DurableFile::Read::Payload) return games;
+    std::string reason;
+    if (!SavedGame::decode(payload, games, reason)) kept.setAside(reason);
+    return games;
+}
+
+bool storeAll(const SavedGame::ByType& games) {
+    engine::DurableFile& kept = file();
+    if (games.empty()) return kept.remove();
+    return kept.write(SavedGame::encode(games));
+}
+
+// The piece type whose colour a board cell shows; -1 for a picture no piece has.
+int colourOf(const Cell* cell) {
+    if (!cell || !cell->clipImage) return -1;
+    const std::string& picture = cell->clipImage->getFileName();
+    for (int type = 0; type < SquareCatalogue::kTypeCount; ++type) {
+        if (picture == SquareCatalogue::shape(type).colorImage) return type;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::optional<SavedGame> GameInProgress::load(int type) {
+    SavedGame::ByType games = loadAll();
+    const auto found = games.find(type);
+    if (found == games.end()) return std::nullopt;
+    return found->second;
+}
+
+bool GameInProgress::save(const SavedGame& game) {
+    SavedGame::ByType games = loadAll();
+    games[game.type] = game;
+    return storeAll(games);
+}
+
+void GameInProgress::forget(int type) {
+    SavedGame::ByType games = loadAll();
+    if (games.erase(type) == 0) return;
+    storeAll(games);
+}
+
+bool GameInProgress::capture(const GameViewScene& play, SavedGame& out) {
+    if (!play.contentView || !play.squareSourceBar || play.gameOverShown) return false;
+    if (play.gameType < 0 || play.gameType > 2 || play.squareSourceBar->squares.empty()) return false;
+    const BoardModel& model = play.contentView->model();
+    SavedGame game;
+    game.type = play.gameType;
+    game.score = GameCommon::getInstance()->score(play.gameType);
+    // The barriers move once the count-up that passed a hundred has ended; a game kept before
+    // that keeps the move due.
+    const bool countingUp = play.displayScore < game.score;
+    game.barriersDue = game.type == BoardModel::kDifficult &&
+                       (play.needChangeBadCell || (countingUp && game.score / 100 > play.displayScore / 100));
+    for (int p = 0; p < BoardModel::kCellCount; ++p) {
+        const auto at = static_cast<std::size_t>(p);
+        game.codes[at] = static_cast<std::int8_t>(model.contentArray()[at]);
+        if (game.codes[at] == 1)
+            game.colours[at] = static_cast<std::int8_t>(colourOf(play.contentView->getCellAtRowAndCol(p / 10, p % 10)));
+        game.erasers[at] = static_cast<std::int8_t>(model.eraserAt(p));
+    }
+    if (game.type == BoardModel::kDifficult) {
+        for (std::size_t k = 0; k < 3; ++k) game.barriers[k] = model.badCells()[k];
+    }
+    for (const auto& piece : play.squareSourceBar->squares) {
+        game.tray.emplace_back(play.squareSourceBar->slotOf(*piece), piece->type);
+    }
+    out = game;
+    return true;
+}
+
+BoardModel GameInProgress::boardOf(const SavedGame& game) {
+    BoardModel board(game.type);
+    for (int p = 0; p < BoardModel::kCellCount; ++p) {
+        if (game.codes[static_cast<std::size_t>(p)] == 1) board.setCode(p, 1);
+        if (game.erasers[static_cast<std::size_t>(p)] >= 0)
+            board.putEraser(p, game.erasers[static_cast<std::size_t>(p)]);
+    }
+    if (game.type == BoardModel::kDifficult) board.setBadCells(game.barriers);
+    board.resetSumArray();
+    return board;
+}
