@@ -1,3 +1,4 @@
+# Tests of engine/base (paths relative to tests/engine/).
 list(APPEND ENGINE_TEST_SOURCES
   base/ClockTest.cpp
   base/GeometryTest.cpp

@@ -1,12 +1,7 @@
-list(APPEND ENGINE_TEST_SOURCES
-  host/HeadlessHostTest.cpp
-)
-list(APPEND ENGINE_TEST_SOURCES
-  host/KeyboardCursorTest.cpp
-)
-list(APPEND ENGINE_TEST_SOURCES
-  host/SingleTouchTest.cpp
-)
+# Tests of engine/host (paths relative to tests/engine/).
 list(APPEND ENGINE_TEST_SOURCES
   host/DesktopHostTest.cpp
+  host/HeadlessHostTest.cpp
+  host/KeyboardCursorTest.cpp
+  host/SingleTouchTest.cpp
 )

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/Node.h"
+#include "tests/engine/ui/UiTestSupport.h"
 
 using namespace engine;
 

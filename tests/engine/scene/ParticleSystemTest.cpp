@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
 #include "engine/base/Random.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/image/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ParticleSystem.h"
+#include "tests/engine/ui/UiTestSupport.h"
 
 using namespace engine;
 

@@ -3,9 +3,9 @@
 // opens the game's own leave-game question, whose Yes ends the app and whose No goes on.
 #include "app/DesktopPlay.h"
 
-#include "PlayFixture.h"
 #include "engine/host/KeyboardCursor.h"
 #include "menus/AlertView.h"
+#include "tests/game/play/PlayFixture.h"
 
 namespace {
 

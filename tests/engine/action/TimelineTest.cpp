@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "IoTestSupport.h"
 #include "engine/action/ActionManager.h"
 #include "engine/base/Ref.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Node.h"
+#include "tests/engine/io/IoTestSupport.h"
 
 using engine::Node;
 using engine::Timeline;

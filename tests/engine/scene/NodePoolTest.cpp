@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
 #include "engine/action/Action.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/NodePool.h"
 #include "engine/scene/Sprite.h"
+#include "tests/engine/ui/UiTestSupport.h"
 
 using namespace engine;
 
