@@ -36,6 +36,9 @@ public:
     // Stops or restarts the output device itself (the host's window minimised and back). None of
     // the game's calls is made, changed or recorded: what plays goes on from where it was.
     virtual void setOutputPaused(bool /*paused*/) {}
+    // Called by a host once a frame on the main thread: a backend that prepares its device
+    // elsewhere finishes there what waited for it. Never blocks.
+    virtual void poll() {}
 };
 
 class AudioEngine {

@@ -49,6 +49,13 @@ SDL_AudioDeviceID openMixer() {
 
 MixerAudioBackend::MixerAudioBackend() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    opener_ = std::thread([this] {
+        openDevice();
+        opened_.store(true, std::memory_order_release);
+    });
+}
+
+void MixerAudioBackend::openDevice() {
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         subsystemStarted_ = true;
@@ -59,7 +66,7 @@ MixerAudioBackend::MixerAudioBackend() {
         const std::string reason = SDL_GetError();
         if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
-        // The silent device still runs the mixer, so files are decoded and broken ones reported.
+        // The silent device still runs the mixer, so effects are decoded and broken ones reported.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             subsystemStarted_ = true;
@@ -68,9 +75,11 @@ MixerAudioBackend::MixerAudioBackend() {
         }
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (open_) {
-            log("audio: no audio device (%s), playing silently", reason.c_str());
+            fellBackToSilence_ = true;
+            openNote_ = "audio: no audio device (" + reason + "), playing silently";
         } else {
-            log("audio: cannot open audio (%s), sounds are neither decoded nor played", SDL_GetError());
+            openNote_ =
+                std::string("audio: cannot open audio (") + SDL_GetError() + "), sounds are neither decoded nor played";
         }
     }
     if (open_) {
@@ -85,7 +94,49 @@ MixerAudioBackend::MixerAudioBackend() {
     }
 }
 
+void MixerAudioBackend::settle(bool wait) const {
+    if (!opener_.joinable() || (!wait && !opened_.load(std::memory_order_acquire))) return;
+    opener_.join();
+    if (!openNote_.empty()) log("%s", openNote_.c_str());
+    // Moved out first: a command that calls the backend again finds it open and runs at once.
+    const std::vector<std::function<void()>> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const std::function<void()>& command : waiting) command();
+}
+
+void MixerAudioBackend::whenOpen(std::function<void()> command) {
+    settle(false);
+    if (opener_.joinable()) {
+        waiting_.push_back(std::move(command));
+    } else {
+        command();
+    }
+}
+
+void MixerAudioBackend::poll() { settle(false); }
+
+bool MixerAudioBackend::isOutputPaused() const {
+    settle(true);
+    return outputPaused_;
+}
+
+unsigned MixerAudioBackend::getOutputDevice() const {
+    settle(true);
+    return outputDevice_;
+}
+
+bool MixerAudioBackend::isOpen() const {
+    settle(true);
+    return open_;
+}
+
+const std::string& MixerAudioBackend::getDriver() const {
+    settle(true);
+    return driver_;
+}
+
 MixerAudioBackend::~MixerAudioBackend() {
+    settle(true);
     if (open_) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -100,9 +151,11 @@ MixerAudioBackend::~MixerAudioBackend() {
 }
 
 void MixerAudioBackend::setOutputPaused(bool paused) {
-    if (!open_ || outputDevice_ == 0 || paused == outputPaused_) return;
-    SDL_PauseAudioDevice(outputDevice_, paused ? 1 : 0);
-    outputPaused_ = paused;
+    whenOpen([this, paused] {
+        if (!open_ || outputDevice_ == 0 || paused == outputPaused_) return;
+        SDL_PauseAudioDevice(outputDevice_, paused ? 1 : 0);
+        outputPaused_ = paused;
+    });
 }
 
 Mix_Chunk* MixerAudioBackend::effectFor(const SoundFile& sound) {
@@ -125,7 +178,7 @@ Mix_Chunk* MixerAudioBackend::effectFor(const SoundFile& sound) {
 }
 
 Mix_Music* MixerAudioBackend::musicFor(const std::string& path) {
-    if (path.empty() || !open_ || broken_.count(path)) return nullptr;
+    if (path.empty() || !open_ || fellBackToSilence_ || broken_.count(path)) return nullptr;
     auto it = music_.find(path);
     if (it != music_.end()) return it->second;
     // Music streams from its file as it plays: nothing of it is held decoded.
@@ -139,30 +192,43 @@ Mix_Music* MixerAudioBackend::musicFor(const std::string& path) {
     return music;
 }
 
-void MixerAudioBackend::preloadMusic(const SoundFile& sound) { musicFor(sound.path); }
+void MixerAudioBackend::preloadMusic(const SoundFile& sound) {
+    whenOpen([this, sound] { musicFor(sound.path); });
+}
 
 void MixerAudioBackend::playMusic(const SoundFile& sound, bool loop) {
-    const std::string& path = sound.path;
-    Mix_Music* music = musicFor(path);
-    if (!music) {
-        // Asking for a piece that cannot play still ends the one that was playing.
-        if (open_) Mix_HaltMusic();
-        return;
-    }
-    // One play through is 1 loop; -1 repeats until stopped.
-    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) log("audio: cannot play %s: %s", path.c_str(), Mix_GetError());
+    whenOpen([this, sound, loop] {
+        const std::string& path = sound.path;
+        Mix_Music* music = musicFor(path);
+        if (!music) {
+            // Asking for a piece that cannot play still ends the one that was playing.
+            if (open_) Mix_HaltMusic();
+            return;
+        }
+        // One play through is 1 loop; -1 repeats until stopped.
+        if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) log("audio: cannot play %s: %s", path.c_str(), Mix_GetError());
+    });
 }
 
 void MixerAudioBackend::stopMusic() {
-    if (open_) Mix_HaltMusic();
+    whenOpen([this] {
+        if (open_) Mix_HaltMusic();
+    });
 }
 
-void MixerAudioBackend::preloadEffect(const SoundFile& sound) { effectFor(sound); }
+void MixerAudioBackend::preloadEffect(const SoundFile& sound) {
+    whenOpen([this, sound] { effectFor(sound); });
+}
 
 unsigned MixerAudioBackend::playEffect(const SoundFile& sound, bool loop, float /*pitch*/, float pan, float gain) {
     const unsigned id = ++lastEffectId_;
+    whenOpen([this, sound, loop, pan, gain] { startEffect(sound, loop, pan, gain); });
+    return id;
+}
+
+void MixerAudioBackend::startEffect(const SoundFile& sound, bool loop, float pan, float gain) {
     Mix_Chunk* chunk = effectFor(sound);
-    if (!chunk) return id;
+    if (!chunk) return;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 && static_cast<int>(channelGain_.size()) < kMostChannels) {
         // Every channel busy (a burst of effects): make room rather than drop the new one.
@@ -171,7 +237,7 @@ unsigned MixerAudioBackend::playEffect(const SoundFile& sound, bool loop, float 
         channelGain_.resize(static_cast<std::size_t>(more), 1.0f);
         channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     }
-    if (channel < 0) return id;
+    if (channel < 0) return;
     if (static_cast<std::size_t>(channel) >= channelGain_.size()) channelGain_.resize(channel + 1, 1.0f);
     channelGain_[static_cast<std::size_t>(channel)] = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f;
     applyChannelVolume(channel);
@@ -180,7 +246,6 @@ unsigned MixerAudioBackend::playEffect(const SoundFile& sound, bool loop, float 
     const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
     const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + p)));
     Mix_SetPanning(channel, left, right);
-    return id;
 }
 
 void MixerAudioBackend::applyChannelVolume(int channel) {
@@ -188,29 +253,42 @@ void MixerAudioBackend::applyChannelVolume(int channel) {
 }
 
 void MixerAudioBackend::stopAllEffects() {
-    if (open_) Mix_HaltChannel(-1);
+    whenOpen([this] {
+        if (open_) Mix_HaltChannel(-1);
+    });
 }
 
 void MixerAudioBackend::pauseAllEffects() {
-    if (open_) Mix_Pause(-1);
+    whenOpen([this] {
+        if (open_) Mix_Pause(-1);
+    });
 }
 
 void MixerAudioBackend::resumeAllEffects() {
-    if (open_) Mix_Resume(-1);
+    whenOpen([this] {
+        if (open_) Mix_Resume(-1);
+    });
 }
 
 void MixerAudioBackend::setEffectsVolume(float volume) {
-    effectsVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-    if (!open_) return;
-    for (int c = 0; c < static_cast<int>(channelGain_.size()); ++c) applyChannelVolume(c);
+    const float level = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    whenOpen([this, level] {
+        effectsVolume_ = level;
+        if (!open_) return;
+        for (int c = 0; c < static_cast<int>(channelGain_.size()); ++c) applyChannelVolume(c);
+    });
 }
 
 void MixerAudioBackend::setMusicVolume(float volume) {
-    musicVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-    if (open_) Mix_VolumeMusic(mixerLevel(musicVolume_));
+    const float level = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    whenOpen([this, level] {
+        musicVolume_ = level;
+        if (open_) Mix_VolumeMusic(mixerLevel(musicVolume_));
+    });
 }
 
 double MixerAudioBackend::getEffectSeconds(const std::string& path) const {
+    settle(true);
     auto it = effects_.find(path);
     if (it == effects_.end() || frequency_ <= 0 || channelCount_ <= 0 || bytesPerSample_ <= 0) return 0;
     const double frameBytes = static_cast<double>(channelCount_) * bytesPerSample_;
@@ -218,6 +296,7 @@ double MixerAudioBackend::getEffectSeconds(const std::string& path) const {
 }
 
 double MixerAudioBackend::getMusicSeconds(const std::string& path) const {
+    settle(true);
     auto it = music_.find(path);
     if (it == music_.end()) return 0;
     return Mix_MusicDuration(it->second);

@@ -193,6 +193,7 @@ int WindowRun::run() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         if (!running_ || director_->hasEnded()) break;
+        if (AudioBackend* backend = AudioEngine::getInstance().getBackend()) backend->poll();
         followWindowState();
         const double now = secondsNow();
         drawFrame(now);

@@ -1,6 +1,7 @@
 // The SDL_mixer backend on SDL's silent device: WAV, OGG and MP3 decode to their real length,
-// broken and missing files are reported once and stay silent, every call is safe, and pausing
-// the output stops the mixer's own device and no other.
+// broken and missing files are reported once and stay silent, every call is safe, pausing the
+// output stops the mixer's own device and no other, and calls made while the device opens on
+// its own thread take effect in order.
 #include "engine/audio/MixerAudioBackend.h"
 
 #include <SDL2/SDL.h>
@@ -174,6 +175,44 @@ TEST_F(MixerAudioBackendTest, PausingTheOutputStopsTheMixersOwnDeviceAndNoOther)
     backend.reset();
     SDL_CloseAudioDevice(other);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The device opens on a thread of its own: calls made at once, before anything asked whether
+// it is open, take effect in order as if it had been open all along.
+TEST_F(MixerAudioBackendTest, CallsMadeWhileTheDeviceOpensTakeEffectInOrder) {
+    backend.reset();
+    backend = std::make_unique<engine::MixerAudioBackend>();
+    const std::string effect = kFixtures + "/tone.wav";
+    const std::string music = kFixtures + "/tone.ogg";
+    backend->setEffectsVolume(0.25f);
+    backend->preloadEffect({effect, effect});
+    EXPECT_GT(backend->playEffect({effect, effect}, false, 1, 0, 1), 0u);
+    backend->preloadMusic({music, music});
+    backend->playMusic({music, music}, true);
+    backend->setOutputPaused(true);
+    backend->poll();
+    EXPECT_NEAR(backend->getEffectSeconds(effect), 0.5, 0.1);
+    EXPECT_NEAR(backend->getMusicSeconds(music), 0.5, 0.1);
+    EXPECT_TRUE(backend->isOutputPaused());
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+// No device at all (here: a driver that does not exist): the silent device, one line saying so,
+// effects still decoded so a broken one is reported, and no music decoded that no one can hear.
+TEST_F(MixerAudioBackendTest, WithNoDeviceItPlaysSilentlyAndDecodesNoMusic) {
+    backend.reset();
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    backend = std::make_unique<engine::MixerAudioBackend>();
+    const std::string effect = kFixtures + "/tone.wav";
+    const std::string music = kFixtures + "/tone.ogg";
+    backend->preloadEffect({effect, effect});
+    backend->preloadMusic({music, music});
+    EXPECT_EQ(backend->getDriver(), "dummy");
+    EXPECT_NEAR(backend->getEffectSeconds(effect), 0.5, 0.1);
+    EXPECT_EQ(backend->getMusicSeconds(music), 0);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logLines[0].rfind("audio: no audio device (", 0), 0u) << logLines[0];
+    EXPECT_NE(logLines[0].find("), playing silently"), std::string::npos) << logLines[0];
 }
 
 }  // namespace
