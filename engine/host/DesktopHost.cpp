@@ -20,6 +20,7 @@
 #include "engine/host/EngineSession.h"
 #include "engine/host/HostOverlay.h"
 #include "engine/host/SingleTouch.h"
+#include "engine/host/WindowKeys.h"
 #include "engine/host/WindowPlacement.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
@@ -58,19 +59,6 @@ std::vector<std::string> takeNotices() {
     std::vector<std::string> out;
     out.swap(gNotices);
     return out;
-}
-
-// The keys a phone has: Escape and Backspace are its back key, the Menu key its menu key.
-// Nothing else reaches the game.
-KeyCode phoneKeyFor(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK: return KeyCode::KEY_BACK;
-        case SDLK_MENU:
-        case SDLK_APPLICATION: return KeyCode::KEY_MENU;
-        default: return KeyCode::KEY_NONE;
-    }
 }
 
 double secondsNow() {
@@ -134,7 +122,6 @@ private:
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& key);
     bool hostKey(const SDL_KeyboardEvent& key);
-    bool playKey(SDL_Keycode sym, bool repeat);
     void followWindowState();
     void beginMouseTouch(int x, int y);
     void noticeMissedRelease();
@@ -375,53 +362,21 @@ void WindowRun::handleKey(const SDL_KeyboardEvent& key) {
 // The host's own keys: answers true when the key was one of them (it never reaches the game).
 bool WindowRun::hostKey(const SDL_KeyboardEvent& key) {
     const SDL_Keycode sym = key.keysym.sym;
-    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+    if (isFullscreenKey(sym, (key.keysym.mod & KMOD_ALT) != 0)) {
         if (key.type == SDL_KEYDOWN && !key.repeat) toggleFullscreen();
         return true;
     }
-    const bool play = sym == SDLK_1 || sym == SDLK_2 || sym == SDLK_3 || sym == SDLK_KP_1 || sym == SDLK_KP_2 ||
-                      sym == SDLK_KP_3 || sym == SDLK_TAB || sym == SDLK_UP || sym == SDLK_DOWN || sym == SDLK_LEFT ||
-                      sym == SDLK_RIGHT || sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_SPACE;
+    const bool play = isPlayKey(sym);
     const bool putsBack = sym == SDLK_ESCAPE && cursor_.holding();
     if (!play && !putsBack) return false;
     if (key.type != SDL_KEYDOWN || background_) return true;
     // Keys do not play while the mouse holds the touch.
     if (mouseTouching_) return true;
-    if (playKey(sym, key.repeat != 0) || cursor_.cellRect()) {
+    if (applyPlayKey(cursor_, sym, key.repeat != 0) || cursor_.cellRect()) {
         cursorShown_ = true;
         overlay_->showHintOnce(director_->getRunningScene(), secondsNow(), kHintSeconds);
     }
     return true;
-}
-
-// One play key pressed: answers true when the cursor acted on it.
-bool WindowRun::playKey(SDL_Keycode sym, bool repeat) {
-    bool acted = false;
-    if (!repeat) {
-        switch (sym) {
-            case SDLK_1:
-            case SDLK_KP_1: acted = cursor_.pick(0); break;
-            case SDLK_2:
-            case SDLK_KP_2: acted = cursor_.pick(1); break;
-            case SDLK_3:
-            case SDLK_KP_3: acted = cursor_.pick(2); break;
-            case SDLK_TAB: acted = cursor_.pickNext(); break;
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-            case SDLK_SPACE: acted = cursor_.drop(); break;
-            case SDLK_ESCAPE: acted = cursor_.putBack(); break;
-            default: break;
-        }
-    }
-    switch (sym) {
-        case SDLK_UP: acted = cursor_.move(1, 0); break;
-        case SDLK_DOWN: acted = cursor_.move(-1, 0); break;
-        case SDLK_LEFT: acted = cursor_.move(0, -1); break;
-        case SDLK_RIGHT: acted = cursor_.move(0, 1); break;
-        default: break;
-    }
-    return acted;
 }
 
 void WindowRun::beginMouseTouch(int x, int y) {

@@ -5,5 +5,10 @@ list(APPEND ENGINE_SOURCES
   host/WindowPlacement.cpp
   host/KeyboardCursor.cpp
   host/HostOverlay.cpp
+  host/WindowKeys.cpp
   host/DesktopHost.cpp
 )
+# The browser page's host, only in the browser build.
+if(EMSCRIPTEN)
+  list(APPEND ENGINE_SOURCES host/WebHost.cpp)
+endif()

@@ -3,10 +3,14 @@
 #include "engine/render/image/DecodeQueue.h"
 
 #include <SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -15,6 +19,26 @@ namespace engine {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// A page has one thread: each job runs on its own turn of the browser's event loop, between
+// frames, so that a screen's pictures decode one by one while frames go on being drawn.
+class MainThreadTurns {
+public:
+    MainThreadTurns() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+    void post(DecodeQueue::Job job) { emscripten_async_call(&runOne, new DecodeQueue::Job(std::move(job)), 0); }
+
+private:
+    static void runOne(void* job) {
+        std::unique_ptr<DecodeQueue::Job> owned(static_cast<DecodeQueue::Job*>(job));
+        (*owned)();
+    }
+};
+
+MainThreadTurns& workers() {
+    static auto* all = new MainThreadTurns();
+    return *all;
+}
+#else
 // A few: the card's software driver has its own threads, and a screen has a handful of big
 // pictures at most.
 constexpr unsigned kMostWorkers = 3;
@@ -61,6 +85,7 @@ Workers& workers() {
     static auto* all = new Workers();
     return *all;
 }
+#endif
 
 DecodeQueue::Runner& testRunner() {
     static DecodeQueue::Runner runner;

@@ -190,6 +190,10 @@ void Texture::decodeAhead() const {
     ahead_ = std::make_shared<Decoding>();
     // The worker has its own copy of the bytes: the picture may go before it is done.
     DecodeQueue::post([decoding = ahead_, bytes = encoded_, path = path_] {
+#ifdef __EMSCRIPTEN__
+        // A page's one thread decoded the picture itself already (or dropped it): no one waits.
+        if (decoding.use_count() == 1) return;
+#endif
         int w = 0, h = 0;
         std::vector<std::uint8_t> pixels;
         std::string error;
@@ -209,6 +213,10 @@ bool Texture::pixelsReady(double waitSeconds) const {
     if (!ahead_) return true;
     std::unique_lock<std::mutex> hold(ahead_->lock);
     const auto done = [this] { return ahead_->done; };
+#ifdef __EMSCRIPTEN__
+    // A page has one thread: the job cannot finish while this waits.
+    waitSeconds = 0;
+#endif
     if (waitSeconds <= 0) return done();
     return ahead_->finished.wait_for(hold, std::chrono::duration<double>(waitSeconds), done);
 }
@@ -219,6 +227,11 @@ void Texture::decodeKeptFile() const {
     std::vector<std::uint8_t> pixels;
     std::string error;
     bool ok = false;
+#ifdef __EMSCRIPTEN__
+    // A page has one thread: a job that has not run yet cannot finish while this waits, so the
+    // picture decodes here and the job, finding no one waiting, does nothing.
+    if (ahead_ && !ahead_->done) ahead_.reset();
+#endif
     if (ahead_) {
         std::unique_lock<std::mutex> hold(ahead_->lock);
         ahead_->finished.wait(hold, [this] { return ahead_->done; });

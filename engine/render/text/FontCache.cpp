@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ft.h>
@@ -171,6 +173,25 @@ std::string lower(std::string text) {
     return text;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page has no fontconfig: it carries the few fonts the alias table and the fallbacks name, in
+// one folder of its file system, and this table gives fontconfig's answers for those patterns
+// (the page's build picks the files with fontconfig itself, by the same patterns).
+FontFile fontconfigMatch(const std::string& pattern, bool* familyMatched = nullptr) {
+    static const std::map<std::string, std::string> kPageFonts = {
+        {"dejavu sans", "DejaVuSans.ttf"},
+        {"dejavu sans:bold", "DejaVuSans-Bold.ttf"},
+        {"dejavu sans condensed", "DejaVuSansCondensed.ttf"},
+        {"wenquanyi micro hei", "WenQuanYiMicroHei.ttf"},
+        {":lang=zh-cn", "WenQuanYiMicroHei.ttf"},
+    };
+    auto found = kPageFonts.find(lower(pattern));
+    if (familyMatched) *familyMatched = found != kPageFonts.end();
+    // Like fontconfig, an unknown pattern answers the nearest font: the plain face.
+    if (found == kPageFonts.end()) found = kPageFonts.find("dejavu sans");
+    return {std::string("/fonts/") + found->second, 0};
+}
+#else
 // The font fontconfig picks for a pattern; `familyMatched` says whether the family the pattern
 // asks for is the one found (fontconfig always answers its nearest font).
 FontFile fontconfigMatch(const std::string& pattern, bool* familyMatched = nullptr) {
@@ -212,6 +233,7 @@ FontFile fontconfigMatch(const std::string& pattern, bool* familyMatched = nullp
     FcPatternDestroy(pat);
     return out;
 }
+#endif
 
 // The face of a font at a pixel size, or null when SDL_ttf cannot open it.
 Face* openFace(const FontFile& font, int size) {
