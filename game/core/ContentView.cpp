@@ -113,6 +113,14 @@ void ContentView::giveCellsBack() {
     Cell::giveCellsBack(*this, *cellPool_);
 }
 
+ContentView::DropResult ContentView::dropPiece(int type, int row, int col) {
+    setContentArray(type, row, col);
+    DropResult result;
+    result.lines = checkToRemoveFullRowOrCol(type, row, col);
+    if (result.lines > 0) result.crossReward = model_.checkCrossRewardScore();
+    return result;
+}
+
 Cell* ContentView::getCellAtRowAndCol(int row, int col) const {
     if (!BoardModel::onBoard(row, col)) {
         engine::log("no board cell at %d,%d", row, col);

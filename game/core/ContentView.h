@@ -46,7 +46,20 @@ public:
     // The cell at (row, col), both 0 to 9; null (and a log line) off the board.
     Cell* getCellAtRowAndCol(int row, int col) const;
 
+    // True when the cell at (row, col), both 0 to 9, holds neither a block nor a barrier.
+    bool isCellEmpty(int row, int col) const { return model_.code(row, col) == 0; }
+    // True when every cell of the piece type at that anchor is on the board and empty.
+    bool fits(int pieceType, int row, int col) const { return model_.fits(pieceType, row, col); }
+
     // ---- placing and clearing ---------------------------------------------------------------
+    // What one drop did: the lines it cleared together and the cross erasers' reward.
+    struct DropResult {
+        int lines = 0;
+        int crossReward = 0;
+    };
+    // Writes a piece that fits with its anchor on (row, col), clears the lines it completes and
+    // starts their removal on screen; the cross reward counts only when a line was cleared.
+    DropResult dropPiece(int type, int row, int col);
     // Writes a piece with its anchor on (row, col) and shows its colour; the caller has checked
     // that it fits.
     void setContentArray(int type, int row, int col);

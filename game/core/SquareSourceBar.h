@@ -30,8 +30,15 @@ public:
     int slotOf(const Square& piece) const;
 
     // The pieces still in the tray; each is also a child of the tray, and its index equals its
-    // tag. The play screen erases placed pieces and renumbers the tags; the tray never removes.
+    // tag. Only take() removes one.
     std::vector<engine::RefPtr<Square>> squares;
+
+    // The index in `squares` of that piece, or -1 when it is not in the tray.
+    int slotOf(const Square* piece) const;
+    // A piece of the tray has been placed: it leaves `squares` (the pieces after it move up and
+    // take their new index as tag), its cells go back to the pool and it leaves the screen. Does
+    // nothing for an index not in the list.
+    void take(int slot);
 
     // Gives the cells of a piece leaving the tray (placed, or thrown away with the tray) back
     // to the pool the tray was made with; nothing happens without a pool.

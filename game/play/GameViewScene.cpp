@@ -12,7 +12,6 @@
 #include "core/BoardModel.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
-#include "core/SquareCatalogue.h"
 #include "core/SquareSourceBar.h"
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
@@ -33,9 +32,7 @@
 
 namespace {
 
-using BoardGeometry::kEdgeTolerance;
 using BoardGeometry::kMapStep;
-using BoardGeometry::kRoundThreshold;
 
 constexpr float kBoardShare = 0.75f;  // of the missing height, for the board
 constexpr float kTopShare = 0.85f;    // of the missing height, for the top elements
@@ -173,6 +170,7 @@ void GameViewScene::setContentView() {
         contentView->giveCellsBack();
         contentView->removeFromParentAndCleanup(true);
         contentView = nullptr;
+        dropRules_.setBoard(nullptr);
     }
     // A count-up of the old game must not go on writing its numbers over the new game's 0.
     unschedule(kRefreshScoreKey);
@@ -197,6 +195,7 @@ void GameViewScene::setContentView() {
         const float boardWidth = contentView->getContentSize().width;
         contentView->setPosition((visibleSize.width - boardWidth) / 2, visibleSize.height / 2 - kBoardBelowCentre);
         addChild(contentView);
+        dropRules_.setBoard(contentView);
         initCellPosition();
         playerAids->newGame();
     } else {
@@ -361,35 +360,6 @@ void GameViewScene::onTouchMoved(engine::Touch* touch, engine::Event*) {
     selectedSquare->setPosition(p.x - selectedSquare->getContentSize().width, p.y + kLiftHeight);
 }
 
-int GameViewScene::mapToIndex(float v) {
-    const int n = static_cast<int>(v);
-    return n / kMapStep + (n % kMapStep > kRoundThreshold ? 1 : 0);
-}
-
-GameViewScene::DropTarget GameViewScene::dropTargetAt(const engine::Vec2& corner) const {
-    if (!contentView) return {DropTarget::Kind::OffBoard, 0, 0};
-    const engine::Rect R = contentView->getBoundingBox();
-    const engine::Vec2 L = contentView->convertToNodeSpace(corner);
-    DropTarget target{DropTarget::Kind::Cell, 0, 0};
-    if (R.containsPoint(corner)) {
-        target.row = mapToIndex(L.y);
-        target.col = mapToIndex(L.x);
-    } else if (corner.y < R.getMinY()) {
-        if (!R.containsPoint(engine::Vec2(corner.x, corner.y + kEdgeTolerance)))
-            return {DropTarget::Kind::OffBoard, 0, 0};
-        target.col = mapToIndex(L.x);
-    } else if (corner.x < R.getMinX()) {
-        if (!R.containsPoint(engine::Vec2(corner.x + kEdgeTolerance, corner.y)))
-            return {DropTarget::Kind::OffBoard, 0, 0};
-        target.row = mapToIndex(L.y);
-    } else {
-        return {DropTarget::Kind::OffBoard, 0, 0};
-    }
-    if (target.row >= BoardGeometry::kSize || target.col >= BoardGeometry::kSize)
-        target.kind = DropTarget::Kind::PastTheEdge;
-    return target;
-}
-
 void GameViewScene::onTouchEnded(engine::Touch*, engine::Event*) {
     engine::log("Calling onTouchended -- selectedIndex : %d", selectedIndex);
     if (selectedIndex < 0 || GameCommon::getInstance()->isRunningInbackground()) return;
@@ -397,7 +367,7 @@ void GameViewScene::onTouchEnded(engine::Touch*, engine::Event*) {
     selectedIndex = -1;
     if (!selectedSquare || !contentView) return;
 
-    const DropTarget target = dropTargetAt(selectedSquare->getPosition());
+    const DropTarget target = dropRules_.dropTargetAt(selectedSquare->getPosition());
     switch (target.kind) {
         case DropTarget::Kind::OffBoard:
             engine::log("not in content view");
@@ -408,20 +378,10 @@ void GameViewScene::onTouchEnded(engine::Touch*, engine::Event*) {
     }
 }
 
-GameViewScene::DropVerdict GameViewScene::judgeDrop(const Square* square, int row, int col) const {
-    if (!square || !contentView) return DropVerdict::NoSpace;
-    // A key cell above the top row is left to the fit test, which then fails.
-    const SquareCell key = SquareCatalogue::keyCell(square->type);
-    const int keyRow = row + key.row;
-    const int keyCol = col + key.col;
-    if (keyRow <= 9 && contentView->model().code(keyRow, keyCol) != 0) return DropVerdict::KeyCellTaken;
-    return couldPlaceInContentViewInPosition(square, row, col) ? DropVerdict::Fits : DropVerdict::NoSpace;
-}
-
 void GameViewScene::placeCurrentSelectedSquare(int row, int col) {
     if (!selectedSquare || !contentView || !squareSourceBar) return;
     const int t = selectedSquare->type;
-    switch (judgeDrop(selectedSquare, row, col)) {
+    switch (dropRules_.judgeDrop(selectedSquare, row, col)) {
         case DropVerdict::KeyCellTaken:
             engine::log("cell is 1");
             putDownBlocksFailded();
@@ -438,22 +398,14 @@ void GameViewScene::placeCurrentSelectedSquare(int row, int col) {
                                 contentView->rowPositionY[static_cast<std::size_t>(row)]);
     selectedSquare->setScale(kDragScale);
 
-    contentView->setContentArray(t, row, col);
-    const int lines = contentView->checkToRemoveFullRowOrCol(t, row, col);
-    const int cross = lines > 0 ? contentView->model().checkCrossRewardScore() : 0;
-    addScore(selectedSquare->cellCount + getRewardScore(lines) + cross);
+    const ContentView::DropResult dropped = contentView->dropPiece(t, row, col);
+    addScore(selectedSquare->cellCount + getRewardScore(dropped.lines) + dropped.crossReward);
 
-    auto& squares = squareSourceBar->squares;
-    auto placed = std::find_if(squares.begin(), squares.end(),
-                               [this](const engine::RefPtr<Square>& s) { return s.get() == selectedSquare; });
-    if (placed != squares.end()) squares.erase(placed);
-    for (std::size_t i = 0; i < squares.size(); ++i) squares[i]->setTag(static_cast<int>(i));
     // The board shows the piece's cells now; the piece itself goes, its cells to the next deal.
-    squareSourceBar->giveCellsBack(*selectedSquare);
-    selectedSquare->removeFromParentAndCleanup(true);
+    squareSourceBar->take(squareSourceBar->slotOf(selectedSquare));
     selectedSquare = nullptr;
 
-    if (squares.empty()) {
+    if (squareSourceBar->squares.empty()) {
         squareSourceBar->setPosition(visibleSize.width, 0);
         squareSourceBar->loadSquare();
         squareSourceBar->runAction(
@@ -465,10 +417,7 @@ void GameViewScene::placeCurrentSelectedSquare(int row, int col) {
 }
 
 bool GameViewScene::couldPlaceInContentViewInPosition(const Square* square, int row, int col) const {
-    if (!square || !contentView) return false;
-    // The single cell is its own key cell, which the drop has already found empty.
-    if (square->type == SquareCatalogue::kSingleCellType) return true;
-    return contentView->model().fits(square->type, row, col);
+    return dropRules_.couldPlace(square, row, col);
 }
 
 void GameViewScene::putDownBlocksFailded() {

@@ -14,6 +14,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/NodePool.h"
 #include "engine/ui/Widget.h"
+#include "play/DropRules.h"
 
 namespace engine {
 class Button;
@@ -75,21 +76,8 @@ public:
     bool touchesToPlace(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) const;
 
     // ---- drag and drop ----------------------------------------------------------------------
-    // Where a held piece whose lower-left corner is at `corner` (play-layer coordinates) lands:
-    // a board cell, off the board (the drop logs "not in content view"), or a row or column past
-    // 9 (put back without a line). The drop and the landing preview both ask it.
-    struct DropTarget {
-        enum class Kind { Cell, OffBoard, PastTheEdge };
-        Kind kind;
-        int row;
-        int col;
-    };
-    DropTarget dropTargetAt(const engine::Vec2& corner) const;
-    // Whether a drop of the piece with its anchor on (row, col) is taken: the key cell (the
-    // lowest of the left column) must be empty, then the fit test decides. The drop and the
-    // landing preview both ask it.
-    enum class DropVerdict { Fits, KeyCellTaken, NoSpace };
-    DropVerdict judgeDrop(const Square* square, int row, int col) const;
+    // The drop's mapping and verdict on the current board, which the landing preview shares.
+    const DropRules& dropRules() const { return dropRules_; }
     // Places the held piece with its anchor on (row, col) or puts it back.
     void placeCurrentSelectedSquare(int row, int col);
     // True when the piece fits with its anchor on (row, col) of the current board.
@@ -163,9 +151,6 @@ public:
 
     // The count-up interval for an addition of that many points.
     static float scoreInterval(int points);
-    // The board row or column of a coordinate in board space (v >= 0): whole points divided by
-    // the cell size, rounded up when the remainder is above the threshold.
-    static int mapToIndex(float v);
     // The background picture of a theme; null for an unknown theme.
     static const char* backgroundForTheme(int theme);
 
@@ -184,4 +169,5 @@ private:
     // game makes a hundred board cells and a few per piece. Room for a board and a full tray.
     static constexpr std::size_t kKeptCells = 160;
     std::unique_ptr<engine::NodePool<Cell>> cellPool_;
+    DropRules dropRules_;
 };

@@ -12,12 +12,12 @@ LandingPreview LandingPreview::of(const GameViewScene& play, const Square& piece
     LandingPreview preview;
     preview.held = true;
     preview.pieceType = piece.type;
-    const GameViewScene::DropTarget target = play.dropTargetAt(engine::Vec2(cornerX, cornerY));
-    if (target.kind != GameViewScene::DropTarget::Kind::Cell || !play.contentView) return preview;
+    const DropTarget target = play.dropRules().dropTargetAt(engine::Vec2(cornerX, cornerY));
+    if (target.kind != DropTarget::Kind::Cell || !play.contentView) return preview;
     preview.onBoard = true;
     preview.row = target.row;
     preview.col = target.col;
-    preview.fits = play.judgeDrop(&piece, target.row, target.col) == GameViewScene::DropVerdict::Fits;
+    preview.fits = play.dropRules().judgeDrop(&piece, target.row, target.col) == DropVerdict::Fits;
 
     const SquareShape& shape = SquareCatalogue::shape(piece.type);
     for (int k = 0; k < shape.cellCount; ++k) {

@@ -151,8 +151,8 @@ void PlayerAids::followHeldPiece() {
         return;
     }
     const engine::Vec2 corner = held->getPosition();
-    const GameViewScene::DropTarget target = play_.dropTargetAt(corner);
-    const bool onBoard = target.kind == GameViewScene::DropTarget::Kind::Cell;
+    const DropTarget target = play_.dropRules().dropTargetAt(corner);
+    const bool onBoard = target.kind == DropTarget::Kind::Cell;
     const bool samePlace = preview_.held && preview_.pieceType == held->type && preview_.onBoard == onBoard &&
                            (!onBoard || (preview_.row == target.row && preview_.col == target.col));
     if (samePlace && shownVersion_ == boardVersion_) return;

@@ -5,6 +5,7 @@ list(APPEND GAME_SOURCES
   play/ScoreSharePicture.cpp
   play/PauseScene.cpp
   play/BackKeyWindow.cpp
+  play/DropRules.cpp
   play/LandingPreview.cpp
   play/PlayerAids.cpp
   play/GameInProgress.cpp
