@@ -13,6 +13,7 @@
 #include "engine/host/HeadlessHost.h"
 #include "play/GameViewScene.h"
 #include "play/PlayerAids.h"
+#include "tests/support/PlaySetUp.h"
 
 namespace {
 
@@ -26,21 +27,22 @@ public:
         PlayerAids::setOnByDefault(true);
         play_ = benchplay::startPlayScreen(host_);
 
-        ContentView* board = play_->contentView;
+        ContentView* board = PlaySetUp::board(*play_);
         for (int p = 0; p < 100; ++p) {
             const int row = p / 10, col = p % 10;
             const bool filled = row < 3 ? (col < 4 || col > 6) : (row * 7 + col * 3) % 11 == 0;
             board->model().setCode(static_cast<std::size_t>(p), filled ? 1 : 0);
         }
         board->model().resetSumArray();
-        play_->playerAids->boardChanged();
+        play_->aids().boardChanged();
         Square* nine = Square::create();
         nine->createRandomSquare(18);
         nine->type = 18;
-        play_->squareSourceBar->addChild(nine);
-        play_->squareSourceBar->squares.emplace_back(nine);
-        play_->selectedIndex = static_cast<int>(play_->squareSourceBar->squares.size()) - 1;
-        play_->selectedSquare = nine;
+        SquareSourceBar* tray = PlaySetUp::tray(*play_);
+        tray->addChild(nine);
+        tray->squares.emplace_back(nine);
+        PlaySetUp::hold(*play_, static_cast<int>(tray->squares.size()) - 1, nine);
+        nine_ = nine;
         nine->setIgnoreAnchorPointForPosition(false);
         nine->setAnchorPoint(engine::Vec2(0, 0));
         nine->setScale(GameViewScene::kDragScale);
@@ -51,19 +53,18 @@ public:
     // The held piece's corner over cell n of the 100 (a move as the drag makes it), and the aids
     // following it.
     void moveTo(int n) {
-        const engine::Vec2 origin = play_->contentView->getPosition();
-        play_->selectedSquare->setPosition(origin.x + static_cast<float>((n % 10) * 88 + 10),
-                                           origin.y + static_cast<float>((n / 10) * 88 + 10));
-        play_->playerAids->followHeldPiece();
+        const engine::Vec2 origin = play_->board()->getPosition();
+        nine_->setPosition(origin.x + static_cast<float>((n % 10) * 88 + 10),
+                           origin.y + static_cast<float>((n / 10) * 88 + 10));
+        play_->aids().followHeldPiece();
     }
-    bool fitTest(int n) const {
-        return play_->couldPlaceInContentViewInPosition(play_->selectedSquare, n / 10, n % 10);
-    }
-    const LandingPreview& preview() const { return play_->playerAids->preview(); }
+    bool fitTest(int n) const { return play_->couldPlaceInContentViewInPosition(play_->heldPiece(), n / 10, n % 10); }
+    const LandingPreview& preview() const { return play_->aids().preview(); }
 
 private:
     std::unique_ptr<engine::HeadlessHost> host_;
     GameViewScene* play_ = nullptr;
+    Square* nine_ = nullptr;  // the held piece, a child of the tray
 };
 
 // Each iteration moves the piece over all 100 cells in turn, so that every move lands on a new

@@ -12,6 +12,7 @@
 #include "core/SquareSourceBar.h"
 #include "engine/host/HeadlessHost.h"
 #include "play/GameViewScene.h"
+#include "tests/support/PlaySetUp.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ public:
 
     // Row 0 full but for its first cell, everything else empty, and a single cell in slot 0.
     void prepare() {
-        BoardModel& board = play_->contentView->model();
+        BoardModel& board = PlaySetUp::board(*play_)->model();
         for (int i = 0; i < 100; ++i) board.setCode(i, i >= 1 && i < 10 ? 1 : 0);
         board.resetSumArray();
-        SquareSourceBar* tray = play_->squareSourceBar;
+        SquareSourceBar* tray = PlaySetUp::tray(*play_);
         for (auto& square : tray->squares) square->removeFromParentAndCleanup(true);
         tray->squares.clear();
         for (int slot = 0; slot < 3; ++slot) {
@@ -44,7 +45,7 @@ public:
 
     // Touch down on the piece, drag its corner onto cell (0, 0), let go: three frames.
     void drop() {
-        const engine::Vec2 corner = play_->contentView->getPosition();
+        const engine::Vec2 corner = play_->board()->getPosition();
         const engine::Vec2 finger(corner.x + 44, corner.y - GameViewScene::kLiftHeight);
         host_->touchDown(engine::Vec2(220, 296));
         host_->touchMove(finger);
@@ -53,11 +54,11 @@ public:
 
     // The drop landed and cleared row 0.
     bool cleared() const {
-        const BoardModel& board = play_->contentView->model();
+        const BoardModel& board = PlaySetUp::board(*play_)->model();
         for (int c = 0; c < 10; ++c) {
             if (board.code(0, c) != 0) return false;
         }
-        return play_->squareSourceBar->squares.size() == 2;
+        return play_->tray()->squares.size() == 2;
     }
 
 private:

@@ -77,16 +77,16 @@ public:
         runner::MoveChooser chooser(runner::MoveChooser::Strategy::Greedy, 7);
         while (session_->virtualTime() < kSessionSeconds) {
             GameViewScene* play = session_->playLayer();
-            if (!play || !play->contentView || !play->squareSourceBar) break;
-            if (play->gameOverShown) {
+            if (!play || !play->board() || !play->tray()) break;
+            if (play->isGameOverShown()) {
                 steps(40);
                 tap("replayBtn");
                 steps(20);
                 continue;
             }
             std::vector<int> types;
-            for (const auto& piece : play->squareSourceBar->squares) types.push_back(piece->type);
-            const auto move = chooser.choose(play->contentView->model(), types);
+            for (const auto& piece : play->tray()->squares) types.push_back(piece->type);
+            const auto move = chooser.choose(play->board()->model(), types);
             engine::Vec2 down, up;
             if (!move || !session_->placeTouches(move->slot, move->row, move->col, down, up)) {
                 steps(kLookFrames);

@@ -16,7 +16,7 @@ GameViewScene* gameOnScreen() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return nullptr;
     auto* game = dynamic_cast<GameViewScene*>(scene->getChildByTag(GameViewScene::kLayerTag));
-    if (!game || game->gameOverShown) return nullptr;
+    if (!game || game->isGameOverShown()) return nullptr;
     return game;
 }
 
@@ -38,12 +38,12 @@ bool DesktopPlay::touchesToPlace(int slot, int row, int col, engine::Vec2& down,
 
 bool DesktopPlay::cellRect(int row, int col, engine::Rect& rect) {
     GameViewScene* game = playableGame();
-    if (!game || !game->contentView) return false;
+    if (!game || !game->board()) return false;
     const float x = static_cast<float>(col) * BoardGeometry::kCellPitch,
                 y = static_cast<float>(row) * BoardGeometry::kCellPitch;
-    const engine::Vec2 lower = game->contentView->convertToWorldSpace(engine::Vec2(x, y));
-    const engine::Vec2 upper = game->contentView->convertToWorldSpace(
-        engine::Vec2(x + BoardGeometry::kCellSize, y + BoardGeometry::kCellSize));
+    const engine::Vec2 lower = game->board()->convertToWorldSpace(engine::Vec2(x, y));
+    const engine::Vec2 upper =
+        game->board()->convertToWorldSpace(engine::Vec2(x + BoardGeometry::kCellSize, y + BoardGeometry::kCellSize));
     rect = engine::Rect(lower.x, lower.y, upper.x - lower.x, upper.y - lower.y);
     return true;
 }

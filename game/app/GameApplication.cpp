@@ -110,7 +110,7 @@ void GameApplication::applicationDidEnterBackground() {
     // An app in the background may be ended without another word: a game on screen is kept.
     engine::Scene* running = director->getRunningScene();
     if (auto* play = running ? dynamic_cast<GameViewScene*>(running->getChildByTag(kGameViewTag)) : nullptr)
-        play->playFeatures->keep();
+        play->features().keep();
 }
 
 void GameApplication::applicationWillEnterForeground() {

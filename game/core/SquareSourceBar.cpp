@@ -35,18 +35,18 @@ void SquareSourceBar::giveCellsBack(Square& piece) {
     if (cellPool_ != nullptr) Cell::giveCellsBack(piece, *cellPool_);
 }
 
-int SquareSourceBar::slotOf(const Square* piece) const {
+int SquareSourceBar::indexOf(const Square* piece) const {
     for (std::size_t i = 0; i < squares.size(); ++i) {
         if (squares[i].get() == piece) return static_cast<int>(i);
     }
     return -1;
 }
 
-void SquareSourceBar::take(int slot) {
-    if (slot < 0 || static_cast<std::size_t>(slot) >= squares.size()) return;
+void SquareSourceBar::take(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= squares.size()) return;
     // The list's reference keeps the piece alive until it has left the screen.
-    engine::RefPtr<Square> piece = squares[static_cast<std::size_t>(slot)];
-    squares.erase(squares.begin() + slot);
+    engine::RefPtr<Square> piece = squares[static_cast<std::size_t>(index)];
+    squares.erase(squares.begin() + index);
     for (std::size_t i = 0; i < squares.size(); ++i) squares[i]->setTag(static_cast<int>(i));
     giveCellsBack(*piece);
     piece->removeFromParentAndCleanup(true);

@@ -34,11 +34,11 @@ public:
     std::vector<engine::RefPtr<Square>> squares;
 
     // The index in `squares` of that piece, or -1 when it is not in the tray.
-    int slotOf(const Square* piece) const;
-    // A piece of the tray has been placed: it leaves `squares` (the pieces after it move up and
-    // take their new index as tag), its cells go back to the pool and it leaves the screen. Does
-    // nothing for an index not in the list.
-    void take(int slot);
+    int indexOf(const Square* piece) const;
+    // The piece at that index of `squares` has been placed: it leaves the list (the pieces after
+    // it move up and take their new index as tag), its cells go back to the pool and it leaves
+    // the screen. Does nothing for an index not in the list.
+    void take(int index);
 
     // Gives the cells of a piece leaving the tray (placed, or thrown away with the tray) back
     // to the pool the tray was made with; nothing happens without a pool.

@@ -73,29 +73,31 @@ void GameInProgress::forget(int type) {
 }
 
 bool GameInProgress::capture(const GameViewScene& play, SavedGame& out) {
-    if (!play.contentView || !play.squareSourceBar || play.gameOverShown) return false;
-    if (play.gameType < 0 || play.gameType > 2 || play.squareSourceBar->squares.empty()) return false;
-    const BoardModel& model = play.contentView->model();
+    if (!play.board() || !play.tray() || play.isGameOverShown()) return false;
+    if (play.currentGameType() < BoardModel::kNormal || play.currentGameType() > BoardModel::kFunny ||
+        play.tray()->squares.empty())
+        return false;
+    const BoardModel& model = play.board()->model();
     SavedGame game;
-    game.type = play.gameType;
-    game.score = GameCommon::getInstance()->score(play.gameType);
+    game.type = play.currentGameType();
+    game.score = GameCommon::getInstance()->score(play.currentGameType());
     // The barriers move once the count-up that passed a hundred has ended; a game kept before
     // that keeps the move due.
-    const bool countingUp = play.displayScore < game.score;
+    const bool countingUp = play.shownScore() < game.score;
     game.barriersDue = game.type == BoardModel::kDifficult &&
-                       (play.needChangeBadCell || (countingUp && game.score / 100 > play.displayScore / 100));
+                       (play.barriersDue() || (countingUp && game.score / 100 > play.shownScore() / 100));
     for (int p = 0; p < BoardModel::kCellCount; ++p) {
         const auto at = static_cast<std::size_t>(p);
         game.codes[at] = static_cast<std::int8_t>(model.contentArray()[at]);
         if (game.codes[at] == 1)
-            game.colours[at] = static_cast<std::int8_t>(colourOf(play.contentView->getCellAtRowAndCol(p / 10, p % 10)));
+            game.colours[at] = static_cast<std::int8_t>(colourOf(play.board()->getCellAtRowAndCol(p / 10, p % 10)));
         game.erasers[at] = static_cast<std::int8_t>(model.eraserAt(p));
     }
     if (game.type == BoardModel::kDifficult) {
         for (std::size_t k = 0; k < 3; ++k) game.barriers[k] = model.badCells()[k];
     }
-    for (const auto& piece : play.squareSourceBar->squares) {
-        game.tray.emplace_back(play.squareSourceBar->slotOf(*piece), piece->type);
+    for (const auto& piece : play.tray()->squares) {
+        game.tray.emplace_back(play.tray()->slotOf(*piece), piece->type);
     }
     out = game;
     return true;

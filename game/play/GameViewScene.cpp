@@ -73,11 +73,20 @@ engine::Scene* GameViewScene::createScene() {
 GameViewScene* GameViewScene::create() { return engine::createAutoreleased<GameViewScene>(); }
 
 GameViewScene::GameViewScene()
-    : playerAids(std::make_unique<PlayerAids>(*this)),
+    : playerAids(std::make_unique<PlayerAids>(*this, *this)),
       playFeatures(std::make_unique<PlayFeatures>(*this)),
       cellPool_(std::make_unique<engine::NodePool<Cell>>(kKeptCells)) {}
 
 GameViewScene::~GameViewScene() = default;
+
+engine::Node* GameViewScene::badge(int type) const {
+    switch (type) {
+        case BoardModel::kNormal: return normalImage;
+        case BoardModel::kDifficult: return difficultImage;
+        case BoardModel::kFunny: return funnyImage;
+        default: return nullptr;
+    }
+}
 
 bool GameViewScene::init() {
     if (!engine::Layer::init()) return false;
@@ -402,7 +411,7 @@ void GameViewScene::placeCurrentSelectedSquare(int row, int col) {
     addScore(selectedSquare->cellCount + getRewardScore(dropped.lines) + dropped.crossReward);
 
     // The board shows the piece's cells now; the piece itself goes, its cells to the next deal.
-    squareSourceBar->take(squareSourceBar->slotOf(selectedSquare));
+    squareSourceBar->take(squareSourceBar->indexOf(selectedSquare));
     selectedSquare = nullptr;
 
     if (squareSourceBar->squares.empty()) {

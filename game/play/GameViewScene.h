@@ -15,6 +15,7 @@
 #include "engine/scene/NodePool.h"
 #include "engine/ui/Widget.h"
 #include "play/DropRules.h"
+#include "play/PlayState.h"
 
 namespace engine {
 class Button;
@@ -31,7 +32,7 @@ class PlayerAids;
 class Square;
 class SquareSourceBar;
 
-class GameViewScene : public engine::Layer, public engine::WidgetCallbackHandler {
+class GameViewScene : public engine::Layer, public engine::WidgetCallbackHandler, public PlayState {
 public:
     // A new scene holding a new play layer (tag kLayerTag, z-order 0); autoreleased.
     static engine::Scene* createScene();
@@ -76,8 +77,6 @@ public:
     bool touchesToPlace(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) const;
 
     // ---- drag and drop ----------------------------------------------------------------------
-    // The drop's mapping and verdict on the current board, which the landing preview shares.
-    const DropRules& dropRules() const { return dropRules_; }
     // Places the held piece with its anchor on (row, col) or puts it back.
     void placeCurrentSelectedSquare(int row, int col);
     // True when the piece fits with its anchor on (row, col) of the current board.
@@ -101,6 +100,46 @@ public:
     void menuPauseCallback(engine::Ref* sender);
     void menuBackHomeCallback(engine::Ref* sender);
     void backHome();
+
+    // ---- what the screen shows of its game (read-only) ---------------------------------------
+    const ContentView* board() const override { return contentView; }
+    const SquareSourceBar* tray() const override { return squareSourceBar; }
+    int heldSlot() const override { return selectedIndex; }
+    const Square* heldPiece() const override { return selectedSquare; }
+    int theme() const override { return bgMode; }
+    const DropRules& dropRules() const override { return dropRules_; }
+    // The game type of the game on show.
+    int currentGameType() const { return gameType; }
+    // True from the game-over test's success until the next game is set up.
+    bool isGameOverShown() const { return gameOverShown; }
+    // Difficult: the count-up has passed a hundred and the barriers move when it ends.
+    bool barriersDue() const { return needChangeBadCell; }
+    // The number the score text counts up (it trails the stored score during a count-up).
+    int shownScore() const { return displayScore; }
+    const engine::Size& screenSize() const { return visibleSize; }
+    // The game-over layer opened last (null before the first end of a game).
+    GameOverScene* gameOverLayer() const { return gameOverScene; }
+    // The layout's nodes, for taps and for looking at them.
+    engine::Sprite* background() const { return bgSprite; }
+    // The badge of a game type (0 Normal, 1 Difficult, 2 Funny); null for any other.
+    engine::Node* badge(int type) const;
+    engine::Button* backHomeButton() const { return backhomeBtn; }
+    engine::Button* pauseButton() const { return pauseBtn; }
+    engine::Text* scoreLabel() const { return scoreText; }
+    engine::Text* bestScoreLabel() const { return bestScoreText; }
+    // Present while the screen is entered (null after leaving it or going home).
+    engine::EventListenerKeyboard* keyListener() const { return keyboardListener; }
+    // The player features of this screen; the runner switches them.
+    const PlayerAids& aids() const { return *playerAids; }
+    PlayerAids& aids() { return *playerAids; }
+    // The features that keep, resume and count games; the application keeps the game through
+    // them when it goes to the background.
+    PlayFeatures& features() { return *playFeatures; }
+
+private:
+    // Tests and benches lay out a game (a board, a tray, a held piece, a score) through it; it
+    // lives with them (tests/support/PlaySetUp.h).
+    friend struct PlaySetUp;
 
     // ---- members in their fixed order (screen elements belong to the node tree) ---------
     std::int32_t gameType = 0;
@@ -132,6 +171,7 @@ public:
     // The player features that keep, resume and count games (nothing while they are off).
     std::unique_ptr<PlayFeatures> playFeatures;
 
+public:
     // ---- constants --------------------------------------------------------------------------
     static constexpr int kLayerTag = 4527;     // the application finds the game by it
     static constexpr int kModalZOrder = 2;     // pause, confirmation and game-over layers

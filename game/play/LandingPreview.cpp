@@ -6,18 +6,18 @@
 #include "core/Square.h"
 #include "core/SquareCatalogue.h"
 #include "engine/base/Geometry.h"
-#include "play/GameViewScene.h"
+#include "play/DropRules.h"
 
-LandingPreview LandingPreview::of(const GameViewScene& play, const Square& piece, float cornerX, float cornerY) {
+LandingPreview LandingPreview::of(const DropRules& rules, const Square& piece, float cornerX, float cornerY) {
     LandingPreview preview;
     preview.held = true;
     preview.pieceType = piece.type;
-    const DropTarget target = play.dropRules().dropTargetAt(engine::Vec2(cornerX, cornerY));
-    if (target.kind != DropTarget::Kind::Cell || !play.contentView) return preview;
+    const DropTarget target = rules.dropTargetAt(engine::Vec2(cornerX, cornerY));
+    if (target.kind != DropTarget::Kind::Cell || !rules.board()) return preview;
     preview.onBoard = true;
     preview.row = target.row;
     preview.col = target.col;
-    preview.fits = play.dropRules().judgeDrop(&piece, target.row, target.col) == DropVerdict::Fits;
+    preview.fits = rules.judgeDrop(&piece, target.row, target.col) == DropVerdict::Fits;
 
     const SquareShape& shape = SquareCatalogue::shape(piece.type);
     for (int k = 0; k < shape.cellCount; ++k) {
@@ -28,7 +28,7 @@ LandingPreview LandingPreview::of(const GameViewScene& play, const Square& piece
     if (!preview.fits) return preview;
 
     // A line is complete when its sum with the piece's cells reaches 10, as the clearing tests.
-    const BoardModel& board = play.contentView->model();
+    const BoardModel& board = rules.board()->model();
     int perRow[10] = {}, perCol[10] = {};
     for (int position : preview.cells) {
         ++perRow[position / 10];

@@ -6,7 +6,7 @@
 #include <bitset>
 #include <vector>
 
-class GameViewScene;
+class DropRules;
 class Square;
 
 struct LandingPreview {
@@ -32,9 +32,9 @@ struct LandingPreview {
     // Cells the erasers would take beyond the completed lines (bit = position).
     std::bitset<100> taken;
 
-    // The preview of the play screen's held piece with its lower-left corner at `corner`
-    // (play-layer coordinates): the same target cell and the same verdict as the drop.
-    static LandingPreview of(const GameViewScene& play, const Square& piece, float cornerX, float cornerY);
+    // The preview of the held piece with its lower-left corner at `corner` (play-layer
+    // coordinates), by the drop's own rules: the same target cell and the same verdict.
+    static LandingPreview of(const DropRules& rules, const Square& piece, float cornerX, float cornerY);
 
     bool operator==(const LandingPreview&) const = default;
 };

@@ -16,7 +16,7 @@ std::optional<SavedGame> PlayFeatures::gameToResume(int type) {
 }
 
 void PlayFeatures::dropped() {
-    if (!play_.gameOverShown) keep();
+    if (!play_.isGameOverShown()) keep();
 }
 
 void PlayFeatures::keep() {
@@ -32,5 +32,5 @@ void PlayFeatures::gameEnded(int type, int /*score*/) {
 
 void PlayFeatures::abandoned() {
     settled_ = true;
-    if (on()) GameInProgress::forget(play_.gameType);
+    if (on()) GameInProgress::forget(play_.currentGameType());
 }

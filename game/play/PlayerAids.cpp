@@ -10,7 +10,8 @@
 #include "core/SquareSourceBar.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
-#include "play/GameViewScene.h"
+#include "play/DropRules.h"
+#include "play/PlayState.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ std::string PlayerAids::warningPicture(int theme) { return themed("warn", theme)
 std::string PlayerAids::takenPicture(int theme) { return themed("take", theme); }
 std::string PlayerAids::dimPicture(int theme) { return themed("dim", theme); }
 
-PlayerAids::PlayerAids(GameViewScene& play) : play_(play), on_(gOnByDefault) {}
+PlayerAids::PlayerAids(engine::Node& layer, const PlayState& play) : layer_(layer), play_(play), on_(gOnByDefault) {}
 
 PlayerAids::~PlayerAids() {
     // The play layer outlives its members only by the destruction of its children.
@@ -111,8 +112,8 @@ void PlayerAids::newGame() {
     overTrayLayer_ = engine::Node::create();
     warningLayer_ = engine::Node::create();
     dimLayer_ = engine::Node::create();
-    play_.addChild(previewLayer_);
-    play_.addChild(overTrayLayer_, kOverTrayZOrder);
+    layer_.addChild(previewLayer_);
+    layer_.addChild(overTrayLayer_, kOverTrayZOrder);
     overTrayLayer_->addChild(warningLayer_);
     overTrayLayer_->addChild(dimLayer_);
     // Drawn in this order: the lines' glow and the erasers' marks under the landing cells.
@@ -128,10 +129,10 @@ void PlayerAids::boardChanged() {
     ++boardVersion_;
     if (!on_) return;
     noFit_.clear();
-    if (play_.contentView && play_.squareSourceBar) {
-        const auto& squares = play_.squareSourceBar->squares;
+    if (play_.board() && play_.tray()) {
+        const auto& squares = play_.tray()->squares;
         for (std::size_t slot = 0; slot < squares.size(); ++slot) {
-            if (!play_.contentView->haveSpaceToPlace(squares[slot].get())) noFit_.push_back(static_cast<int>(slot));
+            if (!play_.board()->haveSpaceToPlace(squares[slot].get())) noFit_.push_back(static_cast<int>(slot));
         }
     }
     showDimming();
@@ -139,10 +140,10 @@ void PlayerAids::boardChanged() {
 
 void PlayerAids::followHeldPiece() {
     if (!on_ || !previewLayer_) return;
-    const Square* held = play_.selectedIndex >= 0 ? play_.selectedSquare : nullptr;
-    if (dimLayer_ && play_.squareSourceBar) dimLayer_->setPosition(play_.squareSourceBar->getPosition());
+    const Square* held = play_.heldSlot() >= 0 ? play_.heldPiece() : nullptr;
+    if (dimLayer_ && play_.tray()) dimLayer_->setPosition(play_.tray()->getPosition());
 
-    if (!held || !play_.contentView) {
+    if (!held || !play_.board()) {
         if (preview_.held) {
             preview_ = LandingPreview{};
             showPreview();
@@ -157,7 +158,7 @@ void PlayerAids::followHeldPiece() {
                            (!onBoard || (preview_.row == target.row && preview_.col == target.col));
     if (samePlace && shownVersion_ == boardVersion_) return;
     const bool pickedUp = !preview_.held;
-    preview_ = LandingPreview::of(play_, *held, corner.x, corner.y);
+    preview_ = LandingPreview::of(play_.dropRules(), *held, corner.x, corner.y);
     shownVersion_ = boardVersion_;
     showPreview();
     // The held piece's veil leaves its slot with it.
@@ -166,11 +167,11 @@ void PlayerAids::followHeldPiece() {
 
 void PlayerAids::showPreview() {
     if (!previewLayer_ || !ghosts_) return;
-    if (play_.contentView) {
-        previewLayer_->setPosition(play_.contentView->getPosition());
-        warningLayer_->setPosition(play_.contentView->getPosition());
+    if (play_.board()) {
+        previewLayer_->setPosition(play_.board()->getPosition());
+        warningLayer_->setPosition(play_.board()->getPosition());
     }
-    const int theme = play_.bgMode;
+    const int theme = play_.theme();
     // A board position is row * 10 + column.
     const auto at = [](int position, float& x, float& y) {
         const int row = position / 10, col = position % 10;
@@ -211,12 +212,12 @@ void PlayerAids::showPreview() {
 }
 
 void PlayerAids::showDimming() {
-    if (!veils_ || !play_.squareSourceBar) return;
-    const auto& squares = play_.squareSourceBar->squares;
-    const std::string veil = dimPicture(play_.bgMode);
+    if (!veils_ || !play_.tray()) return;
+    const auto& squares = play_.tray()->squares;
+    const std::string veil = dimPicture(play_.theme());
     std::size_t shown = 0;
     for (int slot : noFit_) {
-        if (slot == play_.selectedIndex || static_cast<std::size_t>(slot) >= squares.size()) continue;
+        if (slot == play_.heldSlot() || static_cast<std::size_t>(slot) >= squares.size()) continue;
         const Square& piece = *squares[static_cast<std::size_t>(slot)];
         const SquareShape& shape = SquareCatalogue::shape(piece.type);
         for (int k = 0; k < shape.cellCount; ++k) {

@@ -15,7 +15,7 @@ namespace engine {
 class Node;
 }
 
-class GameViewScene;
+class PlayState;
 
 class PlayerAids {
 public:
@@ -24,8 +24,9 @@ public:
     static bool onByDefault();
     static void setOnByDefault(bool on);
 
-    // The aids of one play screen, which must outlive them (it owns them).
-    explicit PlayerAids(GameViewScene& play);
+    // The aids of one play screen, which must outlive them (it owns them): their nodes go on its
+    // layer, and they read its game through its state.
+    PlayerAids(engine::Node& layer, const PlayState& play);
     ~PlayerAids();
     PlayerAids(const PlayerAids&) = delete;
     PlayerAids& operator=(const PlayerAids&) = delete;
@@ -77,7 +78,8 @@ private:
     void showDimming();
     void hideAll();
 
-    GameViewScene& play_;
+    engine::Node& layer_;
+    const PlayState& play_;
     bool on_ = false;
     unsigned boardVersion_ = 0;
     unsigned shownVersion_ = ~0u;

@@ -55,10 +55,10 @@ FunnyGame play(bool extraBursts) {
     runner::MoveChooser chooser(runner::MoveChooser::Strategy::Greedy, 3);
     for (int drop = 0; drop < 60; ++drop) {
         GameViewScene* screen = session.playLayer();
-        if (!screen || screen->gameOverShown || !screen->contentView || !screen->squareSourceBar) break;
-        const BoardModel& board = screen->contentView->model();
+        if (!screen || screen->isGameOverShown() || !screen->board() || !screen->tray()) break;
+        const BoardModel& board = screen->board()->model();
         std::vector<int> types;
-        for (const auto& piece : screen->squareSourceBar->squares) types.push_back(piece->type);
+        for (const auto& piece : screen->tray()->squares) types.push_back(piece->type);
         const auto move = chooser.choose(board, types);
         if (!move) break;
         BoardModel::Clearing clearing;
@@ -69,8 +69,8 @@ FunnyGame play(bool extraBursts) {
         engine::WallClock::setVirtual(kTenOClock + 60.0 * (drop + 1));
         EXPECT_TRUE(session.place(move->slot, move->row, move->col));
         session.host().advance(extraBursts ? 1.5 : 0.4);
-        if (session.playLayer() && session.playLayer()->contentView)
-            game.erasers.push_back(erasersOn(*session.playLayer()->contentView));
+        if (session.playLayer() && session.playLayer()->board())
+            game.erasers.push_back(erasersOn(*session.playLayer()->board()));
     }
     return game;
 }

@@ -13,6 +13,7 @@
 #include "engine/io/UserDefault.h"
 #include "engine/ui/Text.h"
 #include "play/GameViewScene.h"
+#include "tests/support/PlaySetUp.h"
 #include "tools/runner/GameSession.h"
 #include "tools/runner/InvariantChecker.h"
 #include "tools/runner/MonkeyRunner.h"
@@ -76,7 +77,7 @@ protected:
         ASSERT_EQ(checker_.check(*session_), "") << "a fresh game breaks nothing";
     }
     GameViewScene* playLayer() const { return session_->playLayer(); }
-    ContentView* board() const { return playLayer()->contentView; }
+    ContentView* board() const { return PlaySetUp::board(*playLayer()); }
     std::string check() { return checker_.check(*session_); }
 
     std::unique_ptr<GameSession> session_;
@@ -108,7 +109,7 @@ TEST_F(BrokenInvariant, ABarrierOnANormalBoard) {
 
 TEST_F(BrokenInvariant, AShownScoreAboveTheStoredOne) {
     play(0);
-    playLayer()->scoreText->setString("12");
+    playLayer()->scoreLabel()->setString("12");
     EXPECT_EQ(check(), "the score shows 12 above the stored 0");
 }
 
@@ -135,7 +136,7 @@ TEST_F(BrokenInvariant, AStoreFileThatNoLongerParses) {
 
 TEST_F(BrokenInvariant, ATrayWhoseTagsDoNotFollowTheSlots) {
     play(0);
-    playLayer()->squareSourceBar->squares[1]->setTag(2);
+    PlaySetUp::tray(*playLayer())->squares[1]->setTag(2);
     EXPECT_EQ(check(), "the tray piece at index 1 carries tag 2");
 }
 

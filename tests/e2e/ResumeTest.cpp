@@ -71,10 +71,10 @@ public:
         runner::MoveChooser chooser(runner::MoveChooser::Strategy::Greedy, 11);
         for (int i = 0; i < drops; ++i) {
             GameViewScene* play = session_.playLayer();
-            ASSERT_TRUE(play && !play->gameOverShown);
+            ASSERT_TRUE(play && !play->isGameOverShown());
             std::vector<int> types;
-            for (const auto& piece : play->squareSourceBar->squares) types.push_back(piece->type);
-            const auto move = chooser.choose(play->contentView->model(), types);
+            for (const auto& piece : play->tray()->squares) types.push_back(piece->type);
+            const auto move = chooser.choose(play->board()->model(), types);
             ASSERT_TRUE(move.has_value());
             ASSERT_TRUE(session_.place(move->slot, move->row, move->col));
             session_.host().advance(3);
@@ -106,7 +106,7 @@ protected:
                    "\npress playBtn\nwait 0.5\n");
         run.drop(drops);
         EXPECT_TRUE(GameInProgress::capture(run.play(), left_));
-        for (const auto& piece : run.play().squareSourceBar->squares) homes_.push_back(piece->homePosition);
+        for (const auto& piece : run.play().tray()->squares) homes_.push_back(piece->homePosition);
         return run.state();
     }
 
@@ -153,7 +153,7 @@ TEST_F(Resume, AGameLeftInEachTypeComesBackFieldForFieldInASecondRun) {
         ASSERT_TRUE(GameInProgress::capture(again.play(), resumed));
         EXPECT_EQ(resumed, left_);
         std::vector<engine::Vec2> homes;
-        for (const auto& piece : again.play().squareSourceBar->squares) homes.push_back(piece->homePosition);
+        for (const auto& piece : again.play().tray()->squares) homes.push_back(piece->homePosition);
         EXPECT_EQ(homes, homes_);
         if (c.drops == 4) {
             EXPECT_EQ(left_.tray.size(), 2u);
@@ -220,19 +220,19 @@ TEST_F(Resume, ARestartLeavingTheGameAndTheEndOfAGameForgetIt) {
     GameRun toTheEnd(folder_.path());
     toTheEnd.script("aids on\nlaunch\nwait 0.5\npress normalBtn\npress playBtn\nwait 0.5\n");
     runner::MoveChooser chooser(runner::MoveChooser::Strategy::Random, 5);
-    for (int i = 0; i < 400 && !toTheEnd.play().gameOverShown; ++i) {
+    for (int i = 0; i < 400 && !toTheEnd.play().isGameOverShown(); ++i) {
         if (i == 1) {
             ASSERT_TRUE(GameInProgress::load(0).has_value());
         }
         GameViewScene& play = toTheEnd.play();
         std::vector<int> types;
-        for (const auto& piece : play.squareSourceBar->squares) types.push_back(piece->type);
-        const auto move = chooser.choose(play.contentView->model(), types);
+        for (const auto& piece : play.tray()->squares) types.push_back(piece->type);
+        const auto move = chooser.choose(play.board()->model(), types);
         ASSERT_TRUE(move.has_value());
         ASSERT_TRUE(toTheEnd.session().place(move->slot, move->row, move->col));
         toTheEnd.session().host().advance(2);
     }
-    ASSERT_TRUE(toTheEnd.play().gameOverShown);
+    ASSERT_TRUE(toTheEnd.play().isGameOverShown());
     EXPECT_FALSE(fs::exists(folder_.file(GameInProgress::kFileName)));
 }
 

@@ -102,7 +102,7 @@ protected:
 // ---- the stand-ins on screen -------------------------------------------------------------
 
 void boardShowsPlaceholderOnEmptyCells(AssetFaultTest& t) {
-    ContentView* board = t.play()->contentView;
+    const ContentView* board = t.play()->board();
     ASSERT_NE(board, nullptr);
     int checked = 0;
     for (int pos = 0; pos < 100; ++pos) {
@@ -118,7 +118,7 @@ void boardShowsPlaceholderOnEmptyCells(AssetFaultTest& t) {
 }
 
 void barriersShowPlaceholder(AssetFaultTest& t) {
-    ContentView* board = t.play()->contentView;
+    const ContentView* board = t.play()->board();
     ASSERT_NE(board, nullptr);
     for (int pos : board->model().badCells()) {
         ASSERT_EQ(board->model().contentArray()[static_cast<std::size_t>(pos)], -1) << "barrier at " << pos;
@@ -131,27 +131,27 @@ void barriersShowPlaceholder(AssetFaultTest& t) {
 }
 
 void backgroundIsPlaceholder(AssetFaultTest& t) {
-    ASSERT_NE(t.play()->bgSprite, nullptr);
-    ASSERT_NE(t.play()->bgSprite->getTexture(), nullptr);
-    EXPECT_TRUE(t.play()->bgSprite->getTexture()->isPlaceholder());
+    ASSERT_NE(t.play()->background(), nullptr);
+    ASSERT_NE(t.play()->background()->getTexture(), nullptr);
+    EXPECT_TRUE(t.play()->background()->getTexture()->isPlaceholder());
 }
 
 void playScreenHasNoLayoutNodes(AssetFaultTest& t) {
     GameViewScene* play = t.play();
-    EXPECT_EQ(play->bgSprite, nullptr);
-    EXPECT_EQ(play->scoreText, nullptr);
-    EXPECT_EQ(play->bestScoreText, nullptr);
-    EXPECT_EQ(play->pauseBtn, nullptr);
-    EXPECT_EQ(play->backhomeBtn, nullptr);
+    EXPECT_EQ(play->background(), nullptr);
+    EXPECT_EQ(play->scoreLabel(), nullptr);
+    EXPECT_EQ(play->bestScoreLabel(), nullptr);
+    EXPECT_EQ(play->pauseButton(), nullptr);
+    EXPECT_EQ(play->backHomeButton(), nullptr);
     // The board and the tray are the game's own and do not depend on the layout.
-    EXPECT_NE(play->contentView, nullptr);
-    EXPECT_NE(play->squareSourceBar, nullptr);
+    EXPECT_NE(play->board(), nullptr);
+    EXPECT_NE(play->tray(), nullptr);
 }
 
 void onlyTheScoreTextIsMissing(AssetFaultTest& t) {
-    EXPECT_EQ(t.play()->scoreText, nullptr);
-    EXPECT_NE(t.play()->bestScoreText, nullptr);
-    EXPECT_NE(t.play()->pauseBtn, nullptr);
+    EXPECT_EQ(t.play()->scoreLabel(), nullptr);
+    EXPECT_NE(t.play()->bestScoreLabel(), nullptr);
+    EXPECT_NE(t.play()->pauseButton(), nullptr);
 }
 
 GameOverScene* gameOverLayer(AssetFaultTest& t) {
@@ -179,9 +179,9 @@ void gameOverLayerLacksItsReplayButtonOnly(AssetFaultTest& t) {
 }
 
 void scoreTextsStillMeasureInTheFallbackFace(AssetFaultTest& t) {
-    ASSERT_NE(t.play()->scoreText, nullptr);
-    EXPECT_GT(t.play()->scoreText->getContentSize().width, 0);
-    EXPECT_GT(t.play()->scoreText->getContentSize().height, 0);
+    ASSERT_NE(t.play()->scoreLabel(), nullptr);
+    EXPECT_GT(t.play()->scoreLabel()->getContentSize().width, 0);
+    EXPECT_GT(t.play()->scoreLabel()->getContentSize().height, 0);
 }
 
 void theMissingEffectIsStillAskedForEveryDrop(AssetFaultTest& t) {

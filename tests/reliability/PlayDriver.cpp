@@ -92,8 +92,8 @@ bool PlayDriver::startFromMenu(int gameType) {
     if (!stepUntil([this] { return playLayer() != nullptr; }, kScreenFrames)) {
         return fail("the play screen did not show after playBtn");
     }
-    if (playLayer()->gameType != gameType) {
-        return fail("the play screen plays type " + std::to_string(playLayer()->gameType) + ", not " +
+    if (playLayer()->currentGameType() != gameType) {
+        return fail("the play screen plays type " + std::to_string(playLayer()->currentGameType()) + ", not " +
                     std::to_string(gameType));
     }
     return true;
@@ -109,24 +109,24 @@ bool PlayDriver::playToEnd(GameResult& result, int maxDrops) {
     result = {};
     for (;;) {
         GameViewScene* play = playLayer();
-        if (!play || !play->contentView || !play->squareSourceBar) return fail("the play screen went away mid-game");
+        if (!play || !play->board() || !play->tray()) return fail("the play screen went away mid-game");
         // In Difficult the barriers move only once the count-up has caught up, and the game-over
         // test runs again then; a player waits for the number too.
         stepUntil([play] { return !play->isScheduled(GameViewScene::kRefreshScoreKey); }, kCountUpFrames);
-        if (play->gameOverShown) break;
+        if (play->isGameOverShown()) break;
         if (result.drops >= maxDrops) return fail("the game did not end within " + std::to_string(maxDrops) + " drops");
 
         struct Choice {
             int slot, row, col;
         };
         std::vector<Choice> legal;
-        const auto& squares = play->squareSourceBar->squares;
+        const auto& squares = play->tray()->squares;
         for (std::size_t slot = 0; slot < squares.size(); ++slot) {
             const Square* piece = squares[slot].get();
             for (int row = 0; row < BoardGeometry::kSize; ++row) {
                 for (int col = 0; col < BoardGeometry::kSize; ++col) {
                     // Both the board's fit test and the play screen's own must accept the place.
-                    if (play->contentView->model().fits(piece->type, row, col) &&
+                    if (play->board()->model().fits(piece->type, row, col) &&
                         play->couldPlaceInContentViewInPosition(piece, row, col)) {
                         legal.push_back({static_cast<int>(slot), row, col});
                     }
@@ -135,8 +135,8 @@ bool PlayDriver::playToEnd(GameResult& result, int maxDrops) {
         }
         if (legal.empty()) {
             // The game-over test may still be waiting for the count-up or a slide to finish.
-            stepUntil([play] { return play->gameOverShown; }, kScreenFrames);
-            if (play->gameOverShown) break;
+            stepUntil([play] { return play->isGameOverShown(); }, kScreenFrames);
+            if (play->isGameOverShown()) break;
             return fail("no legal move while the game goes on, after " + std::to_string(result.drops) + " drops");
         }
         const Choice move = legal[std::uniform_int_distribution<std::size_t>(0, legal.size() - 1)(random_)];
@@ -144,19 +144,19 @@ bool PlayDriver::playToEnd(GameResult& result, int maxDrops) {
 
         engine::Vec2 down, up;
         if (!dragTouches(move.slot, move.row, move.col, down, up)) return fail("the tray piece to drag is missing");
-        const int before = common->score(play->gameType);
+        const int before = common->score(play->currentGameType());
         host_.touchDown(down);
         host_.touchMove(up);
         host_.touchUp(up);
-        if (common->score(play->gameType) <= before) {
+        if (common->score(play->currentGameType()) <= before) {
             return fail("piece type " + std::to_string(type) + " from slot " + std::to_string(move.slot) +
                         " did not land at (" + std::to_string(move.row) + ", " + std::to_string(move.col) + ")");
         }
         ++result.drops;
     }
     GameViewScene* play = playLayer();
-    result.score = common->score(play->gameType);
-    result.bestScore = common->bestScore(play->gameType);
+    result.score = common->score(play->currentGameType());
+    result.bestScore = common->bestScore(play->currentGameType());
     return true;
 }
 
@@ -164,7 +164,7 @@ bool PlayDriver::replay() {
     host_.advance(kGameOverSettle);
     if (!press("replayBtn")) return fail("the game-over layer shows no replayBtn");
     GameViewScene* play = playLayer();
-    if (!play || play->gameOverShown) return fail("replay did not start a new game");
+    if (!play || play->isGameOverShown()) return fail("replay did not start a new game");
     // The layer slides away and swallows every touch until it is gone.
     const auto gameOverGone = [play] {
         const auto& children = play->getChildren();

@@ -54,15 +54,15 @@ bool SessionTour::run() {
 
     // A drag cut off by the trip to the background is finished on return.
     GameViewScene* play = d.playLayer();
-    if (!play || !play->squareSourceBar || play->squareSourceBar->squares.empty()) return fail("no tray piece");
-    const engine::Rect box = play->squareSourceBar->squares.front()->getBoundingBox();
-    host_.touchDown(engine::Vec2(box.getMidX(), box.getMidY() + play->squareSourceBar->getPositionY()));
+    if (!play || !play->tray() || play->tray()->squares.empty()) return fail("no tray piece");
+    const engine::Rect box = play->tray()->squares.front()->getBoundingBox();
+    host_.touchDown(engine::Vec2(box.getMidX(), box.getMidY() + play->tray()->getPositionY()));
     host_.enterBackground();
     host_.advance(1);
     host_.enterForeground();
     host_.advance(0.1);
-    host_.touchUp(engine::Vec2(box.getMidX(), box.getMidY() + play->squareSourceBar->getPositionY()));
-    if (d.playLayer() != play || play->selectedIndex != -1) return fail("the interrupted drag was not finished");
+    host_.touchUp(engine::Vec2(box.getMidX(), box.getMidY() + play->tray()->getPositionY()));
+    if (d.playLayer() != play || play->heldSlot() != -1) return fail("the interrupted drag was not finished");
 
     if (!d.playToEnd(result_)) return fail("the game did not play to its end");
     host_.advance(0.25);

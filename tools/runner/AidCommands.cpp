@@ -26,7 +26,7 @@ nlohmann::ordered_json positions(const std::bitset<100>& cells) {
 
 void AidCommands::setAids(GameSession& session, bool on) {
     PlayerAids::setOnByDefault(on);
-    if (GameViewScene* play = session.launched() ? session.playLayer() : nullptr) play->playerAids->setOn(on);
+    if (GameViewScene* play = session.launched() ? session.playLayer() : nullptr) play->aids().setOn(on);
 }
 
 bool AidCommands::hold(GameSession& session, int slot, int row, int col) {
@@ -47,8 +47,8 @@ bool AidCommands::release(GameSession& session) {
 
 nlohmann::ordered_json AidCommands::previewField(GameSession& session) {
     GameViewScene* play = session.launched() ? session.playLayer() : nullptr;
-    if (!play || !play->playerAids->isOn() || play->selectedIndex < 0) return nullptr;
-    const LandingPreview& preview = play->playerAids->preview();
+    if (!play || !play->aids().isOn() || play->heldSlot() < 0) return nullptr;
+    const LandingPreview& preview = play->aids().preview();
     nlohmann::ordered_json field;
     field["target"] =
         preview.onBoard ? nlohmann::ordered_json::array({preview.row, preview.col}) : nlohmann::ordered_json();
@@ -56,7 +56,7 @@ nlohmann::ordered_json AidCommands::previewField(GameSession& session) {
     field["cells"] = preview.cells;
     field["lines"] = {{"rows", preview.rows}, {"cols", preview.cols}};
     field["taken"] = positions(preview.taken);
-    field["nofit"] = play->playerAids->slotsThatFitNowhere();
+    field["nofit"] = play->aids().slotsThatFitNowhere();
     return field;
 }
 

@@ -71,8 +71,8 @@ bool BotRunner::startFromMenu() {
         return fail("the play screen did not show after playBtn");
     }
     GameViewScene* play = session_.playLayer();
-    if (play->gameType != options_.gameType) {
-        return fail("the play screen plays type " + std::to_string(play->gameType) + ", not the type chosen");
+    if (play->currentGameType() != options_.gameType) {
+        return fail("the play screen plays type " + std::to_string(play->currentGameType()) + ", not the type chosen");
     }
     return true;
 }
@@ -81,29 +81,29 @@ bool BotRunner::playGame(GameResult& result) {
     GameCommon* common = GameCommon::getInstance();
     for (;;) {
         GameViewScene* play = session_.playLayer();
-        if (!play || !play->contentView || !play->squareSourceBar) return fail("the play screen went away mid-game");
+        if (!play || !play->board() || !play->tray()) return fail("the play screen went away mid-game");
         // A player looks at the board while the score counts up; in Difficult the barriers
         // move only once it has caught up.
         stepUntil([play] { return !play->isScheduled(GameViewScene::kRefreshScoreKey); }, kCountUpFrames);
-        if (play->gameOverShown) break;
+        if (play->isGameOverShown()) break;
 
         std::vector<int> types;
-        for (const auto& piece : play->squareSourceBar->squares) types.push_back(piece->type);
-        const auto move = chooser_.choose(play->contentView->model(), types);
+        for (const auto& piece : play->tray()->squares) types.push_back(piece->type);
+        const auto move = chooser_.choose(play->board()->model(), types);
         if (!move) return fail("no legal move while the game goes on (tray of " + std::to_string(types.size()) + ")");
 
-        const int before = common->score(play->gameType);
+        const int before = common->score(play->currentGameType());
         if (!session_.place(move->slot, move->row, move->col)) return fail("the tray piece to drag is missing");
-        const int after = common->score(play->gameType);
+        const int after = common->score(play->currentGameType());
         if (after <= before) {
             return fail("piece type " + std::to_string(types[static_cast<std::size_t>(move->slot)]) + " in slot " +
                         std::to_string(move->slot) + " did not land at (" + std::to_string(move->row) + ", " +
                         std::to_string(move->col) + ")");
         }
         ++result.drops;
-        result.lines += play->contentView->model().lastClearing().lines();
+        result.lines += play->board()->model().lastClearing().lines();
     }
-    result.score = common->score(session_.playLayer()->gameType);
+    result.score = common->score(session_.playLayer()->currentGameType());
     return true;
 }
 
@@ -111,7 +111,7 @@ bool BotRunner::replay() {
     session_.host().advance(kGameOverSettle);
     if (!session_.press("replayBtn")) return fail("the game-over layer has no visible replayBtn");
     GameViewScene* play = session_.playLayer();
-    if (!play || play->gameOverShown) return fail("replay did not start a new game");
+    if (!play || play->isGameOverShown()) return fail("replay did not start a new game");
     // The layer slides away for 0.2 s and swallows every touch until it is gone.
     const bool gone = stepUntil(
         [this] {

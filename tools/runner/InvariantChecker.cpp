@@ -82,8 +82,8 @@ std::string InvariantChecker::checkStore() {
 std::string InvariantChecker::checkPlayScreen(GameSession& session) {
     GameViewScene* play = session.playLayer();
     if (!play) return "";
-    if (!play->contentView) return "the play screen has no board";
-    const BoardModel& board = play->contentView->model();
+    if (!play->board()) return "the play screen has no board";
+    const BoardModel& board = play->board()->model();
 
     int barriers = 0;
     for (int i = 0; i < 10; ++i) {
@@ -120,7 +120,7 @@ std::string InvariantChecker::checkPlayScreen(GameSession& session) {
                " barriers";
     }
 
-    const SquareSourceBar* tray = play->squareSourceBar;
+    const SquareSourceBar* tray = play->tray();
     if (!tray) return "the play screen has no tray";
     const std::size_t pieces = tray->squares.size();
     if (pieces < 1 || pieces > 3) return "the tray holds " + std::to_string(pieces) + " pieces";
@@ -130,17 +130,16 @@ std::string InvariantChecker::checkPlayScreen(GameSession& session) {
                    std::to_string(tray->squares[i]->getTag());
         }
     }
-    if (play->selectedIndex < -1 || play->selectedIndex >= static_cast<int>(pieces)) {
-        return "the held slot " + std::to_string(play->selectedIndex) + " is not in a tray of " +
-               std::to_string(pieces);
+    if (play->heldSlot() < -1 || play->heldSlot() >= static_cast<int>(pieces)) {
+        return "the held slot " + std::to_string(play->heldSlot()) + " is not in a tray of " + std::to_string(pieces);
     }
 
-    if (!play->scoreText) return "the play screen has no score text";
+    if (!play->scoreLabel()) return "the play screen has no score text";
     int shown = 0;
-    if (!parseShown(play->scoreText->getString(), shown)) {
-        return "the score text \"" + play->scoreText->getString() + "\" is not a number";
+    if (!parseShown(play->scoreLabel()->getString(), shown)) {
+        return "the score text \"" + play->scoreLabel()->getString() + "\" is not a number";
     }
-    const int stored = GameCommon::getInstance()->score(play->gameType);
+    const int stored = GameCommon::getInstance()->score(play->currentGameType());
     if (shown > stored)
         return "the score shows " + std::to_string(shown) + " above the stored " + std::to_string(stored);
     if (!play->isScheduled(GameViewScene::kRefreshScoreKey) && shown != stored) {

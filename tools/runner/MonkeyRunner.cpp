@@ -64,16 +64,16 @@ std::string MonkeyRunner::tapAnywhere() {
 
 std::string MonkeyRunner::drag() {
     GameViewScene* play = session_.playLayer();
-    if (!play || !play->squareSourceBar || play->squareSourceBar->squares.empty()) return pressWidget();
-    int slot = pick(0, static_cast<int>(play->squareSourceBar->squares.size()) - 1);
+    if (!play || !play->tray() || play->tray()->squares.empty()) return pressWidget();
+    int slot = pick(0, static_cast<int>(play->tray()->squares.size()) - 1);
     engine::Vec2 down, up;
     // Most drags aim at a board cell the way a player would, half of those at a place where
     // the piece fits; the others end anywhere.
     int row = pick(0, 9), col = pick(0, 9);
-    if (pick(0, 1) == 0 && play->contentView) {
+    if (pick(0, 1) == 0 && play->board()) {
         std::vector<int> types;
-        for (const auto& piece : play->squareSourceBar->squares) types.push_back(piece->type);
-        if (const auto move = chooser_.choose(play->contentView->model(), types)) {
+        for (const auto& piece : play->tray()->squares) types.push_back(piece->type);
+        if (const auto move = chooser_.choose(play->board()->model(), types)) {
             slot = move->slot;
             row = move->row;
             col = move->col;
@@ -87,7 +87,7 @@ std::string MonkeyRunner::drag() {
                           static_cast<float>(uniform(-50, size.height + 50)));
 
     GameCommon* common = GameCommon::getInstance();
-    const int before = common->score(play->gameType);
+    const int before = common->score(play->currentGameType());
     engine::HeadlessHost& host = session_.host();
     host.touchDown(down);
     const int moves = pick(1, 3);
@@ -109,7 +109,7 @@ std::string MonkeyRunner::drag() {
     } else {
         host.touchUp(up);
     }
-    if (GameViewScene* now = session_.playLayer(); now == play && common->score(play->gameType) > before)
+    if (GameViewScene* now = session_.playLayer(); now == play && common->score(play->currentGameType()) > before)
         ++counts_.drops;
     return what;
 }
@@ -178,7 +178,7 @@ int MonkeyRunner::run() {
         ++counts_.events;
         if (options_.trace) out_ << i << " " << what << "\n";
         const GameViewScene* play = session_.playLayer();
-        const std::uint64_t board = play && play->contentView ? play->contentView->serial() : 0;
+        const std::uint64_t board = play && play->board() ? play->board()->serial() : 0;
         if (board != 0 && board != lastBoard) ++counts_.games;
         lastBoard = board;
         const std::string broken = checker_.check(session_);

@@ -83,7 +83,7 @@ nlohmann::ordered_json StateReport::take(GameSession& session) {
     state["timeline"] = timeline;
 
     if (GameViewScene* play = session.playLayer()) {
-        if (ContentView* board = play->contentView) {
+        if (const ContentView* board = play->board()) {
             nlohmann::ordered_json codes = nlohmann::ordered_json::array();
             nlohmann::ordered_json erasers = nlohmann::ordered_json::array();
             nlohmann::ordered_json barriers = nlohmann::ordered_json::array();
@@ -107,8 +107,8 @@ nlohmann::ordered_json StateReport::take(GameSession& session) {
         }
         nlohmann::ordered_json tray = nlohmann::ordered_json::array();
         nlohmann::ordered_json trayPictures = nlohmann::ordered_json::array();
-        if (play->squareSourceBar) {
-            for (const auto& piece : play->squareSourceBar->squares) {
+        if (play->tray()) {
+            for (const auto& piece : play->tray()->squares) {
                 tray.push_back(piece->type);
                 nlohmann::ordered_json cells = nlohmann::ordered_json::array();
                 for (const engine::Node* child : piece->getChildren()) {
@@ -120,11 +120,11 @@ nlohmann::ordered_json StateReport::take(GameSession& session) {
         }
         state["tray"] = tray;
         state["trayPictures"] = trayPictures;
-        state["held"] = play->selectedIndex;
+        state["held"] = play->heldSlot();
         if (nlohmann::ordered_json preview = AidCommands::previewField(session); !preview.is_null())
             state["preview"] = preview;
-        state["scoreText"] = play->scoreText ? play->scoreText->getString() : "";
-        state["bestScoreText"] = play->bestScoreText ? play->bestScoreText->getString() : "";
+        state["scoreText"] = play->scoreLabel() ? play->scoreLabel()->getString() : "";
+        state["bestScoreText"] = play->bestScoreLabel() ? play->bestScoreLabel()->getString() : "";
     }
     const SceneInspector inspector(scene);
     state["nodes"] = inspector.describeNamedNodes();

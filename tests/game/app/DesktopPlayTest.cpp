@@ -72,7 +72,7 @@ TEST_F(DesktopPlayTest, ClosingDuringAGameAsksAndYesEndsTheApp) {
 }
 
 TEST_F(DesktopPlayTest, ClosingAfterTheGameEndedClosesAtOnce) {
-    play()->gameOverShown = true;
+    PlaySetUp::setGameOverShown(*play(), true);
     EXPECT_FALSE(DesktopPlay::askBeforeClosing());
     EXPECT_EQ(play()->getChildByName("showingAlertHome"), nullptr);
 }

@@ -115,7 +115,7 @@ TEST_F(Alert, NoRemovesTheDialogAndReportsAfterwards) {
         EXPECT_EQ(takeJavaEvents(), Lines{"event_back_no"});
     }
     // The play screen takes touches again: its pause button opens the pause layer.
-    tapNode(play()->pauseBtn);
+    tapNode(play()->pauseButton());
     EXPECT_NE(pauseOf(play()), nullptr);
 }
 
@@ -123,11 +123,11 @@ TEST_F(Alert, SwallowsTouchesOutsideTheBoxSoNothingBeneathReacts) {
     AlertView* alert = openOnPlay();
     ASSERT_NE(alert, nullptr);
     // The pause button and a tray piece lie outside the box.
-    tapNode(play()->pauseBtn);
+    tapNode(play()->pauseButton());
     EXPECT_EQ(pauseOf(play()), nullptr);
     const engine::Vec2 piece = pieceCentre(0);
     host().touchDown(piece);
-    EXPECT_EQ(play()->selectedSquare, nullptr);
+    EXPECT_EQ(play()->heldPiece(), nullptr);
     host().touchUp(piece);
     host().tap(engine::Vec2(3, 3));
     EXPECT_TRUE(effects().empty());

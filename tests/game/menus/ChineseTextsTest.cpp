@@ -93,7 +93,7 @@ TEST_F(ChineseTexts, ThePauseTitleFollowsTheLanguageWhileTheLayerIsOpen) {
     startMenu(options);
     GameViewScene* game = playFromMenu();
     ASSERT_NE(game, nullptr);
-    tapNode(game->pauseBtn);
+    tapNode(game->pauseButton());
     PauseScene* pause = pauseOf(game);
     ASSERT_NE(pause, nullptr);
     EXPECT_EQ(pause->titleText->getFontName(), "Thonburi");

@@ -389,7 +389,7 @@ TEST_P(PlayButton, TwoQuickTapsStartOneGameOfTheStoredType) {
     host().step();
     GameViewScene* game = runningPlay();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->gameType, c.type);
+    EXPECT_EQ(game->currentGameType(), c.type);
     EXPECT_EQ(menu(), nullptr);
     // The play screen is the running scene's only screen, and stays so.
     host().step();

@@ -44,7 +44,7 @@ TEST_F(LeavingGame, KeyReleasesOpenCloseAndReopenTheConfirmation) {
 
 TEST_F(LeavingGame, TheBackHomeButtonAsksTheSameQuestion) {
     startPlay();
-    tapNode(play()->backhomeBtn);
+    tapNode(play()->backHomeButton());
     AlertView* alert = leaveAlertOf(play());
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(effects(), Lines{"sounds_android/click.wav"});
@@ -55,7 +55,7 @@ TEST_F(LeavingGame, TheBackHomeButtonAsksTheSameQuestion) {
 
 TEST_F(LeavingGame, AKeyWhilePausedIsThePauseLayersOnly) {
     startPlay();
-    tapNode(play()->pauseBtn);
+    tapNode(play()->pauseButton());
     ASSERT_NE(pauseOf(play()), nullptr);
     host().keyRelease(engine::KeyCode::KEY_BACK);
     EXPECT_EQ(leaveAlertOf(play()), nullptr);
@@ -68,7 +68,7 @@ TEST_F(LeavingGame, AKeyAfterTheGameIsOverIsNotThePlayScreens) {
     deal({18, 18, 18});
     play()->checkIsGameOver();
     host().advance(0.25);
-    ASSERT_TRUE(play()->gameOverShown);
+    ASSERT_TRUE(play()->isGameOverShown());
     host().keyRelease(engine::KeyCode::KEY_ENTER);
     EXPECT_EQ(leaveAlertOf(play()), nullptr);
 }
@@ -124,9 +124,9 @@ TEST_F(LeavingGame, AWholeRoundFromTheMenuAndBack) {
     tapNode(menu()->modeButtons[1]);
     GameViewScene* game = playFromMenu();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->gameType, 1);
+    EXPECT_EQ(game->currentGameType(), 1);
     host().advance(0.3);
-    tapNode(game->backhomeBtn);
+    tapNode(game->backHomeButton());
     ASSERT_NE(leaveAlertOf(game), nullptr);
     tapNode(leaveAlertOf(game)->yesBtn);
     host().step();

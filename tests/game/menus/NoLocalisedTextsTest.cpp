@@ -41,7 +41,7 @@ TEST_F(NoLocalisedTexts, TheSettingsAndThePauseTitleReadInitToo) {
     host().advance(0.35);
     GameViewScene* game = playFromMenu();
     ASSERT_NE(game, nullptr);
-    tapNode(game->pauseBtn);
+    tapNode(game->pauseButton());
     ASSERT_NE(pauseOf(game), nullptr);
     EXPECT_EQ(pauseOf(game)->titleText->getString(), "init");
 }

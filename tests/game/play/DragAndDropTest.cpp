@@ -45,7 +45,7 @@ protected:
         EXPECT_EQ(square->getPosition(), square->homePosition);
         EXPECT_FLOAT_EQ(square->getScale(), 1.0f);
         EXPECT_EQ(square->getNumberOfRunningActions(), 0u);
-        EXPECT_EQ(play()->selectedIndex, -1);
+        EXPECT_EQ(play()->heldSlot(), -1);
     }
 };
 
@@ -67,12 +67,12 @@ TEST_P(PickUp, TakesAPieceOnlyWithinTheTouchMarginAroundItsBox) {
     const engine::Vec2 p(box.getMinX() + c.dx, box.getMinY() + c.dy);
     host().touchDown(p);
     if (c.picks) {
-        EXPECT_EQ(play()->selectedIndex, 0);
-        EXPECT_EQ(play()->selectedSquare, square);
+        EXPECT_EQ(play()->heldSlot(), 0);
+        EXPECT_EQ(play()->heldPiece(), square);
         EXPECT_EQ(effects(), std::vector<std::string>{kChoose});
     } else {
-        EXPECT_EQ(play()->selectedIndex, -1);
-        EXPECT_EQ(play()->selectedSquare, nullptr);
+        EXPECT_EQ(play()->heldSlot(), -1);
+        EXPECT_EQ(play()->heldPiece(), nullptr);
         EXPECT_TRUE(effects().empty());
     }
 }
@@ -98,8 +98,8 @@ TEST_F(DragAndDrop, GivesAnOverlappingTouchToThePieceInTheLowerSlot) {
     second->setPosition(box.getMaxX() + 60, box.getMinY());
     second->homePosition = second->getPosition();
     host().touchDown(engine::Vec2(box.getMaxX() + 30, box.getMidY()));
-    EXPECT_EQ(play()->selectedIndex, 0);
-    EXPECT_EQ(play()->selectedSquare, first);
+    EXPECT_EQ(play()->heldSlot(), 0);
+    EXPECT_EQ(play()->heldPiece(), first);
 }
 
 TEST_F(DragAndDrop, LiftsThePieceToBoardSizeAboveTheFinger) {
@@ -148,8 +148,8 @@ TEST_F(DragAndDrop, KeepsTheHeldPieceWhenASecondTouchBegins) {
     // another one.
     engine::Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(0, pieceCentre(1));
     host().touchDown(pieceCentre(0));
-    EXPECT_EQ(play()->selectedIndex, 1);
-    EXPECT_EQ(play()->selectedSquare, piece(1));
+    EXPECT_EQ(play()->heldSlot(), 1);
+    EXPECT_EQ(play()->heldPiece(), piece(1));
 }
 
 // ---- mapping the drop -----------------------------------------------------------------------
@@ -292,7 +292,7 @@ TEST_F(DragAndDrop, WritesThePlacedPieceIntoTheBoardAndRenumbersTheTray) {
     EXPECT_EQ(piece(1), right);
     EXPECT_EQ(left->getTag(), 0);
     EXPECT_EQ(right->getTag(), 1);
-    EXPECT_EQ(play()->selectedIndex, -1);
+    EXPECT_EQ(play()->heldSlot(), -1);
     EXPECT_EQ(storedScore(), 4);
     // The piece in slot 2 is now found by its new index.
     dragTo(1, cellCorner(7, 7));
@@ -316,12 +316,12 @@ TEST_F(DragAndDrop, DealsAgainAfterTheThirdPieceAndSlidesTheTrayBackIn) {
     std::vector<std::string> log = takeLog();
     EXPECT_TRUE(hasLine(log, "loading new squares...."));
     EXPECT_FALSE(hasLine(log, "action done"));
-    EXPECT_FALSE(play()->gameOverShown);
+    EXPECT_FALSE(play()->isGameOverShown());
 
     // While sliding, pieces are taken at their resting places.
     const engine::Vec2 resting = pieceCentre(0);
     host().touchDown(resting);
-    EXPECT_EQ(play()->selectedIndex, 0);
+    EXPECT_EQ(play()->heldSlot(), 0);
     host().touchUp(resting);
 
     // 0.075 s have passed since the deal.
@@ -336,11 +336,11 @@ TEST_F(DragAndDrop, DealsAgainAfterTheThirdPieceAndSlidesTheTrayBackIn) {
 TEST_F(DragAndDrop, ANewGameDropsTheHeldPiece) {
     host().touchDown(pieceCentre(1));
     engine::Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(0, pieceCentre(1));
-    EXPECT_EQ(play()->selectedIndex, 1);
+    EXPECT_EQ(play()->heldSlot(), 1);
     // A restart (from the pause layer) while the piece stays lifted: the old tray is thrown away.
     play()->setContentView();
-    EXPECT_EQ(play()->selectedIndex, -1);
-    EXPECT_EQ(play()->selectedSquare, nullptr);
+    EXPECT_EQ(play()->heldSlot(), -1);
+    EXPECT_EQ(play()->heldPiece(), nullptr);
     host().advance(0.25);
     const engine::Vec2 before = piece(1)->getPosition();
     host().touchDown(engine::Vec2(540, 1000));
@@ -361,14 +361,14 @@ TEST_F(DragAndDrop, FinishesADropCutOffByTheBackgroundRightAfterTheReturn) {
     // On a phone the end of the touch can reach the play screen while the app is away.
     play()->onTouchEnded(nullptr, nullptr);
     EXPECT_EQ(takeLog(), std::vector<std::string>{"Calling onTouchended -- selectedIndex : 1"});
-    EXPECT_EQ(play()->selectedIndex, 1);
+    EXPECT_EQ(play()->heldSlot(), 1);
     EXPECT_EQ(code(4, 4), 0);
 
     host().enterForeground();
     host().advance(0.025);
     EXPECT_EQ(code(4, 4), 0);
     host().advance(0.05);
-    EXPECT_EQ(play()->selectedIndex, -1);
+    EXPECT_EQ(play()->heldSlot(), -1);
     for (auto [r, c] : std::vector<std::pair<int, int>>{{4, 4}, {4, 5}, {5, 4}, {5, 5}}) EXPECT_EQ(code(r, c), 1);
     EXPECT_EQ(storedScore(), 4);
 }
@@ -382,16 +382,16 @@ TEST_F(DragAndDrop, ATouchEndWhileTheLoopIsStoppedIsIgnoredAndTheDropCompletesFi
     // at once, which leaves the piece held.
     host().touchUp(fingerFor(cellCorner(6, 6), 90));
     EXPECT_EQ(takeLog(), std::vector<std::string>{"Calling onTouchended -- selectedIndex : 1"});
-    EXPECT_EQ(play()->selectedIndex, 1);
+    EXPECT_EQ(play()->heldSlot(), 1);
     EXPECT_EQ(code(4, 4), 0);
 
     host().enterForeground();
     host().advance(0.025);
     EXPECT_EQ(code(4, 4), 0) << "not at once after the return";
-    EXPECT_EQ(play()->selectedIndex, 1);
+    EXPECT_EQ(play()->heldSlot(), 1);
     host().advance(0.025);
     // 0.05 s after the return, where the piece was last moved to (not where the touch ended).
-    EXPECT_EQ(play()->selectedIndex, -1);
+    EXPECT_EQ(play()->heldSlot(), -1);
     for (auto [r, c] : std::vector<std::pair<int, int>>{{4, 4}, {4, 5}, {5, 4}, {5, 5}}) EXPECT_EQ(code(r, c), 1);
     EXPECT_EQ(code(6, 6), 0);
     EXPECT_EQ(tray()->squares.size(), 2u);

@@ -61,7 +61,7 @@ TEST_F(GameEnd, EndsTheGameRightAfterADealWhenNoNewPieceFits) {
     deal({17, 17, 17});
     dragTo(0, cellCorner(0, 5));
     dragTo(0, cellCorner(4, 7));
-    EXPECT_FALSE(play()->gameOverShown);
+    EXPECT_FALSE(play()->isGameOverShown());
     // The last drop takes three frames; make sure the deal after it draws no single cell.
     for (int tries = 0; tries < 30; ++tries) {
         const double fraction = engine::WallClock::now() - static_cast<double>(engine::WallClock::time());
@@ -74,10 +74,10 @@ TEST_F(GameEnd, EndsTheGameRightAfterADealWhenNoNewPieceFits) {
 
     dragTo(0, cellCorner(8, 1));
     EXPECT_EQ(tray()->squares.size(), 3u);
-    EXPECT_TRUE(play()->gameOverShown);
+    EXPECT_TRUE(play()->isGameOverShown());
     GameOverScene* layer = shownGameOver();
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer, play()->gameOverScene);
+    EXPECT_EQ(layer, play()->gameOverLayer());
     if (jvm()) {
         EXPECT_EQ(commands(), std::vector<int>{4116});
     }
@@ -92,7 +92,7 @@ TEST_F(GameEnd, KeepsPlayingWhileAnyPieceLeftFitsSomewhere) {
     deal({17, 15, 18});
     dragTo(0, cellCorner(0, 0));
     // The square of nine fits nowhere, the lying two still does.
-    EXPECT_FALSE(play()->gameOverShown);
+    EXPECT_FALSE(play()->isGameOverShown());
     EXPECT_EQ(shownGameOver(), nullptr);
     if (jvm()) {
         EXPECT_TRUE(commands().empty());
@@ -121,7 +121,7 @@ TEST_F(GameEnd, SlidesTheGameOverLayerUpAndThenDimsTheBoard) {
 
     // Nothing beneath can be touched any more.
     host().touchDown(pieceCentre(0));
-    EXPECT_EQ(play()->selectedIndex, -1);
+    EXPECT_EQ(play()->heldSlot(), -1);
 }
 
 struct EndCase {
@@ -142,14 +142,14 @@ TEST_P(EndOfGame, StoresABeatenBestScoreAndPlaysWinOrLose) {
     effects();
     dragTo(0, cellCorner(0, 4));
     const int final = c.before + 3;
-    ASSERT_TRUE(play()->gameOverShown);
+    ASSERT_TRUE(play()->isGameOverShown());
     EXPECT_EQ(GameCommon::getInstance()->score(0), final);
     EXPECT_EQ(GameCommon::getInstance()->bestScore(0), c.record ? final : c.best);
     const std::vector<std::string> played = effects();
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.back(), c.sound);
     // The best score shown on the play screen is the one from the start of the game.
-    EXPECT_EQ(play()->bestScoreText->getString(), std::to_string(c.best));
+    EXPECT_EQ(play()->bestScoreLabel()->getString(), std::to_string(c.best));
     // The game-over layer was built before the new best was stored.
     GameOverScene* layer = shownGameOver();
     ASSERT_NE(layer, nullptr);
@@ -172,7 +172,7 @@ TEST_F(GameEnd, IgnoresKeysOnThePlayScreenOnceTheGameIsOver) {
     fillBoardExcept(lastDropHoles());
     deal({9, 18, 18});
     dragTo(0, cellCorner(0, 4));
-    ASSERT_TRUE(play()->gameOverShown);
+    ASSERT_TRUE(play()->isGameOverShown());
     host().advance(0.3);
     effects();
     takeLog();

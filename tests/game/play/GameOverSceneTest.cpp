@@ -134,7 +134,7 @@ TEST_F(GameOverLayer, ReplayStartsTheNextGameOnTheSamePlayScreenFromZero) {
     EXPECT_EQ(board()->model().contentArray()[0], 0);
     EXPECT_EQ(shownScore(), "0");
     EXPECT_EQ(storedScore(), 0);
-    EXPECT_FALSE(play()->gameOverShown);
+    EXPECT_FALSE(play()->isGameOverShown());
     EXPECT_EQ(effects(), std::vector<std::string>{"sounds_android/click.wav"});
     if (jvm()) {
         EXPECT_EQ(takeJavaEvents(), std::vector<std::string>{"event_replay"});
@@ -160,7 +160,7 @@ TEST_F(GameOverLayer, ReplayWithoutAReplayActionOnlyClosesTheLayer) {
     host().advance(0.25);
     EXPECT_EQ(shownGameOver(), nullptr);
     EXPECT_EQ(board(), oldBoard.get());
-    EXPECT_TRUE(play()->gameOverShown);
+    EXPECT_TRUE(play()->isGameOverShown());
 }
 
 TEST_F(GameOverLayer, HomeSendsItsEventAndStopsListeningForKeys) {
@@ -184,7 +184,7 @@ TEST_F(GameOverLayer, SwallowsTouchesMeantForTheTray) {
     GameOverScene* layer = endGame(40, 100);
     ASSERT_NE(layer, nullptr);
     host().touchDown(pieceCentre(1));
-    EXPECT_EQ(play()->selectedIndex, -1);
+    EXPECT_EQ(play()->heldSlot(), -1);
     EXPECT_TRUE(effects().empty());
 }
 

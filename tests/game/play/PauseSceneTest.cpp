@@ -10,6 +10,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Text.h"
 #include "tests/game/menus/MenuFixture.h"
+#include "tests/support/PlaySetUp.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
     // The play screen with its pause layer opened by the pause button and slid in.
     PauseScene* openPause(const PlayOptions& options = {}) {
         startPlay(options);
-        tapNode(play()->pauseBtn);
+        tapNode(play()->pauseButton());
         host().advance(0.35);
         effects();
         takeJavaCalls();
@@ -36,7 +37,7 @@ protected:
 
 TEST_F(Pause, ThePauseButtonOpensTheLayerOverTheBoardAndItSlidesIn) {
     startPlay();
-    tapNode(play()->pauseBtn);
+    tapNode(play()->pauseButton());
     PauseScene* pause = pauseOf(play());
     ASSERT_NE(pause, nullptr);
     EXPECT_EQ(effects(), Lines{"sounds_android/click.wav"});
@@ -124,10 +125,10 @@ TEST_F(Pause, AConfirmedRestartStartsANewGameAndRemovesTheLayerAtOnce) {
     setBoard({"..........", "..........", "..........", "..........", "..........", "..........", "..........",
               "..........", "####......", "#####....."});
     GameCommon::getInstance()->setScore(37, 0);
-    play()->displayScore = 37;
+    PlaySetUp::setShownScore(*play(), 37);
     engine::RefPtr<ContentView> oldBoard(board());
     engine::RefPtr<SquareSourceBar> oldTray(tray());
-    tapNode(play()->pauseBtn);
+    tapNode(play()->pauseButton());
     host().advance(0.35);
     PauseScene* pause = pauseOf(play());
     ASSERT_NE(pause, nullptr);
@@ -175,7 +176,7 @@ TEST_F(Pause, WithMusicStoredOffItOpensSelectedAndAClickStartsTheMusic) {
     startPlay();
     GameCommon::getInstance()->setPlayBgMusic();  // music off, stored
     takeAudio();
-    tapNode(play()->pauseBtn);
+    tapNode(play()->pauseButton());
     host().advance(0.35);
     PauseScene* pause = pauseOf(play());
     ASSERT_NE(pause, nullptr);
@@ -206,7 +207,7 @@ TEST_F(Pause, WithEffectsStoredOffItOpensSelectedAndStopsAllEffects) {
     startPlay();
     GameCommon::getInstance()->setMuteEffect();  // effects off, stored
     takeAudio();
-    tapNode(play()->pauseBtn);
+    tapNode(play()->pauseButton());
     PauseScene* pause = pauseOf(play());
     ASSERT_NE(pause, nullptr);
     EXPECT_TRUE(pause->effectMuted);
@@ -219,19 +220,19 @@ TEST_F(Pause, SwallowsEveryTouchSoTheBoardAndTrayCannotBeUsed) {
     ASSERT_NE(pause, nullptr);
     const engine::Vec2 start = pieceCentre(0);
     host().touchDown(start);
-    EXPECT_EQ(play()->selectedSquare, nullptr);
+    EXPECT_EQ(play()->heldPiece(), nullptr);
     host().touchMove(start + engine::Vec2(0, 400));
     host().touchUp(start + engine::Vec2(0, 400));
-    EXPECT_EQ(play()->selectedSquare, nullptr);
+    EXPECT_EQ(play()->heldPiece(), nullptr);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(board()->model().contentArray()[static_cast<std::size_t>(i)], 0);
-    tapNode(play()->backhomeBtn);
+    tapNode(play()->backHomeButton());
     EXPECT_EQ(leaveAlertOf(play()), nullptr);
 }
 
 TEST_F(Pause, TheScoreCountsOnBehindIt) {
     startPlay();
     play()->addScore(30);
-    tapNode(play()->pauseBtn);
+    tapNode(play()->pauseButton());
     ASSERT_NE(pauseOf(play()), nullptr);
     const std::string shownWhenPaused = shownScore();
     EXPECT_NE(shownWhenPaused, "30");

@@ -20,6 +20,7 @@
 #include "play/GameOverScene.h"
 #include "play/GameViewScene.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/PlaySetUp.h"
 
 struct PlayOptions {
     int gameType = 0;
@@ -46,8 +47,8 @@ protected:
 
     GameViewScene* play() const { return play_; }
     engine::Scene* scene() const { return scene_; }
-    ContentView* board() const { return play_->contentView; }
-    SquareSourceBar* tray() const { return play_->squareSourceBar; }
+    ContentView* board() const { return PlaySetUp::board(*play_); }
+    SquareSourceBar* tray() const { return PlaySetUp::tray(*play_); }
     Square* piece(int slot) const;
 
     // Throws the tray's pieces away and deals these types into slots 0, 1, 2, laid out as a deal
@@ -75,8 +76,8 @@ protected:
     std::vector<std::string> effects();
     // The commands sent to the Java side since the last take ("onJniCall 4116" -> 4116).
     std::vector<int> commands();
-    std::string shownScore() const { return play_->scoreText ? play_->scoreText->getString() : "<none>"; }
-    int storedScore() const { return GameCommon::getInstance()->score(play_->gameType); }
+    std::string shownScore() const { return play_->scoreLabel() ? play_->scoreLabel()->getString() : "<none>"; }
+    int storedScore() const { return GameCommon::getInstance()->score(play_->currentGameType()); }
     // Frames until `seconds` have passed, noting every change of the shown score with the time
     // since the start of this call.
     std::vector<std::pair<double, std::string>> watchScore(double seconds);

@@ -39,7 +39,7 @@ TEST_F(PlayScreenSetUp, MovesTheBoardAndTheTopElementsDownOnAShortPhone) {
     engine::RefPtr<engine::Node> layout(engine::LayoutLoader::createNode("gameScene"));
     const std::vector<std::string> log = setUpLog();
 
-    EXPECT_EQ(play()->visibleSize, engine::Size(1080, 1700));
+    EXPECT_EQ(play()->screenSize(), engine::Size(1080, 1700));
     EXPECT_FLOAT_EQ(board()->getPositionX(), 82);
     EXPECT_FLOAT_EQ(board()->getPositionY(), 365);  // 850 - 320, then 0.75 x 220 down
     for (const char* name : kTopElements) {
@@ -68,7 +68,7 @@ TEST_F(PlayScreenSetUp, KeepsTheTopElementsClearOfTheBoardOnATallPhone) {
     const std::vector<std::string> log = setUpLog();
     engine::Node* root = play()->getChildren().front();
 
-    EXPECT_EQ(play()->visibleSize, engine::Size(1080, 2340));
+    EXPECT_EQ(play()->screenSize(), engine::Size(1080, 2340));
     EXPECT_FLOAT_EQ(board()->getPositionY(), 850);  // the middle of the screen, minus 320
     const float boardTop = board()->getPositionY() + board()->getContentSize().height;
     for (const char* name : kTopElements) {
@@ -78,7 +78,7 @@ TEST_F(PlayScreenSetUp, KeepsTheTopElementsClearOfTheBoardOnATallPhone) {
         EXPECT_GT(shown->getBoundingBox().getMinY(), boardTop) << name;
     }
     // The background covers the whole height.
-    const engine::Rect background = play()->bgSprite->getBoundingBox();
+    const engine::Rect background = play()->background()->getBoundingBox();
     EXPECT_LE(background.getMinY(), 0);
     EXPECT_GE(background.getMaxY(), 2340);
     for (const std::string& line : log) EXPECT_NE(line.rfind("resizeHeight", 0), 0u) << line;
@@ -127,9 +127,9 @@ class PlayScreenBackground : public PlayTest, public ::testing::WithParamInterfa
 
 TEST_P(PlayScreenBackground, ShowsThePictureOfTheStoredTheme) {
     startPlay({.theme = GetParam().theme});
-    ASSERT_NE(play()->bgSprite, nullptr);
-    EXPECT_EQ(play()->bgMode, GetParam().theme);
-    EXPECT_EQ(play()->bgSprite->getFileName(), GetParam().picture);
+    ASSERT_NE(play()->background(), nullptr);
+    EXPECT_EQ(play()->theme(), GetParam().theme);
+    EXPECT_EQ(play()->background()->getFileName(), GetParam().picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PlayScreenBackground,
@@ -144,7 +144,7 @@ TEST_F(PlayScreenSetUp, KeepsTheBackgroundWhileTheThemeChangesUnderneath) {
     GameCommon::getInstance()->setGameBgMode(1);
     play()->setContentView();
     host().advance(0.5);
-    EXPECT_EQ(play()->bgSprite->getFileName(), "bg_game_sunset.jpg");
+    EXPECT_EQ(play()->background()->getFileName(), "bg_game_sunset.jpg");
 }
 
 struct BadgeCase {
@@ -157,10 +157,10 @@ class PlayScreenBadge : public PlayTest, public ::testing::WithParamInterface<Ba
 TEST_P(PlayScreenBadge, ShowsOnlyTheBadgeOfTheGameType) {
     const BadgeCase c = GetParam();
     startPlay({.gameType = c.gameType});
-    EXPECT_EQ(play()->gameType, c.gameType);
-    EXPECT_EQ(play()->normalImage->isVisible(), c.normal);
-    EXPECT_EQ(play()->difficultImage->isVisible(), c.difficult);
-    EXPECT_EQ(play()->funnyImage->isVisible(), c.funny);
+    EXPECT_EQ(play()->currentGameType(), c.gameType);
+    EXPECT_EQ(play()->badge(0)->isVisible(), c.normal);
+    EXPECT_EQ(play()->badge(1)->isVisible(), c.difficult);
+    EXPECT_EQ(play()->badge(2)->isVisible(), c.funny);
 }
 
 INSTANTIATE_TEST_SUITE_P(GameTypes, PlayScreenBadge,
@@ -172,11 +172,11 @@ INSTANTIATE_TEST_SUITE_P(GameTypes, PlayScreenBadge,
 TEST_F(PlayScreenSetUp, StartsAGameWithAFreshBoardTrayAndAZeroScore) {
     startPlay({.gameType = 1, .bestScore = 77});
     EXPECT_EQ(shownScore(), "0");
-    EXPECT_EQ(play()->bestScoreText->getString(), "77");
+    EXPECT_EQ(play()->bestScoreLabel()->getString(), "77");
     EXPECT_EQ(GameCommon::getInstance()->score(1), 0);
-    EXPECT_EQ(play()->selectedIndex, -1);
-    EXPECT_FALSE(play()->gameOverShown);
-    EXPECT_FALSE(play()->needChangeBadCell);
+    EXPECT_EQ(play()->heldSlot(), -1);
+    EXPECT_FALSE(play()->isGameOverShown());
+    EXPECT_FALSE(play()->barriersDue());
     ASSERT_NE(board(), nullptr);
     EXPECT_EQ(board()->getParent(), play());
     ASSERT_NE(tray(), nullptr);
@@ -211,14 +211,14 @@ TEST_F(PlayScreenSetUp, ANewGameThrowsTheOldBoardAndTrayAwayAndKeepsTheBestScore
     EXPECT_EQ(board()->model().contentArray()[0], 0);
     EXPECT_EQ(GameCommon::getInstance()->score(0), 0);
     EXPECT_EQ(GameCommon::getInstance()->bestScore(0), 40);
-    EXPECT_EQ(play()->bestScoreText->getString(), "40");
+    EXPECT_EQ(play()->bestScoreLabel()->getString(), "40");
 }
 
 TEST_F(PlayScreenSetUp, AnswersButtonsThroughTheClickTableOnly) {
     startPlay();
-    ASSERT_NE(play()->pauseBtn, nullptr);
-    ASSERT_NE(play()->backhomeBtn, nullptr);
-    EXPECT_EQ(play()->pauseBtn->getCallbackName(), "clickPauseBtn");
+    ASSERT_NE(play()->pauseButton(), nullptr);
+    ASSERT_NE(play()->backHomeButton(), nullptr);
+    EXPECT_EQ(play()->pauseButton()->getCallbackName(), "clickPauseBtn");
 
     // Both known names lead to a handler, which plays the click first.
     for (const char* name : {"clickPauseBtn", "clickBackhomeBtn"}) {
@@ -238,7 +238,7 @@ TEST_F(PlayScreenSetUp, AnswersButtonsThroughTheClickTableOnly) {
     // layout's callback name.
     play()->removeChildByName(GameViewScene::kPauseLayerName);
     play()->removeChildByName(GameViewScene::kAlertHomeName);
-    host().tap(play()->pauseBtn->getParent()->convertToWorldSpace(play()->pauseBtn->getPosition()));
+    host().tap(play()->pauseButton()->getParent()->convertToWorldSpace(play()->pauseButton()->getPosition()));
     EXPECT_EQ(effects(), std::vector<std::string>{"sounds_android/click.wav"});
 }
 
@@ -258,9 +258,9 @@ TEST_F(PlayScreenSetUp, TellsWhetherAPointLiesInARectangleWithItsEdgesInside) {
 
 TEST_F(PlayScreenSetUp, ListensForKeysOnlyWhileOnTheScreen) {
     startPlay();
-    EXPECT_NE(play()->keyboardListener, nullptr);
+    EXPECT_NE(play()->keyListener(), nullptr);
     engine::RefPtr<GameViewScene> keep(play());
     engine::Director::getInstance()->replaceScene(engine::Scene::create());
     host().step();
-    EXPECT_EQ(keep->keyboardListener, nullptr);
+    EXPECT_EQ(keep->keyListener(), nullptr);
 }

@@ -56,7 +56,7 @@ protected:
         startPlay(options);
         aids().setOn(true);
     }
-    PlayerAids& aids() const { return *play()->playerAids; }
+    PlayerAids& aids() const { return play()->aids(); }
 
     // The runner's touches of `place` without the release: the piece stays held over the cell.
     void hold(int slot, int row, int col) {
@@ -100,8 +100,8 @@ protected:
     // Keeps the board as the test laid it: no count-up left to move Difficult's barriers.
     void stopTheCountUp() {
         play()->unschedule(GameViewScene::kRefreshScoreKey);
-        play()->needChangeBadCell = false;
-        GameCommon::getInstance()->setScore(0, play()->gameType);
+        PlaySetUp::setBarriersDue(*play(), false);
+        GameCommon::getInstance()->setScore(0, play()->currentGameType());
     }
 
     engine::Vec2 down_, up_;

@@ -170,7 +170,7 @@ TEST_F(Scoring, MovesTheBarriersAtTheEndOfTheAdditionThatCrossedAHundredThenTest
     GameCommon::getInstance()->setScore(95, 1);
     dragTo(0, cellCorner(0, 0));
     ASSERT_EQ(storedScore(), 107);
-    ASSERT_EQ(play()->gameOverShown, false);
+    ASSERT_EQ(play()->isGameOverShown(), false);
     takeLog();
     takeAudio();
 
@@ -180,7 +180,7 @@ TEST_F(Scoring, MovesTheBarriersAtTheEndOfTheAdditionThatCrossedAHundredThenTest
         host().step();
         shown = shownScore();
         const int value = std::stoi(shown);
-        EXPECT_EQ(play()->needChangeBadCell, value >= 100 && value < 107) << shown;
+        EXPECT_EQ(play()->barriersDue(), value >= 100 && value < 107) << shown;
         if (value < 107) {
             for (const std::string& line : takeLog()) EXPECT_NE(line.rfind("bad cell position is", 0), 0u) << shown;
             EXPECT_EQ(shownGameOver(), nullptr) << shown;
@@ -198,8 +198,8 @@ TEST_F(Scoring, MovesTheBarriersAtTheEndOfTheAdditionThatCrossedAHundredThenTest
     int moves = 0;
     for (const std::string& line : log) moves += line.rfind("bad cell position is", 0) == 0 ? 1 : 0;
     EXPECT_EQ(moves, 3);
-    EXPECT_FALSE(play()->needChangeBadCell);
-    EXPECT_TRUE(play()->gameOverShown);
+    EXPECT_FALSE(play()->barriersDue());
+    EXPECT_TRUE(play()->isGameOverShown());
     EXPECT_NE(shownGameOver(), nullptr);
     int barriers = 0;
     for (int v : board()->model().contentArray()) barriers += v == -1 ? 1 : 0;
@@ -213,7 +213,7 @@ TEST_F(Scoring, DoesNotMoveTheBarriersWhenTheCountStartsOnAHundred) {
     takeLog();
     play()->addScore(5);
     EXPECT_EQ(valuesOf(watchScore(0.5)), countFrom(101, 105));
-    EXPECT_FALSE(play()->needChangeBadCell);
+    EXPECT_FALSE(play()->barriersDue());
     EXPECT_EQ(board()->model().badCells(), before);
     for (const std::string& line : takeLog()) EXPECT_NE(line.rfind("bad cell position is", 0), 0u);
 }
@@ -266,9 +266,9 @@ TEST_F(Scoring, MovesTheBarriersAfterARestartedCountJumpsPastAHundred) {
     ASSERT_EQ(valuesOf(first), countFrom(91, 92));
     // Restarts from 102: the display never shows 100, but the count has passed it.
     play()->addScore(5);
-    EXPECT_TRUE(play()->needChangeBadCell);
+    EXPECT_TRUE(play()->barriersDue());
     EXPECT_EQ(valuesOf(watchScore(0.5)), countFrom(103, 107));
-    EXPECT_FALSE(play()->needChangeBadCell);
+    EXPECT_FALSE(play()->barriersDue());
     int moves = 0;
     for (const std::string& line : takeLog()) moves += line.rfind("bad cell position is", 0) == 0 ? 1 : 0;
     EXPECT_EQ(moves, 3);
@@ -283,7 +283,7 @@ TEST_F(Scoring, EndsOnTheStoredTotalWhenASmallAdditionMeetsABigFunnyCount) {
     host().advance(0.3);
     EXPECT_EQ(storedScore(), 254);
     EXPECT_EQ(shownScore(), "254");
-    EXPECT_EQ(play()->displayScore, 254);
+    EXPECT_EQ(play()->shownScore(), 254);
 }
 
 TEST_F(Scoring, EndsOnTheStoredTotalWhenABigFunnyAdditionMeetsASmallCount) {
@@ -306,7 +306,7 @@ TEST_F(Scoring, ANewGameStopsARunningCountAndCountsFromZero) {
     ASSERT_NE(shownScore(), "0");
     play()->setContentView();
     EXPECT_EQ(shownScore(), "0");
-    EXPECT_EQ(play()->displayScore, 0);
+    EXPECT_EQ(play()->shownScore(), 0);
     EXPECT_EQ(storedScore(), 0);
     EXPECT_TRUE(watchScore(0.5).empty());
     play()->addScore(3);
@@ -318,5 +318,5 @@ TEST_F(Scoring, LeavesTheBestScoreTextAloneDuringAGame) {
     play()->addScore(30);
     host().advance(1);
     EXPECT_EQ(shownScore(), "30");
-    EXPECT_EQ(play()->bestScoreText->getString(), "10");
+    EXPECT_EQ(play()->bestScoreLabel()->getString(), "10");
 }
