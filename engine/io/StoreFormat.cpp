@@ -4,9 +4,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/ByteOrder.h"
 
@@ -135,43 +137,89 @@ bool parseEntryLines(std::string_view lines, Values& out, std::string* error) {
     return true;
 }
 
-// A slot of `capacity` bytes: its values and sequence number when it is complete and intact.
-bool readSlot(std::string_view slot, Values& values, std::uint64_t& sequence, bool& hasMagic) {
-    hasMagic = slot.substr(0, sizeof kSlotMagic) == std::string_view(kSlotMagic, sizeof kSlotMagic);
-    if (!hasMagic) return false;
+enum class Slot { Absent, Damaged, Valid };
+
+// A slot's bytes as they lie in the file (up to its capacity or the end of the file): its values
+// and sequence number when it is complete and intact; a damaged one still tells the sequence its
+// header claims, when that much of it is there, and what is wrong.
+Slot readSlot(std::string_view slot, Values& values, std::uint64_t& sequence, std::string& damage) {
+    if (slot.substr(0, sizeof kSlotMagic) != std::string_view(kSlotMagic, sizeof kSlotMagic)) return Slot::Absent;
+    sequence = slot.size() >= 16 ? readLittleEndian(slot, 8, 8) : 0;
+    if (slot.size() < kSlotHeaderSize) {
+        damage = "cut short";
+        return Slot::Damaged;
+    }
     const std::uint64_t length = readLittleEndian(slot, 16, 4);
-    if (length > slot.size() - kSlotHeaderSize) return false;
+    if (length > slot.size() - kSlotHeaderSize) {
+        damage = "cut short";
+        return Slot::Damaged;
+    }
+    const std::string_view payload = slot.substr(kSlotHeaderSize, static_cast<std::size_t>(length));
     const std::uint32_t stored = static_cast<std::uint32_t>(readLittleEndian(slot, 20, 4));
-    const std::uint32_t crc =
-        crc32Of(slot.substr(kSlotHeaderSize, static_cast<std::size_t>(length)), crc32Of(slot.substr(0, 20)));
-    if (crc != stored) return false;
-    sequence = readLittleEndian(slot, 8, 8);
-    return parseEntryLines(slot.substr(kSlotHeaderSize, static_cast<std::size_t>(length)), values, nullptr);
+    if (crc32Of(payload, crc32Of(slot.substr(0, 20))) != stored) {
+        damage = "checksum mismatch";
+        return Slot::Damaged;
+    }
+    return parseEntryLines(payload, values, &damage) ? Slot::Valid : Slot::Damaged;
+}
+
+bool isSlotCapacity(std::size_t capacity) {
+    return (capacity & (capacity - 1)) == 0 && capacity >= kMinSlotCapacity && capacity <= kMaxSlotCapacity;
 }
 
 bool decodeSlots(std::string_view bytes, Contents& out, std::string* error) {
-    const std::size_t capacity = bytes.size() / 2;
-    const bool powerOfTwo = (capacity & (capacity - 1)) == 0;
-    if (bytes.size() % 2 != 0 || !powerOfTwo || capacity < kMinSlotCapacity || capacity > kMaxSlotCapacity)
-        return fail(error, "no store header");
+    const std::size_t size = bytes.size();
+    const bool twoSlots = size % 2 == 0 && isSlotCapacity(size / 2);
+    // Where slots may start: the first at 0, the second at the capacity. The capacity is half the
+    // size, unless the file was cut short or extended by something else; so the second slot is
+    // looked for at every slot capacity inside the file, each slot read as far as it lies there,
+    // and one that lies there wholly is found whatever the size.
+    struct Place {
+        std::size_t offset, length;
+    };
+    std::vector<Place> places = {{0, twoSlots ? size / 2 : std::min(size, kMaxSlotCapacity)}};
+    for (std::size_t capacity = kMinSlotCapacity; capacity <= kMaxSlotCapacity && capacity < size; capacity *= 2)
+        places.push_back({capacity, std::min(capacity, size - capacity)});
     bool found = false;
     bool anyMagic = false;
-    for (int k = 0; k < 2; ++k) {
+    std::size_t foundAt = 0;
+    bool anyDamaged = false;
+    std::uint64_t newestDamaged = 0;
+    std::string damage;
+    for (const Place& place : places) {
         Values values;
         std::uint64_t sequence = 0;
-        bool hasMagic = false;
-        if (readSlot(bytes.substr(static_cast<std::size_t>(k) * capacity, capacity), values, sequence, hasMagic) &&
-            (!found || sequence > out.sequence)) {
+        std::string why;
+        const Slot slot = readSlot(bytes.substr(place.offset, place.length), values, sequence, why);
+        anyMagic = anyMagic || slot != Slot::Absent;
+        if (slot == Slot::Damaged && (!anyDamaged || sequence > newestDamaged)) {
+            anyDamaged = true;
+            newestDamaged = sequence;
+            damage = why;
+        }
+        if (slot == Slot::Valid && (!found || sequence > out.sequence)) {
             out.values.swap(values);
             out.sequence = sequence;
-            out.newestSlot = k;
+            foundAt = place.offset;
             found = true;
         }
-        anyMagic = anyMagic || hasMagic;
     }
-    if (!found) return fail(error, anyMagic ? "no complete slot" : "no store header");
+    if (!found) {
+        if (!anyMagic) return fail(error, "no store header");
+        if (twoSlots) return fail(error, "no complete slot");
+        if (error) *error = "no complete slot in " + std::to_string(size) + " bytes, a size that is not two slots";
+        return false;
+    }
     out.slotLayout = true;
-    out.capacity = capacity;
+    // The newest state where a file of this size keeps it: the file is the one the store wrote.
+    out.sizeIsTwoSlots = twoSlots && (foundAt == 0 || foundAt == size / 2);
+    out.capacity = out.sizeIsTwoSlots ? size / 2 : 0;
+    out.newestSlot = foundAt == 0 ? 0 : 1;
+    if (anyDamaged && newestDamaged > out.sequence) {
+        out.newerSlotDamaged = true;
+        out.damagedSequence = newestDamaged;
+        out.damage = damage;
+    }
     return true;
 }
 
@@ -200,10 +248,11 @@ std::string newFile(const std::string& slot, std::size_t capacity) {
 
 bool decode(std::string_view bytes, Contents& out, std::string* error) {
     if (bytes.empty()) return fail(error, "empty");
-    if (bytes.size() > kMaxFileSize) return fail(error, "larger than 1 MiB");
     Contents contents;
     if (bytes.substr(0, std::strlen(kTextHeader)) == kTextHeader) {
         if (!parseText(bytes, contents.values, error)) return false;
+    } else if (bytes.size() > kMaxFileSize) {
+        return fail(error, "larger than 2 MiB");
     } else if (!decodeSlots(bytes, contents, error)) {
         return false;
     }
@@ -220,7 +269,7 @@ std::string serializeText(const Values& values) {
 
 bool parseText(std::string_view text, Values& out, std::string* error) {
     if (text.empty()) return fail(error, "empty");
-    if (text.size() > kMaxFileSize) return fail(error, "larger than 1 MiB");
+    if (text.size() > kMaxStateSize) return fail(error, "larger than 1 MiB");
     const std::size_t headerSize = std::strlen(kTextHeader);
     if (text.substr(0, headerSize) != kTextHeader) return fail(error, "no store header");
     if (text.back() != '\n') return fail(error, "truncated (no final line)");

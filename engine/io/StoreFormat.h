@@ -15,12 +15,14 @@ namespace engine::storeformat {
 using Value = std::variant<int, bool>;
 using Values = std::map<std::string, Value>;
 
-// One limit for reading and writing: no store file is larger.
-constexpr std::size_t kMaxFileSize = 1u << 20;
+// One limit for reading and writing: a state, a text file or one slot, is at most 1 MiB, so a
+// slot holds any state that may be read; a slot file is two slots.
+constexpr std::size_t kMaxStateSize = 1u << 20;
 // A slot: its header (magic, sequence number, payload length, CRC-32) and then its payload.
 constexpr std::size_t kSlotHeaderSize = 24;
 constexpr std::size_t kMinSlotCapacity = 4096;
-constexpr std::size_t kMaxSlotCapacity = kMaxFileSize / 2;
+constexpr std::size_t kMaxSlotCapacity = kMaxStateSize;
+constexpr std::size_t kMaxFileSize = 2 * kMaxSlotCapacity;
 
 // ---- the two-slot layout ----------------------------------------------------------------------
 // A slot's bytes (header and payload) holding these values under this sequence number.
@@ -35,9 +37,16 @@ std::string newFile(const std::string& slot, std::size_t capacity);
 struct Contents {
     Values values;
     bool slotLayout = false;     // false: the earlier text format
-    std::size_t capacity = 0;    // of each slot (slot layout only)
+    std::size_t capacity = 0;    // of each slot (slot layout only; 0 when the size is not two slots)
     int newestSlot = 0;          // 0 or 1, the slot the values came from (slot layout only)
     std::uint64_t sequence = 0;  // of that slot
+    // Slot layout: false when the file was cut short or extended, its size no longer two slots;
+    // its state then comes from the slots that still lie wholly inside it.
+    bool sizeIsTwoSlots = true;
+    // A slot claiming a newer sequence than the one read, damaged: that state is lost.
+    bool newerSlotDamaged = false;
+    std::uint64_t damagedSequence = 0;
+    std::string damage;  // what is wrong with it
 };
 // Reads a store file of either format; false (with a short reason) when it holds no complete
 // state: empty, too large, no valid slot, or a damaged text file.

@@ -26,6 +26,12 @@ std::unique_ptr<UserDefault>& instanceSlot() {
     return instance;
 }
 
+const FileCalls*& fileCalls() {
+    static const FileCalls* calls = &FileCalls::system();
+    return calls;
+}
+const FileCalls& sys() { return *fileCalls(); }
+
 UserDefault::WriteOverride& writeOverride() {
     static UserDefault::WriteOverride write = nullptr;
     return write;
@@ -35,11 +41,15 @@ UserDefault::WriteOverride& writeOverride() {
 bool writeAll(int fd, const std::string& data, off_t offset) {
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = offset < 0
-                              ? ::write(fd, data.data() + done, data.size() - done)
-                              : ::pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
+        const ssize_t n =
+            offset < 0 ? sys().write(fd, data.data() + done, data.size() - done)
+                       : sys().pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;  // a write that makes no progress would loop forever
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -68,7 +78,23 @@ const char* kindOfNode(mode_t mode) {
     return "not a regular file";
 }
 
-enum class Found { Nothing, Bytes, Unreadable };
+std::string stepFailed(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
+
+enum class Found {
+    Nothing,     // a fresh install
+    Bytes,       // the file's bytes
+    NotAFile,    // a folder, a FIFO, a socket or a device: kept aside unopened
+    ReadFailed,  // a regular file that could not be read now: left where it is
+};
+
+// A call interrupted by a signal, or one that says "try again", is made again; a few times only,
+// so a call that keeps answering so cannot hang the launch.
+template <class Call>
+auto retried(Call call) {
+    auto result = call();
+    for (int tries = 0; result < 0 && (errno == EINTR || errno == EAGAIN) && tries < 100; ++tries) result = call();
+    return result;
+}
 
 // Reads at most limit + 1 bytes of the regular file at path (st: what was read). Nothing else is opened: a FIFO or a
 // device would block or answer forever, and its contents are no store anyway.
@@ -76,32 +102,34 @@ Found readStoreBytes(const std::string& path, std::size_t limit, std::string& by
                      struct stat& st) {
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) return Found::Nothing;
-        reason = std::strerror(errno);
-        return Found::Unreadable;
+        reason = stepFailed("stat");
+        return Found::ReadFailed;
     }
     if (!S_ISREG(st.st_mode)) {
         reason = kindOfNode(st.st_mode);
-        return Found::Unreadable;
+        return Found::NotAFile;
     }
     // Non-blocking, so a FIFO swapped in since the look-up cannot hang the launch.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = retried([&] { return sys().open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0); });
     if (fd < 0) {
         if (errno == ENOENT) return Found::Nothing;
-        reason = std::strerror(errno);
-        return Found::Unreadable;
+        reason = errno == EACCES ? std::string(std::strerror(errno)) : stepFailed("open");
+        return Found::ReadFailed;
     }
     Found found = Found::Bytes;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (retried([&] { return sys().fstat(fd, &st); }) != 0) {
+        reason = stepFailed("fstat");
+        found = Found::ReadFailed;
+    } else if (!S_ISREG(st.st_mode)) {
         reason = kindOfNode(st.st_mode);
-        found = Found::Unreadable;
+        found = Found::NotAFile;
     }
     char buffer[16384];
     while (found == Found::Bytes && bytes.size() <= limit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = retried([&] { return sys().read(fd, buffer, sizeof buffer); });
         if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = std::string("read failed: ") + std::strerror(errno);
-            found = Found::Unreadable;
+            reason = stepFailed("read");
+            found = Found::ReadFailed;
         } else if (n == 0) {
             break;
         } else {
@@ -115,16 +143,14 @@ Found readStoreBytes(const std::string& path, std::size_t limit, std::string& by
 // Syncs the folder's entries (a rename in it) to disk. File systems that cannot sync a folder
 // answer EINVAL; there the rename is as durable as it gets.
 bool syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = sys().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const bool synced = sys().fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     const int savedErrno = errno;
     ::close(fd);
     errno = savedErrno;
     return synced;
 }
-
-std::string stepFailed(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
 
 // A file system in memory (tmpfs) has no disk to reach: its data is as durable as it gets once
 // written, and a sync there only costs the system call.
@@ -147,9 +173,17 @@ UserDefault& UserDefault::getInstance() {
 
 void UserDefault::reset() { instanceSlot().reset(); }
 
+UserDefault* UserDefault::getInstanceIfOpen() { return instanceSlot().get(); }
+
+void UserDefault::setFileCalls(const FileCalls& calls) { fileCalls() = &calls; }
+
 UserDefault::UserDefault(std::string path) : path_(std::move(path)) {}
 
-UserDefault::~UserDefault() { forgetFile(); }
+UserDefault::~UserDefault() {
+    // The last chance for what a failed flush left in memory only.
+    retryFailedFlush();
+    forgetFile();
+}
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
     const auto it = values_.find(key);
@@ -190,29 +224,61 @@ bool UserDefault::decode(const std::string& bytes, std::map<std::string, Value>&
 
 void UserDefault::load() {
     values_.clear();
+    FolderLock::State lockState = FolderLock::State::Unavailable;
+    lock_ = FolderLock::take(folderOf(path_), lockState);
+    // Another copy of the game runs on this folder: what it stored is read, and only it writes.
+    const bool sharedFolder = lockState == FolderLock::State::TakenElsewhere;
     std::string bytes;
     std::string reason;
     struct stat st {};
-    switch (readStoreBytes(path_, sf::kMaxFileSize, bytes, reason, st)) {
-        case Found::Nothing: return;  // a fresh install
-        case Found::Unreadable: keepAside("unreadable", "cannot be read", reason); return;
-        case Found::Bytes: break;
+    const Found found = readStoreBytes(path_, sf::kMaxFileSize, bytes, reason, st);
+    if (found == Found::ReadFailed) return leaveInPlace("cannot be read", reason);
+    if (found == Found::NotAFile) {
+        if (sharedFolder) return leaveInPlace("cannot be read", reason);
+        return keepAside("unreadable", "cannot be read", reason);
     }
     sf::Contents contents;
-    if (!sf::decode(bytes, contents, &reason)) {
-        keepAside("corrupt", "is corrupt", reason);
-        return;
+    if (found == Found::Bytes && !sf::decode(bytes, contents, &reason)) {
+        if (sharedFolder) return leaveInPlace("is corrupt", reason);
+        return keepAside("corrupt", "is corrupt", reason);
     }
     values_.swap(contents.values);
     sequence_ = contents.sequence;
+    if (sharedFolder) {
+        writable_ = false;
+        flushFailureLogged_ = true;
+        log("store: %s is in use by another process; using its values in memory, writing nothing there", path_.c_str());
+        return;
+    }
+    if (found == Found::Nothing) return;  // a fresh install
     if (!contents.slotLayout) {
         // A store in the earlier text format: its values move into the slot layout at once.
         flush();
         return;
     }
+    if (contents.newerSlotDamaged) {
+        log("store: %s holds a damaged state claiming sequence %llu (%s); using sequence %llu, the newest whole one",
+            path_.c_str(), static_cast<unsigned long long>(contents.damagedSequence), contents.damage.c_str(),
+            static_cast<unsigned long long>(contents.sequence));
+    }
+    if (!contents.sizeIsTwoSlots) {
+        // A file cut short or extended by something else: its state was read from the slots lying
+        // wholly inside it, and the next flush writes a whole new file.
+        log("store: %s is %lld bytes, not two whole slots (cut short or extended); read the state of sequence %llu; "
+            "the next flush writes the file anew",
+            path_.c_str(), static_cast<long long>(bytes.size()), static_cast<unsigned long long>(contents.sequence));
+        return;
+    }
     // The file read is the one the next flush writes into, once opened for writing.
     file_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), contents.capacity,
              contents.newestSlot, false};
+}
+
+void UserDefault::leaveInPlace(const char* problem, const std::string& reason) {
+    writable_ = false;
+    flushFailureLogged_ = true;
+    log("store: %s %s (%s); left in place for the next run; using defaults in memory, writing nothing there",
+        path_.c_str(), problem, reason.c_str());
 }
 
 void UserDefault::keepAside(const char* suffix, const char* what, const std::string& reason) {
@@ -251,6 +317,7 @@ void UserDefault::overrideWriteForBenchmarks(WriteOverride write) { writeOverrid
 bool UserDefault::flush() {
     if (!writable_) return false;
     if (const WriteOverride write = writeOverride()) return write(path_, values_);
+    failedFlush_ = true;
     const std::string slot = sf::encodeSlot(values_, sequence_ + 1);
     const std::size_t capacity = sf::capacityFor(slot.size());
     if (capacity == 0) return flushFailed("the store would be larger than 1 MiB");
@@ -259,8 +326,11 @@ bool UserDefault::flush() {
     if (!done) return false;
     ++sequence_;
     flushFailureLogged_ = false;
+    failedFlush_ = false;
     return true;
 }
+
+bool UserDefault::retryFailedFlush() { return !failedFlush_ || flush(); }
 
 bool UserDefault::openSlotFile() {
     // Still the file this store read or wrote, at its path and of its size? A folder that was
@@ -273,9 +343,9 @@ bool UserDefault::openSlotFile() {
         return false;
     }
     if (fd_ >= 0) return true;
-    fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    fd_ = retried([&] { return sys().open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC, 0); });
     struct stat opened {};
-    if (fd_ >= 0 && ::fstat(fd_, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev) {
+    if (fd_ >= 0 && sys().fstat(fd_, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev) {
         file_.inMemory = inMemory(fd_);
         return true;
     }
@@ -293,7 +363,7 @@ bool UserDefault::writeSlot(const std::string& slot) {
         forgetFile();
         return flushFailed(why);
     }
-    if (!file_.inMemory && ::fdatasync(fd_) != 0) {
+    if (!file_.inMemory && retried([&] { return sys().fdatasync(fd_); }) != 0) {
         // After a failed sync the file's pages are in doubt: the next flush writes a new file.
         const std::string why = stepFailed("fdatasync");
         forgetFile();
@@ -312,14 +382,18 @@ bool UserDefault::writeWholeFile(const std::string& slot, std::size_t capacity) 
         return flushFailed("replace: " + std::string(kindOfNode(existing.st_mode)) + " stands at the path");
     }
     const std::string temp = path_ + ".tmp";
-    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (!clearTemporary(temp)) return false;
+    // Made afresh and never through a link: whatever stands there now was not put there by us.
+    const int fd = retried([&] {
+        return sys().open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    });
     if (fd < 0) return flushFailed(stepFailed("open"));
     const char* step = nullptr;
     if (!writeAll(fd, sf::newFile(slot, capacity), -1))
         step = "write";
-    else if (::fsync(fd) != 0)
+    else if (retried([&] { return sys().fsync(fd); }) != 0)
         step = "fsync";
-    else if (::rename(temp.c_str(), path_.c_str()) != 0)
+    else if (sys().rename(temp.c_str(), path_.c_str()) != 0)
         step = "rename";
     if (step) {
         const std::string why = stepFailed(step);
@@ -329,7 +403,7 @@ bool UserDefault::writeWholeFile(const std::string& slot, std::size_t capacity) 
     }
     // The new file is written through its open descriptor from now on.
     struct stat st {};
-    ::fstat(fd, &st);
+    sys().fstat(fd, &st);
     fd_ = fd;
     file_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino), capacity, 0,
              inMemory(fd)};
@@ -340,6 +414,28 @@ bool UserDefault::writeWholeFile(const std::string& slot, std::size_t capacity) 
         return flushFailed(why);
     }
     return true;
+}
+
+bool UserDefault::clearTemporary(const std::string& temp) {
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) != 0) return true;
+    // A file or a link left by a run that died is only a half-made copy: removing a link leaves
+    // whatever it points to alone.
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
+        if (::unlink(temp.c_str()) == 0 || errno == ENOENT) return true;
+        return flushFailed(stepFailed("remove the stale temporary file"));
+    }
+    // Anything else would block every whole-file write for good; it is kept, out of the way.
+    for (unsigned n = 1; n < 100000; ++n) {
+        const std::string aside = temp + ".aside-" + std::to_string(n);
+        if (pathExists(aside)) continue;
+        if (sys().rename(temp.c_str(), aside.c_str()) != 0) break;
+        log("store: %s is %s in the way of the store's writes; kept as %s", temp.c_str(), kindOfNode(st.st_mode),
+            aside.c_str());
+        return true;
+    }
+    return flushFailed("move aside " + std::string(kindOfNode(st.st_mode)) + " at " + temp + ": " +
+                       std::strerror(errno));
 }
 
 void UserDefault::forgetFile() {

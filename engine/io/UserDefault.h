@@ -3,17 +3,21 @@
 // a crash or power loss at any moment leaves the last or the previous complete state: the file
 // holds two checksummed slots, a flush writes the one not holding the newest state in place and
 // syncs it, and a reader takes the newest valid slot. A store in the earlier text format is read
-// and moved to the slot layout at once. A missing file is a fresh install. A corrupt, truncated
-// or unreadable file (or anything at the path that is not a regular file) gives the defaults, is
-// kept aside under another name and is reported in one log line; one that cannot be moved is
-// never written over. Both formats are described in docs/formats.md.
+// and moved to the slot layout at once. A missing file is a fresh install. A corrupt
+// file (or anything at the path that is not a regular file) gives the defaults, is kept aside
+// under another name and is reported in one log line; one that cannot be moved, one that could
+// not be read (an I/O error, no permission) and one another process holds are never written
+// over. Both formats are described in docs/formats.md.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "engine/io/FileCalls.h"
+#include "engine/io/FolderLock.h"
 #include "engine/io/StoreFormat.h"
 
 namespace engine {
@@ -42,6 +46,14 @@ public:
 
     // Writes the store durably; false (and one log line for a run of failures) when the write failed.
     bool flush();
+    // True while the values in memory are newer than the file because the last flush failed.
+    bool hasFailedFlush() const { return failedFlush_; }
+    // Writes again what a failed flush could not (quietly: the run of failures has its line);
+    // true when nothing is left unwritten. The engine calls it once a second while the main
+    // loop runs, when the app goes to the background and before the store is closed.
+    bool retryFailedFlush();
+    // The open store, or null: asking opens nothing.
+    static UserDefault* getInstanceIfOpen();
     // The file the store lives in.
     const std::string& getFilePath() const { return path_; }
 
@@ -52,6 +64,10 @@ public:
     // store's own write.
     using WriteOverride = bool (*)(const std::string& path, const std::map<std::string, Value>& values);
     static void overrideWriteForBenchmarks(WriteOverride write);
+
+    // The system calls the store reaches its files through from now on; tests stand faults in
+    // for them. FileCalls::system() restores the real ones.
+    static void setFileCalls(const FileCalls& calls);
 
     // The values of a store file's bytes, in either format; false (out untouched, a short reason)
     // when it holds no complete state.
@@ -79,6 +95,12 @@ private:
     // Renames the file at path_ to the first free "<path>.<suffix>-<n>" with one log line;
     // where that fails, nothing is written to path_ in this run.
     void keepAside(const char* suffix, const char* what, const std::string& reason);
+    // Leaves a file that could not be read where it is, so a later run reads it, and writes
+    // nothing there in this run; one log line.
+    void leaveInPlace(const char* problem, const std::string& reason);
+    // Clears the way for a new temporary file: a stale file or link is removed, anything else
+    // (a folder, a FIFO) moved aside. False with the flush's failure logged when it cannot be.
+    bool clearTemporary(const std::string& temp);
     // Logs the first failure of a run of failed flushes; answers false.
     bool flushFailed(const std::string& why);
     // True when file_ still stands at path_, opened for writing in fd_.
@@ -96,6 +118,9 @@ private:
     // False when a file that could not be read or moved aside still stands at path_.
     bool writable_ = true;
     bool flushFailureLogged_ = false;
+    bool failedFlush_ = false;
+    // Held while the store is open: another process on the same folder finds it taken.
+    std::shared_ptr<FolderLock> lock_;
 };
 
 }  // namespace engine

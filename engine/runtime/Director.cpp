@@ -4,6 +4,7 @@
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -152,8 +153,28 @@ void Director::mainLoop(float dt) {
     completions.swap(completions_);
     for (auto& step : completions) step();
 
+    retryFailedStoreFlush(dt);
     ++frames_;
     AutoreleasePool::current().clear();
+}
+
+void Director::stopAnimation() {
+    animating_ = false;
+    if (UserDefault* store = UserDefault::getInstanceIfOpen()) store->retryFailedFlush();
+}
+
+void Director::retryFailedStoreFlush(float dt) {
+    // At most once a second while the flushes keep failing (a full disk, say), so the values the
+    // game wrote reach the file soon after the disk has room again, without a write every frame.
+    UserDefault* store = UserDefault::getInstanceIfOpen();
+    if (!store || !store->hasFailedFlush()) {
+        sinceStoreRetry_ = 0;
+        return;
+    }
+    sinceStoreRetry_ += dt;
+    if (sinceStoreRetry_ < 1) return;
+    sinceStoreRetry_ = 0;
+    store->retryFailedFlush();
 }
 
 void Director::drawScene() {

@@ -45,7 +45,8 @@ public:
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
     // While stopped, mainLoop delivers input but neither updates nor draws.
-    void stopAnimation() { animating_ = false; }
+    // Stopping the main loop is the app going away: a store whose last flush failed tries again.
+    void stopAnimation();
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     // Asks the host to end the application.
@@ -100,6 +101,7 @@ public:
     void forgetTarget(Node* target) override;
 
 private:
+    void retryFailedStoreFlush(float dt);
     Director();
     ~Director();
     void setNextScene();
@@ -120,6 +122,8 @@ private:
     bool ended_ = false;
     bool stats_ = false;
     std::uint64_t frames_ = 0;
+    // Seconds of play since the store's last try at writing what a failed flush could not.
+    float sinceStoreRetry_ = 0;
 };
 
 }  // namespace engine

@@ -78,6 +78,8 @@ struct Fault {
     const char* keptAs;
     // Whether the earlier run's values are read (else the game starts on the defaults).
     bool earlierValuesRead;
+    // Whether the file stays where it is, unwritten, for a later run to read.
+    bool leftInPlace = false;
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
@@ -111,7 +113,10 @@ void readOnlyFolder(const std::string& folder, const std::string& file) {
 }
 
 const Fault kFaults[] = {
-    {"Unreadable", unreadable, "store: @ cannot be read (Permission denied); kept as ", ".unreadable-1", false},
+    {"Unreadable", unreadable,
+     "store: @ cannot be read (Permission denied); left in place for the next run; using defaults in memory, writing "
+     "nothing there",
+     "", false, true},
     {"Folder", folderAtThePath, "store: @ cannot be read (a directory); kept as ", ".unreadable-1", false},
     {"Fifo", fifoAtThePath, "store: @ cannot be read (a FIFO); kept as ", ".unreadable-1", false},
     {"Socket", socketAtThePath, "store: @ cannot be read (a socket); kept as ", ".unreadable-1", false},
@@ -201,7 +206,9 @@ TEST_P(StoreFaultAtLaunch, StartsWithOneLineLeavesTheOriginalAsItWasAndLosesNoth
     } else {
         EXPECT_EQ(best, "best 0");
         EXPECT_EQ(theme, "theme 0");
-        EXPECT_NE(line.find(file + fault.keptAs + "; using defaults"), std::string::npos) << line;
+        if (!fault.leftInPlace) {
+            EXPECT_NE(line.find(file + fault.keptAs + "; using defaults"), std::string::npos) << line;
+        }
     }
     EXPECT_EQ(snapshot(file + fault.keptAs), original);
 
@@ -209,7 +216,7 @@ TEST_P(StoreFaultAtLaunch, StartsWithOneLineLeavesTheOriginalAsItWasAndLosesNoth
     ::chmod(folder_.path().c_str(), 0755);
     bootOnFolder();
     EXPECT_EQ(storeLines(), Lines{});
-    EXPECT_EQ(GameCommon::getInstance()->bestScore(0), fault.earlierValuesRead ? 5000 : played);
+    EXPECT_EQ(GameCommon::getInstance()->bestScore(0), fault.earlierValuesRead || fault.leftInPlace ? 5000 : played);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFault, StoreFaultAtLaunch, ::testing::ValuesIn(kFaults),

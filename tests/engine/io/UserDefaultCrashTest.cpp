@@ -80,6 +80,8 @@ TEST_F(UserDefaultCrashTest, HoldsEveryCompletedFlushAfterTheWriterIsKilled) {
         // A little extra work before the kill so it lands at varied points of the next flush.
         const unsigned spin = random() % 20000;
 
+        // The writer alone holds the store (and the folder's lock) while it runs.
+        UserDefault::reset();
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         const pid_t child = ::fork();

@@ -165,7 +165,6 @@ TEST_F(UserDefaultTest, AFailedFlushAnswersFalseWithOneLogLineAndKeepsTheOldFile
         const char* blocker;  // a folder put where the store needs to write a file
     };
     const Case cases[] = {
-        {"temporary file cannot be created", ".tmp"},
         {"store file cannot be replaced", ""},
     };
     for (const Case& c : cases) {
@@ -415,20 +414,23 @@ TEST_F(UserDefaultTest, AFolderKeptAsideKeepsWhatItHeld) {
     EXPECT_EQ(iotest::readFile(storePath() + ".unreadable-1/inside"), "kept");
 }
 
-TEST_F(UserDefaultTest, AStoreTheUserCannotReadIsKeptAsideWholeAndNeverWrittenOver) {
+TEST_F(UserDefaultTest, AStoreTheUserCannotReadIsLeftInPlaceAndNeverWrittenOver) {
     const std::string earlier = UserDefault::serialize({{"UserScore", 5}, {"BestScore", 900}});
     iotest::writeFile(storePath(), earlier);
     ASSERT_EQ(::chmod(storePath().c_str(), 0), 0);
     ASSERT_TRUE(bptest::giveToChildUser(folder_.path()));
-    const std::string aside = storePath() + ".unreadable-1";
-    EXPECT_EQ(bptest::runAsNobody(openAndFlushReport), "store: " + storePath() +
-                                                           " cannot be read (Permission denied); kept as " + aside +
-                                                           "; using defaults\nUserScore -1\nflush ok\nflush ok\n");
-    EXPECT_EQ(iotest::readFile(aside), earlier);
+    EXPECT_EQ(bptest::runAsNobody(openAndFlushReport),
+              "store: " + storePath() +
+                  " cannot be read (Permission denied); left in place for the next run; using defaults in memory, "
+                  "writing nothing there\nUserScore -1\nflush failed\nflush failed\n");
     struct stat st {};
-    ASSERT_EQ(::stat(aside.c_str(), &st), 0);
+    ASSERT_EQ(::stat(storePath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0u);
-    EXPECT_EQ(reopen().getIntegerForKey("BestScore"), 322);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1) << "nothing beside it";
+    // Once it can be read again, every value is there.
+    ASSERT_EQ(::chmod(storePath().c_str(), 0644), 0);
+    EXPECT_EQ(iotest::readFile(storePath()), earlier);
+    EXPECT_EQ(reopen().getIntegerForKey("BestScore"), 900);
 }
 
 TEST_F(UserDefaultTest, AStoreThatCannotBeMovedAsideStaysAsItWasAndTheRunKeepsItsValuesInMemory) {
@@ -439,7 +441,6 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeMovedAsideStaysAsItWasAndTheRunKeepsIt
         const char* problem;
     };
     const Case cases[] = {
-        {"unreadable", UserDefault::serialize({{"BestScore", 900}}), 0, "cannot be read (Permission denied)"},
         {"corrupt", "a damaged store", 0644, "is corrupt (no store header)"},
     };
     for (const Case& c : cases) {
@@ -490,7 +491,7 @@ TEST_F(UserDefaultTest, AStoreInAReadOnlyFolderIsReadAndLeftAsItWas) {
 
 TEST_F(UserDefaultTest, FailedFlushesLogOneLineUntilAFlushSucceedsAgain) {
     UserDefault& store = reopen();
-    const std::string blocker = storePath() + ".tmp/inside";
+    const std::string blocker = storePath() + "/inside";  // a folder the store never replaces
     std::filesystem::create_directories(blocker);
     iotest::LogCapture log;
     for (int i = 0; i < 3; ++i) {
@@ -498,7 +499,7 @@ TEST_F(UserDefaultTest, FailedFlushesLogOneLineUntilAFlushSucceedsAgain) {
         EXPECT_FALSE(store.flush());
     }
     EXPECT_EQ(log.lines().size(), 1u);
-    std::filesystem::remove_all(storePath() + ".tmp");
+    std::filesystem::remove_all(storePath());
     EXPECT_TRUE(store.flush());
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(log.lines().size(), 1u);
@@ -634,8 +635,10 @@ TEST(UserDefaultFormat, RejectsFilesWithNoCompleteState) {
         {"empty", "", "empty"},
         {"both slots damaged", bothDamaged, "no complete slot"},
         {"binary garbage of a slot file's size", binary, "no store header"},
-        {"a slot file cut short", s.file().substr(0, 5000), "no store header"},
-        {"larger than the limit", std::string((1u << 20) + 1, '\0'), "larger than 1 MiB"},
+        {"a slot file cut inside its first slot's header", s.file().substr(0, 20),
+         "no complete slot in 20 bytes, a size that is not two slots"},
+        {"garbage of another size", binary.substr(0, 5000), "no store header"},
+        {"larger than the limit", std::string((2u << 20) + 1, '\0'), "larger than 2 MiB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

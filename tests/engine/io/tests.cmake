@@ -2,6 +2,7 @@
 list(APPEND ENGINE_TEST_SOURCES
   io/DurableFileTest.cpp
   io/FileUtilsTest.cpp
+  io/UserDefaultFaultTest.cpp
   io/LayoutReaderTest.cpp
   io/ParticleDescriptionTest.cpp
   io/UserDefaultCrashTest.cpp
