@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "app/GameCommon.h"
+#include "common/GameCommon.h"
 #include "engine/io/UserDefault.h"
 #include "tests/engine/io/StoreFaults.h"
 #include "tests/support/AppFixture.h"
