@@ -63,3 +63,20 @@ add_custom_command(
   VERBATIM
 )
 add_custom_target(assets ALL DEPENDS ${BP_ASSETS_STAMP})
+install(DIRECTORY ${BP_RESOURCE_ROOT}/ DESTINATION ${BP_INSTALL_DATA_DIR})
+
+# The desktop's icons of the installed game, drawn at each size of the icon theme by the same
+# generator (and the same drawing) as the window's icon, into an icon theme folder.
+set(BP_DESKTOP_ICONS_DIR ${CMAKE_BINARY_DIR}/desktop-icons)
+set(BP_DESKTOP_ICONS_STAMP ${CMAKE_BINARY_DIR}/desktop-icons.stamp)
+add_custom_command(
+  OUTPUT ${BP_DESKTOP_ICONS_STAMP}
+  COMMAND ${BP_ASSET_PYTHON} -B ${BP_ASSETGEN_DIR}/generate.py --out ${BP_DESKTOP_ICONS_DIR}
+          --desktop-icons ${BP_APP_ID}
+  COMMAND ${CMAKE_COMMAND} -E touch ${BP_DESKTOP_ICONS_STAMP}
+  DEPENDS ${BP_ASSETGEN_SOURCES}
+  COMMENT "Drawing the desktop's icons in ${BP_DESKTOP_ICONS_DIR}"
+  VERBATIM
+)
+add_custom_target(desktop-icons ALL DEPENDS ${BP_DESKTOP_ICONS_STAMP})
+install(DIRECTORY ${BP_DESKTOP_ICONS_DIR}/hicolor DESTINATION share/icons)

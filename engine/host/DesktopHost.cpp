@@ -23,6 +23,7 @@
 #include "engine/host/WindowKeys.h"
 #include "engine/host/WindowPlacement.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/ResourceRoot.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/image/Texture.h"
 #include "engine/render/image/TextureCache.h"
@@ -32,10 +33,6 @@
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/GLView.h"
 #include "engine/scene/Scene.h"
-
-#ifndef BP_RESOURCE_ROOT
-#define BP_RESOURCE_ROOT "resources"
-#endif
 
 namespace engine {
 
@@ -208,9 +205,8 @@ bool WindowRun::start() {
         return false;
     }
     sdlStarted_ = true;
-    engine_.emplace(
-        EngineSession::Options{options_.resourceRoot.empty() ? std::string(BP_RESOURCE_ROOT) : options_.resourceRoot,
-                               createMixerAudioBackend()});
+    engine_.emplace(EngineSession::Options{
+        options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot, createMixerAudioBackend()});
     director_ = Director::getInstance();
     if (!launchApplication() || !openWindow()) return false;
     director_->setRenderer(renderer_.get());

@@ -16,14 +16,11 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/ResourceRoot.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/GLView.h"
-
-#ifndef BP_RESOURCE_ROOT
-#define BP_RESOURCE_ROOT "resources"
-#endif
 
 namespace engine {
 namespace {
@@ -109,7 +106,7 @@ HeadlessHost::~HeadlessHost() {
     savedSinks() = SavedSinks{};
 }
 
-std::string HeadlessHost::defaultResourceRoot() { return BP_RESOURCE_ROOT; }
+std::string HeadlessHost::defaultResourceRoot() { return engine::defaultResourceRoot(); }
 
 void HeadlessHost::makeGLView(float width, float height) {
     Director::getInstance()->setOpenGLView(GLView::createWithRect("headless", Rect(0, 0, width, height)));

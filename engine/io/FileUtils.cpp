@@ -11,10 +11,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-
-#ifndef BP_RESOURCE_ROOT
-#define BP_RESOURCE_ROOT ""
-#endif
+#include "engine/io/ResourceRoot.h"
 
 namespace engine {
 
@@ -73,7 +70,7 @@ std::string FileUtils::defaultWritablePath() {
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance = [] {
         FileUtils f;
-        f.root_ = BP_RESOURCE_ROOT;
+        f.root_ = defaultResourceRoot();
         f.writable_ = defaultWritablePath();
         return f;
     }();

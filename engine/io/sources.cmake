@@ -4,6 +4,7 @@ list(APPEND ENGINE_SOURCES
   io/FileCalls.cpp
   io/FileUtils.cpp
   io/FolderLock.cpp
+  io/ResourceRoot.cpp
   io/StoreFormat.cpp
   io/UserDefault.cpp
   io/LayoutReader.cpp

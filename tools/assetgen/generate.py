@@ -270,14 +270,36 @@ def verify(out, manifest, langs, layout_refs, particle_defs):
     return problems
 
 
+# ---- the desktop's icons ----------------------------------------------------------------------
+
+DESKTOP_ICON_SIZES = (48, 64, 128, 256, 512)
+
+
+def write_desktop_icons(out, name):
+    """The window's icon for the desktop's icon theme, drawn afresh at each size the theme keeps
+    (out/hicolor/NxN/apps/<name>.png), from the same drawing as the window's own icon."""
+    for size in DESKTOP_ICON_SIZES:
+        path = os.path.join(out, "hicolor", f"{size}x{size}", "apps", name + ".png")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        P.app_icon(size).save_png(path)
+    print(f"assetgen: desktop icons ready in {out} ({len(DESKTOP_ICON_SIZES)} sizes)")
+    return 0
+
+
 # ---- main -------------------------------------------------------------------------------------
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("--assets", required=True, help="the assets/ source folder")
+    ap.add_argument("--assets", help="the assets/ source folder")
     ap.add_argument("--out", required=True, help="the resource root to (re)build")
     ap.add_argument("--jobs", type=int, default=2, help="worker processes (at most 4)")
+    ap.add_argument("--desktop-icons", metavar="NAME",
+                    help="only the desktop's icons, named NAME, into an icon theme folder at --out")
     args = ap.parse_args(argv)
+    if args.desktop_icons:
+        return write_desktop_icons(args.out, args.desktop_icons)
+    if not args.assets:
+        ap.error("--assets is needed to build the resource tree")
     started = time.time()
 
     manifest = load(args.assets, "manifest.json")

@@ -5,6 +5,7 @@ list(APPEND ENGINE_TEST_SOURCES
   io/UserDefaultFaultTest.cpp
   io/LayoutReaderTest.cpp
   io/ParticleDescriptionTest.cpp
+  io/ResourceRootTest.cpp
   io/UserDefaultCrashTest.cpp
   io/UserDefaultTest.cpp
 )
