@@ -2,14 +2,22 @@
 // the native methods that start and stop that run.
 #include "launcher/DesktopLauncher.h"
 
+#include <sys/stat.h>
+
+#include <SDL.h>
+
+#include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "app/AppEntry.h"
 #include "app/DesktopPlay.h"
+#include "app/GameApplication.h"
 #include "common/JNIUtils.h"
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "play/PlayerAids.h"
 
 namespace {
@@ -108,7 +116,7 @@ bool DesktopLauncher::parseOptions(const std::vector<std::string>& args, engine:
                 allGood = false;
             }
         } else if (arg == "--resources" && hasValue) {
-            options.resourceRoot = args[++i];
+            options.resourceRoot = absoluteFolder(args[++i]);
         } else {
             engine::log("DesktopLauncher: ignoring option %s", arg.c_str());
             allGood = false;
@@ -124,6 +132,34 @@ bool DesktopLauncher::wantsClassicPlay(const std::vector<std::string>& args) {
     return false;
 }
 
+std::string DesktopLauncher::absoluteFolder(const std::string& folder) {
+    if (folder.empty() || folder.front() == '/') return folder;
+    char* here = ::getcwd(nullptr, 0);
+    if (!here) return folder;
+    const std::string absolute = engine::FileUtils::join(here, folder);
+    std::free(here);
+    return absolute;
+}
+
+bool DesktopLauncher::holdsFirstLayout(const std::string& root) {
+    for (const std::string folder :
+         {GameApplication::deviceClassFolder(false), GameApplication::deviceClassFolder(true), "res", "res/common"}) {
+        struct stat st {};
+        const std::string layout = engine::FileUtils::join(engine::FileUtils::join(root, folder), kFirstLayout);
+        if (::stat(layout.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    }
+    return false;
+}
+
+std::string DesktopLauncher::takeDataFolder(std::shared_ptr<engine::FolderLock>& lock) {
+    const std::string& folder = engine::FileUtils::getInstance().getWritablePath();
+    engine::FolderLock::State state = engine::FolderLock::State::Unavailable;
+    lock = engine::FolderLock::take(folder, state);
+    if (state != engine::FolderLock::State::TakenElsewhere) return {};
+    return "Block puzzle is already running on this data folder (" + folder +
+           "); switch to the window that is open, or close it first.";
+}
+
 int DesktopLauncher::run(const std::vector<std::string>& args) {
     engine::DesktopHost::Options options;
     options.title = "Block puzzle";
@@ -131,6 +167,21 @@ int DesktopLauncher::run(const std::vector<std::string>& args) {
     options.keyboardBoard = std::make_shared<DesktopPlay>();
     options.askBeforeClosing = &DesktopPlay::askBeforeClosing;
     parseOptions(args, options);
+    const std::string root =
+        options.resourceRoot.empty() ? engine::FileUtils::getInstance().getResourceRoot() : options.resourceRoot;
+    if (!holdsFirstLayout(root)) {
+        std::fprintf(stderr,
+                     "Block puzzle cannot start: no %s under the resources at %s (--resources DIR names them)\n",
+                     kFirstLayout, root.c_str());
+        return 1;
+    }
+    // Two copies on one data folder would undo each other's scores: the second one stops here.
+    std::shared_ptr<engine::FolderLock> dataFolder;
+    if (const std::string refusal = takeDataFolder(dataFolder); !refusal.empty()) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, options.title.c_str(), refusal.c_str(), nullptr);
+        return kAlreadyRunning;
+    }
     // A player at a desktop window gets the aids unless they asked for the classic screen.
     PlayerAids::setOnByDefault(!wantsClassicPlay(args));
     AppEntry::startApplication();

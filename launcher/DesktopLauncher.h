@@ -4,15 +4,17 @@
 
 #include <jni.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/host/DesktopHost.h"
+#include "engine/io/FolderLock.h"
 
 class DesktopLauncher {
 public:
     // Reads the desktop options (--frame WxH, --size WxH, --fullscreen, --software-drawing,
-    // --screenshot FILE, --screenshot-after SECONDS, --resources DIR); --lang and its value
+    // --screenshot FILE, --screenshot-after SECONDS, --resources DIR, made absolute); --lang and its value
     // belong to the Java side and --classic to the game, and are skipped. A bad or unknown
     // option is logged and ignored. False when any option was bad.
     static bool parseOptions(const std::vector<std::string>& args, engine::DesktopHost::Options& options);
@@ -22,8 +24,21 @@ public:
     static constexpr const char* kClassicOption = "--classic";
 
     // The entry point, then the game in a desktop window until it ends, with the player aids on
-    // unless --classic is given. Answers the process exit status.
+    // unless --classic is given. Answers the process exit status: 1 when the resources hold no
+    // first layout, kAlreadyRunning (on standard error and in a message box) when another copy
+    // runs on the same data folder.
     static int run(const std::vector<std::string>& args);
+    static constexpr int kAlreadyRunning = 2;
+    static constexpr const char* kFirstLayout = "MainScene.json";
+
+    // A folder given relative to the working folder, made absolute once (a name found under a
+    // relative root would be looked up under it a second time).
+    static std::string absoluteFolder(const std::string& folder);
+    // True when the first layout lies in one of the game's folders under the resource root.
+    static bool holdsFirstLayout(const std::string& root);
+    // Takes the data folder's lock for this run (held in `lock`); the message for the player when
+    // another process holds it, else empty.
+    static std::string takeDataFolder(std::shared_ptr<engine::FolderLock>& lock);
 
     // Registers nativeRun, nativeRequestQuit and nativeNotice on the activity class; a missing one
     // is logged and skipped. True when all were registered.
