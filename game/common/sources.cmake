@@ -3,5 +3,6 @@ list(APPEND GAME_SOURCES
   common/GameCommon.cpp
   common/JNIUtils.cpp
   common/LayerListeners.cpp
+  common/LayoutChild.cpp
   common/PlatformUtils.cpp
 )

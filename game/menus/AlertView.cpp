@@ -4,6 +4,7 @@
 #include "common/GameCommon.h"
 #include "common/JNIUtils.h"
 #include "common/LayerListeners.h"
+#include "common/LayoutChild.h"
 #include "common/PlatformUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -16,19 +17,7 @@
 
 namespace {
 
-engine::Node* layoutChild(engine::Node* root, const char* name) {
-    engine::Node* node = root ? root->getChildByName(name) : nullptr;
-    if (!node) engine::log("alertLayer: the layout has no node \"%s\"", name);
-    return node;
-}
-
-template <class T>
-T* layoutChildAs(engine::Node* root, const char* name, const char* kind) {
-    engine::Node* node = layoutChild(root, name);
-    T* typed = dynamic_cast<T*>(node);
-    if (node && !typed) engine::log("alertLayer: node \"%s\" is not a %s", name, kind);
-    return typed;
-}
+constexpr const char* kLayoutOwner = "alertLayer";
 
 void hide(engine::Node* node) {
     if (node) node->setVisible(false);
@@ -54,25 +43,25 @@ bool AlertView::init() {
 
     const bool chinese = PlatformUtils::getCurrentLanguage() == "ch";
 
-    alertImage = layoutChildAs<engine::ImageView>(root, "alertImage", "image view");
+    alertImage = layoutChildAs<engine::ImageView>(kLayoutOwner, root, "alertImage", "image view");
     if (alertImage) {
         alertImage->loadTexture(kBoxPicture);
         alertImage->setContentSize(engine::Size(kBoxWidth, kBoxHeight));
     }
-    engine::Node* titleText = layoutChild(root, "titleText");
-    engine::Node* messageText = layoutChild(root, "messageText");
-    alertText = layoutChildAs<engine::Text>(root, "alertText", "text");
-    yesBtn = layoutChildAs<engine::Button>(root, "yesBtn", "button");
+    engine::Node* titleText = layoutChild(kLayoutOwner, root, "titleText");
+    engine::Node* messageText = layoutChild(kLayoutOwner, root, "messageText");
+    alertText = layoutChildAs<engine::Text>(kLayoutOwner, root, "alertText", "text");
+    yesBtn = layoutChildAs<engine::Button>(kLayoutOwner, root, "yesBtn", "button");
     if (yesBtn) {
         yesBtn->loadTextures(kYesPicture, kYesPicture);
         yesBtn->addClickEventListener(onLocateClickCallback(yesBtn->getCallbackName()));
     }
-    noBtn = layoutChildAs<engine::Button>(root, "noBtn", "button");
+    noBtn = layoutChildAs<engine::Button>(kLayoutOwner, root, "noBtn", "button");
     if (noBtn) {
         noBtn->loadTextures(kNoPicture, kNoPicture);
         noBtn->addClickEventListener(onLocateClickCallback(noBtn->getCallbackName()));
     }
-    auto* okBtn = layoutChildAs<engine::Button>(root, "okBtn", "button");
+    auto* okBtn = layoutChildAs<engine::Button>(kLayoutOwner, root, "okBtn", "button");
     if (okBtn) {
         okBtn->loadTextures(kOkPicture, kOkPicture);
         okBtn->addClickEventListener(onLocateClickCallback(okBtn->getCallbackName()));

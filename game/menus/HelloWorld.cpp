@@ -6,6 +6,7 @@
 #include "common/GameCommon.h"
 #include "common/JNIUtils.h"
 #include "common/LayerListeners.h"
+#include "common/LayoutChild.h"
 #include "common/PlatformUtils.h"
 #include "core/BoardModel.h"
 #include "engine/action/Timeline.h"
@@ -28,19 +29,7 @@ namespace {
 
 constexpr const char* kEffectsOffKey = "stopPlayEffect";
 
-engine::Node* layoutChild(engine::Node* root, const char* name) {
-    engine::Node* node = root ? root->getChildByName(name) : nullptr;
-    if (!node) engine::log("MainScene: the layout has no node \"%s\"", name);
-    return node;
-}
-
-template <class T>
-T* layoutChildAs(engine::Node* root, const char* name, const char* kind) {
-    engine::Node* node = layoutChild(root, name);
-    T* typed = dynamic_cast<T*>(node);
-    if (node && !typed) engine::log("MainScene: node \"%s\" is not a %s", name, kind);
-    return typed;
-}
+constexpr const char* kLayoutOwner = "MainScene";
 
 void show(engine::Node* node, bool visible) {
     if (node) node->setVisible(visible);
@@ -122,12 +111,12 @@ bool HelloWorld::init() {
     const char* nightNames[] = {"cloud1", "cloud2", "cloud3", "cloud4"};
     const char* dayNames[] = {"brightCloud1", "brightCloud2", "brightCloud3", "brightCloud4"};
     for (std::size_t i = 0; i < 4; ++i) {
-        nightClouds[i] = layoutChild(rootNode, nightNames[i]);
-        dayClouds[i] = layoutChild(rootNode, dayNames[i]);
+        nightClouds[i] = layoutChild(kLayoutOwner, rootNode, nightNames[i]);
+        dayClouds[i] = layoutChild(kLayoutOwner, rootNode, dayNames[i]);
     }
-    sunsetClouds[0] = layoutChild(rootNode, "img_cloud_sunset");
-    sunsetClouds[1] = layoutChild(rootNode, "img_cloud_sunset2");
-    wave = layoutChild(rootNode, "img_wave");
+    sunsetClouds[0] = layoutChild(kLayoutOwner, rootNode, "img_cloud_sunset");
+    sunsetClouds[1] = layoutChild(kLayoutOwner, rootNode, "img_cloud_sunset2");
+    wave = layoutChild(kLayoutOwner, rootNode, "img_wave");
 
     // The scenery moves only by the layout's own timeline, looping from its first frame.
     if (engine::Timeline* timeline = engine::Timeline::createFromLayout(kLayoutName)) {
@@ -135,13 +124,13 @@ bool HelloWorld::init() {
         rootNode->runAction(timeline);
     }
 
-    bgSprite = layoutChildAs<engine::Sprite>(rootNode, "bgSprite", "sprite");
-    titleImage = layoutChildAs<engine::ImageView>(rootNode, "titleImage", "image view");
+    bgSprite = layoutChildAs<engine::Sprite>(kLayoutOwner, rootNode, "bgSprite", "sprite");
+    titleImage = layoutChildAs<engine::ImageView>(kLayoutOwner, rootNode, "titleImage", "image view");
     centreOnTallScreen();
 
     const char* modeNames[] = {"normalBtn", "difficultBtn", "funnyBtn"};
     for (int i = 0; i < 3; ++i) {
-        engine::Button* button = layoutChildAs<engine::Button>(rootNode, modeNames[i], "button");
+        engine::Button* button = layoutChildAs<engine::Button>(kLayoutOwner, rootNode, modeNames[i], "button");
         modeButtons[static_cast<std::size_t>(i)] = button;
         if (!button) continue;
         button->loadTextures(plainPicture(i), highlightedPicture(i));
@@ -149,16 +138,16 @@ bool HelloWorld::init() {
         button->setLocalZOrder(kModeButtonZOrder);
     }
 
-    playBtn = layoutChildAs<engine::Button>(rootNode, "playBtn", "button");
+    playBtn = layoutChildAs<engine::Button>(kLayoutOwner, rootNode, "playBtn", "button");
     if (playBtn) playBtn->addClickEventListener(onLocateClickCallback(playBtn->getCallbackName()));
-    setBtn = layoutChildAs<engine::Button>(rootNode, "setBtn", "button");
+    setBtn = layoutChildAs<engine::Button>(kLayoutOwner, rootNode, "setBtn", "button");
     if (setBtn) setBtn->addClickEventListener(onLocateClickCallback(setBtn->getCallbackName()));
-    gamecenterBtn = layoutChildAs<engine::Button>(rootNode, "gamecenterBtn", "button");
+    gamecenterBtn = layoutChildAs<engine::Button>(kLayoutOwner, rootNode, "gamecenterBtn", "button");
     if (gamecenterBtn) gamecenterBtn->addClickEventListener(onLocateClickCallback(gamecenterBtn->getCallbackName()));
 
-    sceneryEffects[0] = layoutChild(rootNode, "forestEffect");
-    sceneryEffects[1] = layoutChild(rootNode, "Particle_snow");
-    sceneryEffects[2] = layoutChild(rootNode, "ParticleStar");
+    sceneryEffects[0] = layoutChild(kLayoutOwner, rootNode, "forestEffect");
+    sceneryEffects[1] = layoutChild(kLayoutOwner, rootNode, "Particle_snow");
+    sceneryEffects[2] = layoutChild(kLayoutOwner, rootNode, "ParticleStar");
 
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     if (engine::UserDefault::getInstance().getBoolForKey(kEffectsOffKey, false)) {

@@ -3,6 +3,7 @@
 
 #include "common/GameCommon.h"
 #include "common/LayerListeners.h"
+#include "common/LayoutChild.h"
 #include "common/PlatformUtils.h"
 #include "engine/action/Action.h"
 #include "engine/audio/AudioEngine.h"
@@ -21,19 +22,7 @@ namespace {
 constexpr const char* kChineseFont = "Thonburi";
 constexpr const char* kLatinFont = "BRLNSDB.TTF";
 
-engine::Node* layoutChild(engine::Node* parent, const char* name) {
-    engine::Node* node = parent ? parent->getChildByName(name) : nullptr;
-    if (!node) engine::log("settingLayer: the layout has no node \"%s\"", name);
-    return node;
-}
-
-template <class T>
-T* layoutChildAs(engine::Node* parent, const char* name, const char* kind) {
-    engine::Node* node = layoutChild(parent, name);
-    T* typed = dynamic_cast<T*>(node);
-    if (node && !typed) engine::log("settingLayer: node \"%s\" is not a %s", name, kind);
-    return typed;
-}
+constexpr const char* kLayoutOwner = "settingLayer";
 
 void moveDown(engine::Node* node, float by) {
     if (node) node->setPositionY(node->getPositionY() - by);
@@ -68,22 +57,22 @@ bool SettingLayer::init() {
 
     currentTheme = GameCommon::getInstance()->gameBgMode();
 
-    panel = layoutChild(root, "Panel_1");
+    panel = layoutChild(kLayoutOwner, root, "Panel_1");
     // One panel height above its resting place, ready to slide in.
     if (panel) panel->setPosition(0, panel->getContentSize().height);
 
-    box = layoutChildAs<engine::ImageView>(panel, "settingboxImage", "image view");
+    box = layoutChildAs<engine::ImageView>(kLayoutOwner, panel, "settingboxImage", "image view");
     if (box) box->setScale9Enabled(true);
-    title = layoutChildAs<engine::Text>(box, "titleText", "text");
-    musicBox = layoutChildAs<engine::Sprite>(box, "imgBoxMusic", "sprite");
-    themesBox = layoutChildAs<engine::Sprite>(box, "imgBoxThemes", "sprite");
+    title = layoutChildAs<engine::Text>(kLayoutOwner, box, "titleText", "text");
+    musicBox = layoutChildAs<engine::Sprite>(kLayoutOwner, box, "imgBoxMusic", "sprite");
+    themesBox = layoutChildAs<engine::Sprite>(kLayoutOwner, box, "imgBoxThemes", "sprite");
     applyLanguage(true);
 
-    musicCheckBox = layoutChildAs<engine::CheckBox>(musicBox, "musicCheckBox", "check box");
+    musicCheckBox = layoutChildAs<engine::CheckBox>(kLayoutOwner, musicBox, "musicCheckBox", "check box");
     if (musicCheckBox) musicCheckBox->addClickEventListener(onLocateClickCallback(musicCheckBox->getCallbackName()));
-    soundCheckBox = layoutChildAs<engine::CheckBox>(musicBox, "soundCheckBox", "check box");
+    soundCheckBox = layoutChildAs<engine::CheckBox>(kLayoutOwner, musicBox, "soundCheckBox", "check box");
     if (soundCheckBox) soundCheckBox->addClickEventListener(onLocateClickCallback(soundCheckBox->getCallbackName()));
-    closeBtn = layoutChildAs<engine::Button>(box, "closeBtn", "button");
+    closeBtn = layoutChildAs<engine::Button>(kLayoutOwner, box, "closeBtn", "button");
     if (closeBtn) closeBtn->addClickEventListener(onLocateClickCallback(closeBtn->getCallbackName()));
 
     updateThemesBox();
@@ -148,7 +137,7 @@ void SettingLayer::onKeyReleased(engine::KeyCode, engine::Event*) { menuCloseCal
 
 engine::CheckBox* SettingLayer::themeBox(int theme) const {
     const std::string name = "CheckBox" + std::to_string(theme + 1);
-    return layoutChildAs<engine::CheckBox>(themesBox, name.c_str(), "check box");
+    return layoutChildAs<engine::CheckBox>(kLayoutOwner, themesBox, name.c_str(), "check box");
 }
 
 void SettingLayer::updateThemesBox() {
@@ -233,8 +222,8 @@ void SettingLayer::menuCloseCallback(engine::Ref*) {
 // ---- language -----------------------------------------------------------------------------
 
 void SettingLayer::applyLanguage(bool fromCreation) {
-    engine::Text* musicTitle = layoutChildAs<engine::Text>(musicBox, "titleMusic", "text");
-    engine::Text* themesTitle = layoutChildAs<engine::Text>(themesBox, "titleThemes", "text");
+    engine::Text* musicTitle = layoutChildAs<engine::Text>(kLayoutOwner, musicBox, "titleMusic", "text");
+    engine::Text* themesTitle = layoutChildAs<engine::Text>(kLayoutOwner, themesBox, "titleThemes", "text");
     if (PlatformUtils::getCurrentLanguage() == "ch") {
         setText(title, kChineseFont, PlatformUtils::localizeString("Settings", 13));
         setText(musicTitle, kChineseFont, PlatformUtils::localizeString("Music", 18));

@@ -6,6 +6,7 @@
 #include "common/GameCommon.h"
 #include "common/JNIUtils.h"
 #include "common/LayerListeners.h"
+#include "common/LayoutChild.h"
 #include "common/PlatformUtils.h"
 #include "core/BoardModel.h"
 #include "engine/action/Action.h"
@@ -27,19 +28,7 @@ constexpr const char* kRecordPanelPicture = "img_bestscore.png";
 constexpr const char* kReplayPicture = "btn_replay.png";
 constexpr const char* kReplayPressedPicture = "btn_replay_tap.png";
 
-engine::Node* childOf(engine::Node* parent, const char* name) {
-    engine::Node* node = parent ? parent->getChildByName(name) : nullptr;
-    if (!node) engine::log("scoreLayer: the layout has no node \"%s\"", name);
-    return node;
-}
-
-template <class T>
-T* childAs(engine::Node* parent, const char* name, const char* kind) {
-    engine::Node* node = childOf(parent, name);
-    T* typed = dynamic_cast<T*>(node);
-    if (node && !typed) engine::log("scoreLayer: node \"%s\" is not a %s", name, kind);
-    return typed;
-}
+constexpr const char* kLayoutOwner = "scoreLayer";
 
 void showPicture(engine::ImageView* view, const char* picture) {
     if (view && picture) view->loadTexture(picture);
@@ -73,14 +62,14 @@ bool GameOverScene::init() {
     engine::Node* root = engine::LayoutLoader::createNode(kLayoutName);
     addChild(root);
 
-    scoreImage = childAs<engine::ImageView>(root, "scoreImage", "image view");
-    bestScoreImage = childAs<engine::ImageView>(root, "bestScoreImage", "image view");
+    scoreImage = layoutChildAs<engine::ImageView>(kLayoutOwner, root, "scoreImage", "image view");
+    bestScoreImage = layoutChildAs<engine::ImageView>(kLayoutOwner, root, "bestScoreImage", "image view");
     showPicture(scoreImage, kScorePanelPicture);
     showPicture(bestScoreImage, kRecordPanelPicture);
-    scoreText = childAs<engine::Text>(scoreImage, "scoreText", "text");
-    highScoreText = childAs<engine::Text>(scoreImage, "highScoreText", "text");
-    bestScoreText = childAs<engine::Text>(bestScoreImage, "bestScoreText", "text");
-    typeImage = childAs<engine::ImageView>(root, "typeImage", "image view");
+    scoreText = layoutChildAs<engine::Text>(kLayoutOwner, scoreImage, "scoreText", "text");
+    highScoreText = layoutChildAs<engine::Text>(kLayoutOwner, scoreImage, "highScoreText", "text");
+    bestScoreText = layoutChildAs<engine::Text>(kLayoutOwner, bestScoreImage, "bestScoreText", "text");
+    typeImage = layoutChildAs<engine::ImageView>(kLayoutOwner, root, "typeImage", "image view");
 
     GameCommon* common = GameCommon::getInstance();
     const int t = common->gameType();
@@ -98,14 +87,14 @@ bool GameOverScene::init() {
     }
     showPicture(typeImage, medalForType(t));
 
-    replayBtn = childAs<engine::Button>(root, "replayBtn", "button");
+    replayBtn = layoutChildAs<engine::Button>(kLayoutOwner, root, "replayBtn", "button");
     if (replayBtn) {
         replayBtn->loadTextures(kReplayPicture, kReplayPressedPicture);
         replayBtn->addClickEventListener(onLocateClickCallback(replayBtn->getCallbackName()));
     }
-    homeBtn = childAs<engine::Button>(root, "homeBtn", "button");
+    homeBtn = layoutChildAs<engine::Button>(kLayoutOwner, root, "homeBtn", "button");
     if (homeBtn) homeBtn->addClickEventListener(onLocateClickCallback(homeBtn->getCallbackName()));
-    shareBtn = childAs<engine::Button>(root, "shareBtn", "button");
+    shareBtn = layoutChildAs<engine::Button>(kLayoutOwner, root, "shareBtn", "button");
     if (shareBtn) shareBtn->addClickEventListener(onLocateClickCallback(shareBtn->getCallbackName()));
 
     // Nothing under the layer can be touched while it is shown.

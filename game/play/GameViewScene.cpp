@@ -7,6 +7,7 @@
 
 #include "common/GameCommon.h"
 #include "common/LayerListeners.h"
+#include "common/LayoutChild.h"
 #include "common/PlatformUtils.h"
 #include "core/BoardGeometry.h"
 #include "core/BoardModel.h"
@@ -38,19 +39,7 @@ constexpr float kBoardShare = 0.75f;  // of the missing height, for the board
 constexpr float kTopShare = 0.85f;    // of the missing height, for the top elements
 
 // The node of that name among the root's direct children, or null with one line naming it.
-engine::Node* layoutChild(engine::Node* root, const char* name) {
-    engine::Node* node = root ? root->getChildByName(name) : nullptr;
-    if (!node) engine::log("gameScene: the layout has no node \"%s\"", name);
-    return node;
-}
-
-template <class T>
-T* layoutChildAs(engine::Node* root, const char* name, const char* kind) {
-    engine::Node* node = layoutChild(root, name);
-    T* typed = dynamic_cast<T*>(node);
-    if (node && !typed) engine::log("gameScene: node \"%s\" is not a %s", name, kind);
-    return typed;
-}
+constexpr const char* kLayoutOwner = "gameScene";
 
 void moveDown(engine::Node* node, float by) {
     if (node) node->setPositionY(node->getPositionY() - by);
@@ -95,16 +84,16 @@ bool GameViewScene::init() {
     engine::Node* root = engine::LayoutLoader::createNode(kLayoutName);
     addChild(root);
 
-    bgSprite = layoutChildAs<engine::Sprite>(root, "bgSprite", "sprite");
-    normalImage = layoutChild(root, "normalImage");
-    difficultImage = layoutChild(root, "difficultImage");
-    funnyImage = layoutChild(root, "funnyImage");
-    backhomeBtn = layoutChildAs<engine::Button>(root, "backhomeBtn", "button");
+    bgSprite = layoutChildAs<engine::Sprite>(kLayoutOwner, root, "bgSprite", "sprite");
+    normalImage = layoutChild(kLayoutOwner, root, "normalImage");
+    difficultImage = layoutChild(kLayoutOwner, root, "difficultImage");
+    funnyImage = layoutChild(kLayoutOwner, root, "funnyImage");
+    backhomeBtn = layoutChildAs<engine::Button>(kLayoutOwner, root, "backhomeBtn", "button");
     if (backhomeBtn) backhomeBtn->addClickEventListener(onLocateClickCallback(backhomeBtn->getCallbackName()));
-    pauseBtn = layoutChildAs<engine::Button>(root, "pauseBtn", "button");
+    pauseBtn = layoutChildAs<engine::Button>(kLayoutOwner, root, "pauseBtn", "button");
     if (pauseBtn) pauseBtn->addClickEventListener(onLocateClickCallback(pauseBtn->getCallbackName()));
-    scoreText = layoutChildAs<engine::Text>(root, "scoreText", "text");
-    bestScoreText = layoutChildAs<engine::Text>(root, "bestScoreText", "text");
+    scoreText = layoutChildAs<engine::Text>(kLayoutOwner, root, "scoreText", "text");
+    bestScoreText = layoutChildAs<engine::Text>(kLayoutOwner, root, "bestScoreText", "text");
 
     setBgImage();
 

@@ -3,6 +3,7 @@
 
 #include "common/GameCommon.h"
 #include "common/LayerListeners.h"
+#include "common/LayoutChild.h"
 #include "common/PlatformUtils.h"
 #include "engine/action/Action.h"
 #include "engine/audio/AudioEngine.h"
@@ -20,19 +21,7 @@ namespace {
 constexpr const char* kChineseFont = "Thonburi";
 constexpr const char* kLatinFont = "BRLNSDB.TTF";
 
-engine::Node* layoutChild(engine::Node* parent, const char* name) {
-    engine::Node* node = parent ? parent->getChildByName(name) : nullptr;
-    if (!node) engine::log("pauseLayer: the layout has no node \"%s\"", name);
-    return node;
-}
-
-template <class T>
-T* layoutChildAs(engine::Node* parent, const char* name, const char* kind) {
-    engine::Node* node = layoutChild(parent, name);
-    T* typed = dynamic_cast<T*>(node);
-    if (node && !typed) engine::log("pauseLayer: node \"%s\" is not a %s", name, kind);
-    return typed;
-}
+constexpr const char* kLayoutOwner = "pauseLayer";
 
 }  // namespace
 
@@ -50,23 +39,23 @@ bool PauseScene::init() {
     engine::Node* root = engine::LayoutLoader::createNode(kLayoutName);
     addChild(root);
 
-    panel = layoutChild(root, "Panel_1");
+    panel = layoutChild(kLayoutOwner, root, "Panel_1");
     // One panel height above its resting place, ready to slide in.
     if (panel) panel->setPosition(0, panel->getContentSize().height);
-    pauseboxImage = layoutChild(panel, "pauseboxImage");
-    titleText = layoutChildAs<engine::Text>(pauseboxImage, "titleText", "text");
+    pauseboxImage = layoutChild(kLayoutOwner, panel, "pauseboxImage");
+    titleText = layoutChildAs<engine::Text>(kLayoutOwner, pauseboxImage, "titleText", "text");
     if (titleText && PlatformUtils::getCurrentLanguage() == "ch") {
         titleText->setFontName(kChineseFont);
         titleText->setString(PlatformUtils::localizeString("Pause", kTitleId));
     }
 
-    musicCheckBox = layoutChildAs<engine::CheckBox>(pauseboxImage, "musicCheckBox", "check box");
+    musicCheckBox = layoutChildAs<engine::CheckBox>(kLayoutOwner, pauseboxImage, "musicCheckBox", "check box");
     if (musicCheckBox) musicCheckBox->addClickEventListener(onLocateClickCallback(musicCheckBox->getCallbackName()));
-    soundCheckBox = layoutChildAs<engine::CheckBox>(pauseboxImage, "soundCheckBox", "check box");
+    soundCheckBox = layoutChildAs<engine::CheckBox>(kLayoutOwner, pauseboxImage, "soundCheckBox", "check box");
     if (soundCheckBox) soundCheckBox->addClickEventListener(onLocateClickCallback(soundCheckBox->getCallbackName()));
-    restartBtn = layoutChildAs<engine::Button>(pauseboxImage, "restartBtn", "button");
+    restartBtn = layoutChildAs<engine::Button>(kLayoutOwner, pauseboxImage, "restartBtn", "button");
     if (restartBtn) restartBtn->addClickEventListener(onLocateClickCallback(restartBtn->getCallbackName()));
-    resumeBtn = layoutChildAs<engine::Button>(pauseboxImage, "resumeBtn", "button");
+    resumeBtn = layoutChildAs<engine::Button>(kLayoutOwner, pauseboxImage, "resumeBtn", "button");
     if (resumeBtn) resumeBtn->addClickEventListener(onLocateClickCallback(resumeBtn->getCallbackName()));
 
     GameCommon* common = GameCommon::getInstance();
