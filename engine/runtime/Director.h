@@ -69,7 +69,6 @@ public:
     // The renderer scenes are drawn with; null draws nothing (headless without drawing).
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
-    void setClearColor(const Color4B& c) { clear_ = c; }
 
     // One frame of dt seconds.
     void mainLoop(float dt);

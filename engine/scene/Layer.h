@@ -1,5 +1,5 @@
 // A plain layer: a node the size of the visible screen whose position places its bottom-left
-// corner. Screens derive from it.
+// corner. Screens and the scene derive from it.
 #pragma once
 
 #include "engine/scene/Node.h"

@@ -276,10 +276,6 @@ void Node::schedule(TimerCallback callback, const std::string& key, float interv
     NodeServices::get().schedule(std::move(callback), this, key, interval, repeat, delay);
 }
 
-void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& key) {
-    schedule(std::move(callback), key, 0, 0, delay);
-}
-
 void Node::unschedule(const std::string& key) {
     if (NodeServices* s = NodeServices::getIfRunning()) s->unschedule(key, this);
 }

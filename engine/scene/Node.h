@@ -144,7 +144,6 @@ public:
     // takes the new interval.
     void schedule(TimerCallback callback, const std::string& key, float interval = 0, unsigned repeat = kRepeatForever,
                   float delay = 0);
-    void scheduleOnce(TimerCallback callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
@@ -163,8 +162,6 @@ public:
 
 protected:
     Node();
-    // The order in which children were added, used to break z-order ties.
-    std::uint64_t getArrivalOrder() const { return arrival_; }
 
 private:
     void detachChild(Node* child, bool cleanup);
@@ -181,7 +178,7 @@ private:
     bool running_ = false;
     int tag_ = -1;
     int localZOrder_ = 0;
-    std::uint64_t arrival_ = 0;
+    std::uint64_t arrival_ = 0;  // the order children were added in: breaks z-order ties
     std::string name_;
     std::uint8_t opacity_ = 255;
     Color3B color_;

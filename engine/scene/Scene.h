@@ -1,14 +1,13 @@
-// The root of a running node tree; its content size is the visible design size.
+// The root of a running node tree: a layer (the visible design area) that the director runs.
 #pragma once
 
-#include "engine/scene/Node.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 
-class Scene : public Node {
+class Scene : public Layer {
 public:
     static Scene* create();
-    bool init() override;
 };
 
 }  // namespace engine

@@ -24,7 +24,6 @@ public:
     const std::string& getFileName() const { return fileName_; }
 
     void setFlippedX(bool flipped) { flippedX_ = flipped; }
-    bool isFlippedX() const { return flippedX_; }
 
     void draw(DrawList& list, const AffineTransform& toWorld) const override;
 
