@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "engine/io/UserDefault.h"
@@ -37,14 +36,6 @@ public:
         ok = ::close(fd) == 0 && ok;
         ok = ok && ::rename(temp.c_str(), path_.c_str()) == 0;
         return ok && folderFd_ >= 0 && (::fsync(folderFd_) == 0 || errno == EINVAL);
-    }
-
-    // A stand-in for the store's own write, for runs of the whole game on the earlier scheme.
-    static bool writeForStore(const std::string& path,
-                              const std::map<std::string, engine::UserDefault::Value>& values) {
-        static std::unique_ptr<EarlierStoreScheme> scheme;
-        if (!scheme || scheme->path_ != path) scheme = std::make_unique<EarlierStoreScheme>(path);
-        return scheme->flush(values);
     }
 
 private:

@@ -13,15 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 
-#include "bench/io/EarlierStoreScheme.h"
 #include "core/BoardModel.h"
 #include "engine/base/Ref.h"
-#include "engine/io/UserDefault.h"
 #include "engine/render/software/SoftwareRenderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
@@ -279,60 +276,6 @@ void BM_BotDrops(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_BotDrops)->Arg(0)->Arg(1)->Arg(2)->ArgName("type")->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// ---- the bot on the store's earlier scheme and on today's -------------------------------------
-
-bool noWrite(const std::string&, const std::map<std::string, engine::UserDefault::Value>&) { return true; }
-
-// One timed bot run with the store's write replaced (null: the store's own).
-bool botRunWriting(engine::UserDefault::WriteOverride write, int games, const std::string& under, BotRun& run,
-                   std::string& error) {
-    const std::string folder = scratchFolder(under);
-    engine::UserDefault::overrideWriteForBenchmarks(write);
-    const bool ok = !folder.empty() && timedBotRun(0, games, folder, run, error);
-    engine::UserDefault::overrideWriteForBenchmarks(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return ok;
-}
-
-// Drops per second with the store on a disk folder (arg 0) or in memory (arg 1), on the earlier
-// scheme (temporary file, fsync, rename, folder fsync) and on today's slots, in turn in the same
-// run: new_vs_old is today's pace over the earlier one. In memory, a run whose flushes write
-// nothing gives the store's share of a drop (store_share).
-void BM_BotDropsStoreSchemes(benchmark::State& state) {
-    const bool inMemory = state.range(0) == 1;
-    const std::string under = inMemory ? "/dev/shm" : "/var/tmp";
-    const int games = inMemory ? 100 : 20;
-    double oldRate = 0, newRate = 0, bareRate = 0;
-    for (auto _ : state) {
-        BotRun old, now, bare;
-        std::string error;
-        if (!botRunWriting(benchbase::EarlierStoreScheme::writeForStore, games, under, old, error) ||
-            !botRunWriting(nullptr, games, under, now, error) ||
-            (inMemory && !botRunWriting(noWrite, games, under, bare, error))) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        state.SetIterationTime(now.seconds);
-        oldRate += static_cast<double>(old.drops) / old.seconds;
-        newRate += static_cast<double>(now.drops) / now.seconds;
-        if (inMemory) bareRate += static_cast<double>(bare.drops) / bare.seconds;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.SetLabel(inMemory ? "store in memory" : "store on disk");
-    state.counters["old_drops_per_s"] = oldRate / n;
-    state.counters["new_drops_per_s"] = newRate / n;
-    state.counters["new_vs_old"] = newRate / oldRate;
-    if (inMemory) state.counters["store_share"] = 1 - newRate / bareRate;
-}
-BENCHMARK(BM_BotDropsStoreSchemes)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("memory")
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
 
 // ---- the bot at steady state against the bare board -----------------------------------------
 

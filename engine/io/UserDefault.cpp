@@ -32,11 +32,6 @@ const FileCalls*& fileCalls() {
 }
 const FileCalls& sys() { return *fileCalls(); }
 
-UserDefault::WriteOverride& writeOverride() {
-    static UserDefault::WriteOverride write = nullptr;
-    return write;
-}
-
 // Writes all of data at offset (pwrite) or, with offset < 0, at the file position (write).
 bool writeAll(int fd, const std::string& data, off_t offset) {
     std::size_t done = 0;
@@ -312,11 +307,8 @@ bool UserDefault::flushFailed(const std::string& why) {
     return false;
 }
 
-void UserDefault::overrideWriteForBenchmarks(WriteOverride write) { writeOverride() = write; }
-
 bool UserDefault::flush() {
     if (!writable_) return false;
-    if (const WriteOverride write = writeOverride()) return write(path_, values_);
     failedFlush_ = true;
     const std::string slot = sf::encodeSlot(values_, sequence_ + 1);
     const std::size_t capacity = sf::capacityFor(slot.size());

@@ -59,12 +59,6 @@ public:
 
     static constexpr const char* kFileName = "UserDefault.store";
 
-    // For benchmarks that compare schemes: a stand-in for the durable write, which flush() then
-    // calls with the store's path and values (and answers what it answers); null restores the
-    // store's own write.
-    using WriteOverride = bool (*)(const std::string& path, const std::map<std::string, Value>& values);
-    static void overrideWriteForBenchmarks(WriteOverride write);
-
     // The system calls the store reaches its files through from now on; tests stand faults in
     // for them. FileCalls::system() restores the real ones.
     static void setFileCalls(const FileCalls& calls);
