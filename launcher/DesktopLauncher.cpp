@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <SDL.h>
+#include <CLI/CLI.hpp>
 
 #include <unistd.h>
 #include <cerrno>
@@ -73,56 +74,68 @@ bool DesktopLauncher::registerNatives(JNIEnv* env) {
               {"nativeNotice", "(Ljava/lang/String;)V", reinterpret_cast<void*>(&nativeNotice)}});
 }
 
-bool DesktopLauncher::parseOptions(const std::vector<std::string>& args, engine::DesktopHost::Options& options) {
-    bool allGood = true;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "--lang") {
-            if (hasValue) ++i;
-        } else if (arg == kClassicOption) {
-            // The game's own option, read by run: the window keeps nothing of it.
-        } else if (arg == "--frame" && hasValue) {
-            const std::string& value = args[++i];
-            if (!parseFrame(value, options.frameWidth, options.frameHeight)) {
-                engine::log("DesktopLauncher: --frame %s is not WIDTHxHEIGHT; the application decides", value.c_str());
-                allGood = false;
-            }
-        } else if (arg == "--size" && hasValue) {
-            const std::string& value = args[++i];
-            float w = 0, h = 0;
-            if (parseFrame(value, w, h)) {
-                options.windowWidth = static_cast<int>(w);
-                options.windowHeight = static_cast<int>(h);
-            } else {
-                engine::log("DesktopLauncher: --size %s is not WIDTHxHEIGHT; the window fits the screen",
-                            value.c_str());
-                allGood = false;
-            }
-        } else if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--software-drawing") {
-            options.softwareDrawing = true;
-        } else if (arg == "--screenshot" && hasValue) {
-            options.screenshotPath = args[++i];
-        } else if (arg == "--screenshot-after" && hasValue) {
-            float seconds = 0;
-            const std::string& value = args[++i];
-            if (parseFloat(value, seconds) && seconds >= 0 && seconds <= 3600) {
-                options.screenshotAfterSeconds = seconds;
-            } else {
-                engine::log("DesktopLauncher: --screenshot-after %s is not a number of seconds; ignored",
-                            value.c_str());
-                allGood = false;
-            }
-        } else if (arg == "--resources" && hasValue) {
-            options.resourceRoot = absoluteFolder(args[++i]);
-        } else {
-            engine::log("DesktopLauncher: ignoring option %s", arg.c_str());
-            allGood = false;
-        }
+DesktopLauncher::CommandLine DesktopLauncher::readCommandLine(const std::vector<std::string>& args,
+                                                              engine::DesktopHost::Options& options) {
+    // The options in the README's order, each said in one line; CLI11 checks the names and that
+    // each value is there, the forms of the values are checked below.
+    CLI::App app{"Block puzzle: drop pieces on a 10 x 10 board; full rows and columns clear.", "blockpuzzle"};
+    app.get_formatter()->column_width(34);
+    app.set_help_flag("-h,--help", "prints these options and exits");
+    app.set_version_flag("--version", std::string("blockpuzzle ") + BP_VERSION, "prints the version and exits");
+    std::string frame, size, after, language;
+    bool classic = false;
+    app.add_option("--frame", frame, "the device frame in pixels (default 540x960); 3:4 is a tablet")->type_name("WxH");
+    app.add_option("--size", size, "the window's first size in points (default: the last, else fitted)")
+        ->type_name("WxH");
+    app.add_flag("--fullscreen", options.fullscreen, "opens full screen");
+    app.add_flag("--software-drawing", options.softwareDrawing, "draws with our rasteriser, not the graphics card");
+    app.add_option("--lang", language, "English, Simplified or Traditional Chinese (default: the system's)")
+        ->type_name("0|1|2");
+    app.add_flag(kClassicOption, classic, "the play screen without the player aids");
+    app.add_option("--screenshot", options.screenshotPath, "saves the window as a PNG after a while and quits")
+        ->type_name("FILE");
+    app.add_option("--screenshot-after", after, "seconds before the screenshot (default 2)")->type_name("SECONDS");
+    std::string resources;
+    app.add_option("--resources", resources, "another resource tree")->type_name("DIR");
+
+    CommandLine line;
+    const auto refuse = [&line](const std::string& what) {
+        line.action = CommandLine::Action::Refuse;
+        line.text = "blockpuzzle: " + what + "\nTry 'blockpuzzle --help' for the options.\n";
+        return line;
+    };
+    try {
+        // CLI11 takes the arguments last first.
+        app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
+    } catch (const CLI::CallForHelp&) {
+        line.action = CommandLine::Action::ShowHelp;
+        line.text = app.help();
+        return line;
+    } catch (const CLI::CallForVersion& version) {
+        line.action = CommandLine::Action::ShowVersion;
+        line.text = std::string(version.what()) + "\n";
+        return line;
+    } catch (const CLI::ParseError& wrong) {
+        return refuse(wrong.what());
     }
-    return allGood;
+    if (!frame.empty() && !parseFrame(frame, options.frameWidth, options.frameHeight)) {
+        return refuse("--frame " + frame + " is not WIDTHxHEIGHT in pixels");
+    }
+    if (!size.empty()) {
+        float w = 0, h = 0;
+        if (!parseFrame(size, w, h)) return refuse("--size " + size + " is not WIDTHxHEIGHT in points");
+        options.windowWidth = static_cast<int>(w);
+        options.windowHeight = static_cast<int>(h);
+    }
+    if (!after.empty()) {
+        float seconds = 0;
+        if (!parseFloat(after, seconds) || !(seconds >= 0 && seconds <= 3600)) {
+            return refuse("--screenshot-after " + after + " is not a number of seconds from 0 to 3600");
+        }
+        options.screenshotAfterSeconds = seconds;
+    }
+    if (!resources.empty()) options.resourceRoot = absoluteFolder(resources);
+    return line;
 }
 
 bool DesktopLauncher::wantsClassicPlay(const std::vector<std::string>& args) {
@@ -166,7 +179,12 @@ int DesktopLauncher::run(const std::vector<std::string>& args) {
     options.iconFile = "icon.png";
     options.keyboardBoard = std::make_shared<DesktopPlay>();
     options.askBeforeClosing = &DesktopPlay::askBeforeClosing;
-    parseOptions(args, options);
+    const CommandLine line = readCommandLine(args, options);
+    if (line.action != CommandLine::Action::Run) {
+        std::fputs(line.text.c_str(), line.action == CommandLine::Action::Refuse ? stderr : stdout);
+        std::fflush(nullptr);
+        return line.exitStatus();
+    }
     const std::string root =
         options.resourceRoot.empty() ? engine::FileUtils::getInstance().getResourceRoot() : options.resourceRoot;
     if (!holdsFirstLayout(root)) {

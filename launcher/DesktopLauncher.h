@@ -13,19 +13,32 @@
 
 class DesktopLauncher {
 public:
+    // What a command line asks for: the game in its window, or only a text printed.
+    struct CommandLine {
+        enum class Action { Run, ShowHelp, ShowVersion, Refuse };
+        Action action = Action::Run;
+        // ShowHelp: every option, one line each; ShowVersion: "blockpuzzle X.Y.Z"; Refuse: one
+        // line that names what was wrong, then the line that points to --help.
+        std::string text;
+        // The process's exit status when the game does not run: 0 for help and version, 2 for
+        // a wrong command line.
+        int exitStatus() const { return action == Action::Refuse ? 2 : 0; }
+    };
+
     // Reads the desktop options (--frame WxH, --size WxH, --fullscreen, --software-drawing,
-    // --screenshot FILE, --screenshot-after SECONDS, --resources DIR, made absolute); --lang and its value
-    // belong to the Java side and --classic to the game, and are skipped. A bad or unknown
-    // option is logged and ignored. False when any option was bad.
-    static bool parseOptions(const std::vector<std::string>& args, engine::DesktopHost::Options& options);
+    // --screenshot FILE, --screenshot-after SECONDS, --resources DIR, made absolute) into `options`; --lang and
+    // its value belong to the Java side and --classic to the game. An unknown option, a missing
+    // value or a value out of its form refuses the command line.
+    static CommandLine readCommandLine(const std::vector<std::string>& args, engine::DesktopHost::Options& options);
 
     // True when the options ask for the play screen without the player aids (--classic).
     static bool wantsClassicPlay(const std::vector<std::string>& args);
     static constexpr const char* kClassicOption = "--classic";
 
     // The entry point, then the game in a desktop window until it ends, with the player aids on
-    // unless --classic is given. Answers the process exit status: 1 when the resources hold no
-    // first layout, kAlreadyRunning (on standard error and in a message box) when another copy
+    // unless --classic is given. Answers the process exit status: 0 after printing the help or
+    // the version, 2 for a wrong command line (both before any window), 1 when the resources hold
+    // no first layout, kAlreadyRunning (on standard error and in a message box) when another copy
     // runs on the same data folder.
     static int run(const std::vector<std::string>& args);
     static constexpr int kAlreadyRunning = 2;
