@@ -22,8 +22,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Text.h"
 #include "menus/SettingLayer.h"
+#include "menus/StatisticsLayer.h"
 #include "play/GameViewScene.h"
+#include "play/PlayFeatures.h"
 
 namespace {
 
@@ -230,7 +233,53 @@ void HelloWorld::adjustAndroidLayout() {
         moveDown(nightClouds[3], 80);
     }
     if (setBtn && playBtn) setBtn->setPosition(playBtn->getPositionX(), playBtn->getPositionY() - kSettingBelowPlay);
+    if (PlayFeatures::on()) addPlayerFeatures();
     engine::log("adjust finished.");
+}
+
+void HelloWorld::addPlayerFeatures() {
+    if (!rootNode) return;
+    if (!statsBtn) {
+        statsBtn = engine::Button::create(kStatsPicture, kStatsPicturePressed);
+        if (statsBtn) {
+            statsBtn->setName("statsBtn");
+            statsBtn->addClickEventListener([this](engine::Ref* sender) { menuStatsCallback(sender); });
+            rootNode->addChild(statsBtn);
+        }
+    }
+    if (statsBtn && setBtn) setBtn->setPositionX(setBtn->getPositionX() - kFeatureButtonGap / 2);
+    if (statsBtn && setBtn) statsBtn->setPosition(setBtn->getPositionX() + kFeatureButtonGap, setBtn->getPositionY());
+    const char* names[] = {"normalBest", "difficultBest", "funnyBest"};
+    const bool chinese = PlatformUtils::getCurrentLanguage() == "ch";
+    for (int type = 0; type < 3; ++type) {
+        engine::Button* button = modeButtons[static_cast<std::size_t>(type)];
+        if (!button) continue;
+        engine::Text*& best = modeBests[static_cast<std::size_t>(type)];
+        if (!best) {
+            best = engine::Text::create("", chinese ? "Thonburi" : "BRLNSDB.TTF", 34);
+            if (!best) continue;
+            best->setName(names[type]);
+            best->setTextColor(engine::Color4B(255, 255, 255, 255));
+            rootNode->addChild(best, kModeButtonZOrder);
+        }
+        best->setString(StatisticsLayer::wording("Best", 32) + "\n" +
+                        std::to_string(GameCommon::getInstance()->bestScore(type)));
+        const float right = button->getPositionX() + button->getContentSize().width * button->getScaleX() / 2;
+        best->setPosition(right + 60, button->getPositionY());
+    }
+}
+
+void HelloWorld::menuStatsCallback(engine::Ref*) {
+    GameCommon::getInstance()->playClickEffect();
+    if (getChildByName(StatisticsLayer::kName)) return;
+    StatisticsLayer* stats = StatisticsLayer::create(currentTheme);
+    if (!stats) {
+        engine::log("menu: the statistics layer could not be made");
+        return;
+    }
+    stats->setPosition(0, 0);
+    addChild(stats, kSettingZOrder, StatisticsLayer::kName);
+    PlatformUtils::logEvent("event_statistics");
 }
 
 // ---- themes -------------------------------------------------------------------------------
@@ -333,8 +382,8 @@ void HelloWorld::menuGameCenterCallback(engine::Ref*) { GameCommon::getInstance(
 void HelloWorld::onKeyPressed(engine::KeyCode, engine::Event*) {}
 
 void HelloWorld::onKeyReleased(engine::KeyCode code, engine::Event*) {
-    // The settings layer closes on any key itself.
-    if (getChildByName(kSettingLayerName)) return;
+    // The settings and statistics layers close on any key themselves.
+    if (getChildByName(kSettingLayerName) || getChildByName(StatisticsLayer::kName)) return;
     const int value = BackKeyWindow::timeValue();
     if (code != engine::KeyCode::KEY_BACK) return;
     engine::log("finish in menulayer...%d", value);

@@ -13,6 +13,7 @@
 #include "play/BackKeyWindow.h"
 
 namespace engine {
+class Text;
 class Button;
 class ImageView;
 class ParticleSystem;
@@ -83,6 +84,10 @@ public:
     // Decides the double press on whole seconds since the epoch, so the turn of an hour cannot
     // fake one.
     BackKeyWindow backKeyWindow;
+    // Player features (null while they are off): the statistics button, and each mode's best
+    // beside its button.
+    engine::Button* statsBtn = nullptr;
+    std::array<engine::Text*, 3> modeBests{};
 
     // ---- constants --------------------------------------------------------------------------
     static constexpr int kLayerTag = 1000;
@@ -91,8 +96,11 @@ public:
     static constexpr int kSettingZOrder = 2;
     static constexpr int kBackKeyCommand = 4117;
     static constexpr float kSettingBelowPlay = 260;
+    static constexpr float kFeatureButtonGap = 200;  // settings and statistics side by side
     static constexpr const char* kLayoutName = "MainScene";
     static constexpr const char* kSettingLayerName = "settingLayer";
+    static constexpr const char* kStatsPicture = "btn_stats.png";
+    static constexpr const char* kStatsPicturePressed = "btn_stats_hl.png";
     static constexpr const char* kSettingPicture = "btn_setting_android.png";
     static constexpr const char* kSettingPictureAlternate = "btn_setting_android1.png";
 
@@ -121,4 +129,8 @@ private:
     // highlight while pressed. A type outside 0 to 2 leaves the buttons as they are.
     void applyModeImages(int selected);
     void chooseGameType(int type, engine::Ref* sender);
+    // The player features' additions: the statistics button beside the settings button and the
+    // bests beside the mode buttons.
+    void addPlayerFeatures();
+    void menuStatsCallback(engine::Ref* sender);
 };

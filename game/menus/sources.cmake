@@ -3,4 +3,5 @@ list(APPEND GAME_SOURCES
   menus/HelloWorld.cpp
   menus/SettingLayer.cpp
   menus/AlertView.cpp
+  menus/StatisticsLayer.cpp
 )

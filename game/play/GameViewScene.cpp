@@ -228,6 +228,7 @@ void GameViewScene::setContentView() {
         if (contentView) moveDown(contentView, missing * kBoardShare);
         engine::log("adjust finished.");
     }
+    playFeatures->gameSetUp();
     if (resumed) {
         // The move the count-up would have made when it ended, then the test that follows it.
         if (resumed->barriersDue && contentView) contentView->changeBadCellPosition();
@@ -476,6 +477,7 @@ void GameViewScene::refreshScore(float) {
     if (gameType == BoardModel::kFunny && addingScore > 219) {
         displayScore += displayScore + 5 >= stored ? 1 : 5;
         showNumber(scoreText, displayScore);
+        playFeatures->scoreShown(displayScore);
         if (displayScore >= stored) unschedule(kRefreshScoreKey);
         return;
     }
@@ -490,6 +492,7 @@ void GameViewScene::refreshScore(float) {
         }
     }
     showNumber(scoreText, displayScore);
+    playFeatures->scoreShown(displayScore);
     if (displayScore >= stored) unschedule(kRefreshScoreKey);
 }
 

@@ -1,7 +1,11 @@
 // The play screen's player features: when a game is kept, forgotten and counted.
 #include "play/PlayFeatures.h"
 
+#include "common/GameCommon.h"
+#include "common/PlatformUtils.h"
+#include "engine/ui/Text.h"
 #include "play/GameInProgress.h"
+#include "play/GameStatistics.h"
 #include "play/GameViewScene.h"
 #include "play/PlayerAids.h"
 
@@ -15,6 +19,35 @@ std::optional<SavedGame> PlayFeatures::gameToResume(int type) {
     return GameInProgress::load(type);
 }
 
+void PlayFeatures::gameSetUp() {
+    if (!on()) return;
+    bestAtStart_ = GameCommon::getInstance()->bestScore(play_.currentGameType());
+    if (!badge_ && play_.bestScoreLabel()) {
+        const bool chinese = PlatformUtils::getCurrentLanguage() == "ch";
+        std::string text = "New best!";
+        if (chinese) {
+            const std::string local = PlatformUtils::localizeString("New best!", 35);
+            if (!local.empty()) text = local;
+        }
+        badge_ = engine::Text::create(text, chinese ? "Thonburi" : "BRLNSDB.TTF", 44);
+        if (badge_) {
+            badge_->setName(kBadgeName);
+            badge_->setTextColor(engine::Color4B(255, 214, 64, 255));
+            // Under the best score, on the play layer itself: the layout's own nodes stay as they are.
+            const engine::Node* best = play_.bestScoreLabel();
+            const engine::Vec2 at = play_.convertToNodeSpace(
+                best->getParent() ? best->getParent()->convertToWorldSpace(best->getPosition()) : best->getPosition());
+            badge_->setPosition(at.x, at.y - 70);
+            play_.addChild(badge_, 1);
+        }
+    }
+    scoreShown(play_.shownScore());
+}
+
+void PlayFeatures::scoreShown(int shown) {
+    if (badge_) badge_->setVisible(on() && shown > bestAtStart_);
+}
+
 void PlayFeatures::dropped() {
     if (!play_.isGameOverShown()) keep();
 }
@@ -25,9 +58,11 @@ void PlayFeatures::keep() {
     if (GameInProgress::capture(play_, game)) GameInProgress::save(game);
 }
 
-void PlayFeatures::gameEnded(int type, int /*score*/) {
+void PlayFeatures::gameEnded(int type, int score) {
     settled_ = true;
-    if (on()) GameInProgress::forget(type);
+    if (!on()) return;
+    GameInProgress::forget(type);
+    GameStatistics::record(type, score);
 }
 
 void PlayFeatures::abandoned() {

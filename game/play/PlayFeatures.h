@@ -11,6 +11,10 @@
 
 class GameViewScene;
 
+namespace engine {
+class Text;
+}
+
 class PlayFeatures {
 public:
     // Whether the player features are on for play screens (the aids' switch).
@@ -22,6 +26,11 @@ public:
     // A new game of that type is being set up: the saved game to resume in its place, if the
     // features are on and one is kept.
     std::optional<SavedGame> gameToResume(int type);
+    // A game has been set up (new or resumed): the badge follows the best as it stands now.
+    void gameSetUp();
+    // The play screen shows this score: the "New best!" badge shows while it is above the best
+    // the game started with.
+    void scoreShown(int shown);
     // A drop has been made and the game-over test run: the game is kept as it now stands.
     void dropped();
     // The app goes to the background, or the play screen goes: the game is kept unless it ended
@@ -33,8 +42,12 @@ public:
     // longer kept.
     void abandoned();
 
+    static constexpr const char* kBadgeName = "newBestBadge";
+
 private:
     GameViewScene& play_;
+    engine::Text* badge_ = nullptr;  // a child of the play layer, made with the first game
+    int bestAtStart_ = 0;
     // Set once the game on the screen has ended or been given up, until a new game starts.
     bool settled_ = false;
 };

@@ -9,6 +9,7 @@ list(APPEND GAME_SOURCES
   play/LandingPreview.cpp
   play/PlayerAids.cpp
   play/GameInProgress.cpp
+  play/GameStatistics.cpp
   play/PlayFeatures.cpp
   play/SavedGame.cpp
 )

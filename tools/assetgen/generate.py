@@ -66,6 +66,8 @@ def picture_jobs(assets):
         add(f"{g}/aid_warn_{t['key']}.png", P.aid_warning, aid["warn"])
         add(f"{g}/aid_take_{t['key']}.png", P.aid_taken, aid["glow"])
         add(f"{g}/aid_dim_{t['key']}.png", P.aid_veil, aid["dim"])
+    for step in ("drag", "clear", "end"):
+        add(f"{g}/help_{step}.png", P.help_step, step, themes["pieces"])
     add(f"{g}/particle_spark.png", P.tex_spark)
     add(f"{g}/particle_dot.png", P.tex_dot)
     add(f"{g}/particle_snow.png", P.tex_flake)
@@ -82,6 +84,7 @@ def picture_jobs(assets):
         ("btn_close", 110, "#ef4b4b", P.icons.cross_x),
         ("btn_gohome", 150, "#7a5cf0", P.icons.house),
         ("btn_share", 150, "#3f8cf2", P.icons.share),
+        ("btn_stats", 140, "#36a3c4", P.icons.bars),
     ]
     for name, size, col, fn in icon_buttons:
         add(f"{u}/{name}.png", P.round_icon, size, col, fn, False)

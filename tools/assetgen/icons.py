@@ -184,3 +184,12 @@ def sunset_icon(c, cx, cy, s):
     w1 = rrect(c, cx - 0.42 * s, cy + 0.14 * s, cx + 0.42 * s, cy + 0.22 * s, 0.04 * s)
     w2 = rrect(c, cx - 0.28 * s, cy + 0.30 * s, cx + 0.28 * s, cy + 0.38 * s, 0.04 * s)
     return np.maximum.reduce([sun.astype(np.float32), w1, w2])
+
+
+def bars(c, cx, cy, s):
+    """A bar chart: three rising bars on a base line (the statistics button)."""
+    out = rrect(c, cx - 0.40 * s, cy + 0.30 * s, cx + 0.40 * s, cy + 0.38 * s, 0.03 * s)
+    for i, top in enumerate((0.05, -0.18, -0.38)):
+        x0 = cx + (-0.34 + 0.25 * i) * s
+        out = np.maximum(out, rrect(c, x0, cy + top * s, x0 + 0.18 * s, cy + 0.30 * s, 0.04 * s))
+    return out

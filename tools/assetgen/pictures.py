@@ -456,3 +456,75 @@ def app_icon(size=256):
     for (col, row, color) in ((0, 0, "#ff9a1f"), (1, 0, "#ffd21f"), (0, 1, "#3f7df2"), (1, 1, "#ef4646")):
         c.paste(_small_block(color, block), x0 + col * (block + gap), x0 + row * (block + gap))
     return c
+
+
+# ---- first plays' help (no words: the texts come from the language files) ----------------------
+
+def _mini_board(c, x0, y0, cols, rows, pitch, filled, colors, glow_row=None):
+    """A small board: empty cells, filled ones in their colours, an optional row lit as clearing."""
+    size = pitch - 4
+    for r in range(rows):
+        for col in range(cols):
+            x, y = x0 + col * pitch, y0 + r * pitch
+            m = rrect(c, x, y, x + size, y + size, size * 0.18)
+            key = filled.get((r, col))
+            if key is None:
+                c.fill(m, "#1a2350", 0.55)
+                c.fill(np.clip(m - rrect(c, x + 2, y + 2, x + size - 2, y + size - 2, size * 0.16), 0, 1),
+                       "#ffffff", 0.35)
+            else:
+                col_hex = colors[key]
+                c.fill(m, to_hex(darken(col_hex, 0.25)))
+                c.fill(rrect(c, x + 2, y + 2, x + size - 2, y + size - 5, size * 0.15), col_hex)
+                c.fill(rrect(c, x + 5, y + 4, x + size - 5, y + size * 0.4, size * 0.1), "#ffffff", 0.35)
+        if glow_row == r:
+            m = rrect(c, x0 - 6, y0 + r * pitch - 6, x0 + cols * pitch + 2, y0 + r * pitch + size + 6, 12)
+            rim = np.clip(m - rrect(c, x0 - 1, y0 + r * pitch - 1, x0 + cols * pitch - 3,
+                                     y0 + r * pitch + size + 1, 10), 0, 1)
+            glow(c, rim, 6, "#ffe680", 0.9)
+            c.fill(rim, "#ffe680")
+
+
+def help_step(step, colors):
+    """One step of the first-play help, 480 x 320: 'drag' a piece onto the board, 'clear' a full
+    row, 'end' a tray whose pieces fit nowhere."""
+    c = Canvas(480, 320)
+    panel = rrect(c, 4, 4, 476, 316, 36)
+    c.fill(panel, "#ffffff", 0.16)
+    blue, orange, green, red = colors["img_blue.png"], colors["img_orange.png"], colors["img_green.png"], colors["img_red.png"]
+    palette = {"b": blue, "o": orange, "g": green, "r": red}
+    if step == "drag":
+        board = {(3, 0): "b", (3, 1): "b", (2, 0): "b", (3, 4): "o", (3, 5): "o"}
+        _mini_board(c, 40, 60, 6, 4, 44, board, palette)
+        # The piece held above the board, and the path of the finger down to its place.
+        for dx, dy in ((0, 0), (44, 0), (44, 44)):
+            x, y = 330 + dx, 30 + dy
+            c.fill(rrect(c, x, y, x + 40, y + 40, 8), green)
+            c.fill(rrect(c, x + 5, y + 4, x + 35, y + 16, 5), "#ffffff", 0.35)
+        c.fill(lines(c, [(352, 130), (330, 122), (262, 122)], 9), "#ffffff", 0.9)
+        c.fill(polygon(c, [(238, 122), (266, 102), (266, 142)]), "#ffffff", 0.9)
+        # Where it lands: the same shape outlined on the board.
+        for col, r in ((3, 1), (4, 1), (4, 2)):
+            x, y = 40 + col * 44, 60 + r * 44
+            m = rrect(c, x, y, x + 40, y + 40, 8)
+            c.fill(np.clip(m - rrect(c, x + 4, y + 4, x + 36, y + 36, 6), 0, 1), green)
+    elif step == "clear":
+        row = {(2, i): "b" if i < 3 else "o" for i in range(8)}
+        row.update({(3, 1): "g", (1, 6): "r", (3, 6): "r"})
+        _mini_board(c, 60, 70, 8, 4, 44, row, palette, glow_row=2)
+        for x in (90, 240, 390):
+            c.fill(star_points_mask(c, x, 40, 18), "#ffe680")
+    else:
+        board = {(r, col): "borg"[(r + col) % 4] for r in range(4) for col in range(8)
+                 if (r, col) not in ((0, 2), (1, 5), (3, 7), (2, 0))}
+        _mini_board(c, 60, 20, 8, 4, 44, board, palette)
+        # A tray piece too big for any hole, crossed out.
+        for dx in (0, 40, 80):
+            c.fill(rrect(c, 170 + dx, 230, 206 + dx, 266, 7), orange)
+        x_mask = np.maximum(lines(c, [(160, 215), (300, 285)], 12), lines(c, [(300, 215), (160, 285)], 12))
+        c.fill(x_mask, "#ff5c5c")
+    return c
+
+
+def star_points_mask(c, cx, cy, r):
+    return polygon(c, star_points(cx, cy, r, r * 0.45))

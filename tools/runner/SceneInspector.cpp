@@ -108,6 +108,7 @@ std::vector<std::string> SceneInspector::modalLayers(const engine::Node* scene) 
     if (!scene) return out;
     if (const engine::Node* menu = scene->getChildByTag(kMenuLayerTag)) {
         if (menu->getChildByName("settingLayer")) out.push_back("settingLayer");
+        if (menu->getChildByName("statsLayer")) out.push_back("statsLayer");
     }
     if (const engine::Node* play = scene->getChildByTag(kPlayLayerTag)) {
         if (const engine::Node* pause = play->getChildByName("pauseLayer")) {

@@ -11,10 +11,13 @@
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
+#include "engine/io/DurableFile.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/GLView.h"
 #include "engine/ui/Text.h"
+#include "play/GameStatistics.h"
 #include "play/GameViewScene.h"
 #include "tools/runner/AidCommands.h"
 #include "tools/runner/GameSession.h"
@@ -52,6 +55,30 @@ nlohmann::ordered_json storeOnDisk(const std::string& path) {
     return storeValues(values);
 }
 
+// The statistics file as it is on disk (games played, best, average and recent scores per game
+// type); null with no file, "unreadable" for one that does not read.
+nlohmann::ordered_json statisticsOnDisk(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string payload, reason;
+    GameStatistics stats;
+    if (!engine::DurableFile::decode(GameStatistics::kFileName, bytes.str(), payload, reason) ||
+        !GameStatistics::decode(payload, stats, reason)) {
+        return "unreadable";
+    }
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    const char* names[] = {"normal", "difficult", "funny"};
+    for (std::size_t type = 0; type < stats.types.size(); ++type) {
+        const TypeStatistics& t = stats.types[type];
+        nlohmann::ordered_json recent = nlohmann::ordered_json::array();
+        for (const TypeStatistics::Score& s : t.recent) recent.push_back({{"score", s.score}, {"date", s.date}});
+        out[names[type]] = {{"played", t.played}, {"best", t.best}, {"average", t.average()}, {"recent", recent}};
+    }
+    return out;
+}
+
 }  // namespace
 
 nlohmann::ordered_json StateReport::take(GameSession& session) {
@@ -72,6 +99,7 @@ nlohmann::ordered_json StateReport::take(GameSession& session) {
 
     state["store"] = storeValues(engine::UserDefault::getInstance().values());
     state["storeFile"] = storeOnDisk(session.storeFilePath());
+    state["statistics"] = statisticsOnDisk(engine::FileUtils::join(session.dataFolder(), GameStatistics::kFileName));
     state["log"] = session.host().takeLog();
     state["audio"] = session.host().takeAudio();
     state["java"] = session.takeJavaCalls();

@@ -1,0 +1,39 @@
+// The statistics layer over the main menu (a player feature): per game type the games played,
+// the best and the average score, and a chart of the recent scores with the best one marked, in
+// the menu's theme and the device's language. Any tap or key closes it.
+#pragma once
+
+#include "engine/runtime/Event.h"
+#include "engine/scene/LayerColor.h"
+#include "play/GameStatistics.h"
+
+class StatisticsLayer : public engine::LayerColor {
+public:
+    // A new layer showing the statistics as the data folder holds them, for that theme; null when
+    // the layer cannot be made. Autoreleased.
+    static StatisticsLayer* create(int theme);
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    void onKeyPressed(engine::KeyCode code, engine::Event* event);
+    void onKeyReleased(engine::KeyCode code, engine::Event* event);
+    // Takes the layer off the menu.
+    void close();
+
+    static constexpr const char* kName = "statsLayer";
+    // The chart's height and width (design points) and its bars: one slot per recent score kept.
+    static constexpr float kChartWidth = 800;
+    static constexpr float kChartHeight = 170;
+
+    // The text for an English wording in the device's language (the Java side's texts by id).
+    static std::string wording(const char* english, int id);
+
+private:
+    void addTypeBlock(int type, const TypeStatistics& stats, float top);
+
+    int theme_ = 0;
+    GameStatistics stats_;
+    engine::Node* panel_ = nullptr;
+    engine::EventListenerKeyboard* keyboardListener_ = nullptr;
+};
