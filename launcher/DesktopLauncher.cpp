@@ -19,6 +19,7 @@
 #include "common/JNIUtils.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "play/PlayFeatures.h"
 #include "play/PlayerAids.h"
 
 namespace {
@@ -202,6 +203,7 @@ int DesktopLauncher::run(const std::vector<std::string>& args) {
     }
     // A player at a desktop window gets the aids unless they asked for the classic screen.
     PlayerAids::setOnByDefault(!wantsClassicPlay(args));
+    PlayFeatures::setOn(!wantsClassicPlay(args));
     AppEntry::startApplication();
     engine::DesktopHost host(options);
     return host.run();

@@ -7,9 +7,13 @@
 #include "play/GameInProgress.h"
 #include "play/GameStatistics.h"
 #include "play/GameViewScene.h"
-#include "play/PlayerAids.h"
 
-bool PlayFeatures::on() { return PlayerAids::onByDefault(); }
+namespace {
+bool gOn = false;
+}
+
+bool PlayFeatures::on() { return gOn; }
+void PlayFeatures::setOn(bool on) { gOn = on; }
 
 PlayFeatures::PlayFeatures(GameViewScene& play) : play_(play) {}
 

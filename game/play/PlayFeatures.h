@@ -17,8 +17,10 @@ class Text;
 
 class PlayFeatures {
 public:
-    // Whether the player features are on for play screens (the aids' switch).
+    // Whether the player features beyond the aids are on. Off unless a host turns them on, with
+    // the aids: the desktop window does unless --classic, the runner on `aids on`.
     static bool on();
+    static void setOn(bool on);
 
     // The features of one play screen, which must outlive them (it owns them).
     explicit PlayFeatures(GameViewScene& play);

@@ -19,6 +19,7 @@
 #include "engine/io/FileUtils.h"
 #include "play/GameInProgress.h"
 #include "play/GameViewScene.h"
+#include "play/PlayFeatures.h"
 #include "play/PlayerAids.h"
 #include "tools/runner/GameSession.h"
 #include "tools/runner/MoveChooser.h"
@@ -96,7 +97,10 @@ private:
 
 class Resume : public ::testing::Test {
 protected:
-    void TearDown() override { PlayerAids::setOnByDefault(false); }
+    void TearDown() override {
+        PlayerAids::setOnByDefault(false);
+        PlayFeatures::setOn(false);
+    }
 
     // A game of that type on a fresh data folder after `drops` drops, still open when the run
     // ends; answers what the play screen showed then.

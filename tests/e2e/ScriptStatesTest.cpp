@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "play/PlayFeatures.h"
+#include "play/PlayerAids.h"
 #include "tests/e2e/StateMatcher.h"
 #include "tools/jvmhost/JvmHost.h"
 #include "tools/runner/GameSession.h"
@@ -89,8 +91,9 @@ TEST_P(ScriptStates, PrintTheExpectedStates) {
     }
 }
 
-// The aids only look: a script run with them on gives the states of the run without them, field
-// for field (board, scores, store, log, audio, Java calls, timeline, nodes and all).
+// The aids only look: a script run with them on (and the other player features, which change
+// what the game does, off) gives the states of the run without them, field for field (board,
+// scores, store, log, audio, Java calls, timeline, nodes and all).
 TEST_P(ScriptStates, AreTheSameWithThePlayerAidsOn) {
     const ScriptCase& c = GetParam();
     if (c.java) {
@@ -101,7 +104,10 @@ TEST_P(ScriptStates, AreTheSameWithThePlayerAidsOn) {
     int plainStatus = 0, aidedStatus = 0;
     std::string plainErrors, aidedErrors;
     const std::vector<nlohmann::json> plain = statesOf(c, text, plainStatus, plainErrors);
-    const std::vector<nlohmann::json> aided = statesOf(c, "aids on\n" + text, aidedStatus, aidedErrors);
+    PlayerAids::setOnByDefault(true);
+    const std::vector<nlohmann::json> aided = statesOf(c, text, aidedStatus, aidedErrors);
+    PlayerAids::setOnByDefault(false);
+    PlayFeatures::setOn(false);
     EXPECT_EQ(plainStatus, runner::ScriptRunner::kOk) << plainErrors;
     EXPECT_EQ(aidedStatus, runner::ScriptRunner::kOk) << aidedErrors;
     ASSERT_EQ(aided.size(), plain.size());

@@ -31,6 +31,7 @@ protected:
     Statistics() : session_(options()) {}
     ~Statistics() override {
         PlayerAids::setOnByDefault(false);
+        PlayFeatures::setOn(false);
         fs::remove_all(folder_);
     }
 

@@ -5,6 +5,7 @@
 #include "engine/runtime/EventDispatcher.h"
 #include "play/GameViewScene.h"
 #include "play/LandingPreview.h"
+#include "play/PlayFeatures.h"
 #include "play/PlayerAids.h"
 #include "tools/runner/GameSession.h"
 
@@ -26,6 +27,7 @@ nlohmann::ordered_json positions(const std::bitset<100>& cells) {
 
 void AidCommands::setAids(GameSession& session, bool on) {
     PlayerAids::setOnByDefault(on);
+    PlayFeatures::setOn(on);
     if (GameViewScene* play = session.launched() ? session.playLayer() : nullptr) play->aids().setOn(on);
 }
 

@@ -10,7 +10,8 @@ class GameSession;
 
 class AidCommands {
 public:
-    // `aids on|off`: the play screen on show and every one made later show the aids or not.
+    // `aids on|off`: the play screen on show and every one made later show the aids or not, and
+    // the other player features (resume, statistics, help) are on or off from now on.
     static void setAids(GameSession& session, bool on);
     // `hold SLOT ROW COL`: the touches of `place` without the release, so the piece stays held
     // with its corner over that cell. False (nothing touched) when the play screen or the piece
