@@ -46,7 +46,9 @@ constexpr Bits colMask(int col) {
     return m;
 }
 
-int popcount(Bits b) {
+// Inlined into both builds of the search below: one processor instruction where the search is
+// built for processors that have it, the compiler's portable count elsewhere.
+[[gnu::always_inline]] inline int popcount(Bits b) {
     return __builtin_popcountll(static_cast<unsigned long long>(b)) +
            __builtin_popcountll(static_cast<unsigned long long>(b >> 64));
 }
@@ -81,7 +83,7 @@ const Masks& masks() {
 }
 
 // Empty cells none of whose four neighbours is empty (the board's edge counts as occupied).
-int isolated(Bits empty, const Masks& m) {
+[[gnu::always_inline]] inline int isolated(Bits empty, const Masks& m) {
     const Bits emptyNeighbour =
         (empty >> 10) | ((empty << 10) & kAll) | ((empty >> 1) & m.notCol9) | ((empty << 1) & m.notCol0);
     return popcount(empty & ~emptyNeighbour);
@@ -89,7 +91,8 @@ int isolated(Bits empty, const Masks& m) {
 
 }  // namespace
 
-std::optional<Move> MoveChooser::choose(const BoardModel& board, const std::vector<int>& trayTypes) {
+[[gnu::always_inline]] std::optional<Move> MoveChooser::search(const BoardModel& board,
+                                                               const std::vector<int>& trayTypes) {
     const Masks& m = masks();
     const BoardModel::Codes& codes = board.contentArray();
     Bits filled = 0, occupied = 0;
@@ -157,5 +160,23 @@ std::optional<Move> MoveChooser::choose(const BoardModel& board, const std::vect
     std::uniform_int_distribution<std::size_t> pick(0, candidates_.size() - 1);
     return candidates_[pick(random_)];
 }
+
+// The package runs on every x86-64 processor, and the first ones have no bit-count instruction:
+// the search is built twice, and the processor's own count is used where it has one.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt"))) std::optional<Move> MoveChooser::searchCountingInHardware(
+    const BoardModel& board, const std::vector<int>& trayTypes) {
+    return search(board, trayTypes);
+}
+
+std::optional<Move> MoveChooser::choose(const BoardModel& board, const std::vector<int>& trayTypes) {
+    static const bool hardwareCount = __builtin_cpu_supports("popcnt");
+    return hardwareCount ? searchCountingInHardware(board, trayTypes) : search(board, trayTypes);
+}
+#else
+std::optional<Move> MoveChooser::choose(const BoardModel& board, const std::vector<int>& trayTypes) {
+    return search(board, trayTypes);
+}
+#endif
 
 }  // namespace runner

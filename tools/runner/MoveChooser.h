@@ -35,6 +35,9 @@ public:
     static int isolatedEmptyCells(const BoardModel& board);
 
 private:
+    // The search behind choose, and the same search built for processors with a bit count.
+    inline std::optional<Move> search(const BoardModel& board, const std::vector<int>& trayTypes);
+    std::optional<Move> searchCountingInHardware(const BoardModel& board, const std::vector<int>& trayTypes);
     Strategy strategy_;
     std::mt19937_64 random_;
     // The moves still in the running (kept between calls for their capacity only).
