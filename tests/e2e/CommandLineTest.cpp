@@ -123,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Runs the built program with a script on standard input; answers the exit status.
 int runProgram(const std::string& arguments, const std::string& script, std::string& out, std::string& err) {
     bptest::TempFolder folder;
-    const std::string in = folder.path() + "script.run", outFile = folder.path() + "out",
-                      errFile = folder.path() + "err";
+    const std::string in = folder / "script.run", outFile = folder / "out", errFile = folder / "err";
     std::ofstream(in) << script;
     const std::string command = std::string("'") + BP_RUNNER_PATH + "' " + arguments + " < '" + in + "' > '" + outFile +
                                 "' 2> '" + errFile + "'";

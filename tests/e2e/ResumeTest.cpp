@@ -21,6 +21,7 @@
 #include "play/GameViewScene.h"
 #include "play/PlayFeatures.h"
 #include "play/PlayerAids.h"
+#include "tests/support/TempFolder.h"
 #include "tools/runner/GameSession.h"
 #include "tools/runner/MoveChooser.h"
 #include "tools/runner/ScriptRunner.h"
@@ -29,20 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class DataFolder {
-public:
-    DataFolder() {
-        std::string pattern = (fs::temp_directory_path() / "bp-resume-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~DataFolder() { fs::remove_all(path_); }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -114,7 +101,7 @@ protected:
         return run.state();
     }
 
-    DataFolder folder_;
+    bptest::TempFolder folder_{"bp-resume"};
     SavedGame left_;
     std::vector<engine::Vec2> homes_;
 };
@@ -138,7 +125,7 @@ TEST_F(Resume, AGameLeftInEachTypeComesBackFieldForFieldInASecondRun) {
         SCOPED_TRACE(c.button);
         homes_.clear();
         const nlohmann::json before = leaveAGame(c.button, c.drops);
-        ASSERT_TRUE(fs::exists(folder_.file(GameInProgress::kFileName)));
+        ASSERT_TRUE(fs::exists((folder_ / GameInProgress::kFileName)));
 
         GameRun again(folder_.path());
         again.script("aids on\nclock 2026-05-09 08:00:00\nlaunch\nwait 0.5\nstate\npress playBtn\n");
@@ -167,7 +154,7 @@ TEST_F(Resume, AGameLeftInEachTypeComesBackFieldForFieldInASecondRun) {
 
 TEST_F(Resume, ASavedGameDamagedInAnyByteIsSetAsideAndPlayStartsAfresh) {
     leaveAGame("difficultBtn", 3);
-    const std::string path = folder_.file(GameInProgress::kFileName);
+    const std::string path = (folder_ / GameInProgress::kFileName);
     const std::string good = readBytes(path);
     ASSERT_FALSE(good.empty());
     // Every byte, read as the play screen reads it.
@@ -218,7 +205,7 @@ TEST_F(Resume, ARestartLeavingTheGameAndTheEndOfAGameForgetIt) {
         ASSERT_TRUE(GameInProgress::load(0).has_value());
         again.script(c.script);
         EXPECT_FALSE(GameInProgress::load(0).has_value());
-        EXPECT_FALSE(fs::exists(folder_.file(GameInProgress::kFileName)));
+        EXPECT_FALSE(fs::exists((folder_ / GameInProgress::kFileName)));
     }
     // A game played to its end.
     GameRun toTheEnd(folder_.path());
@@ -237,7 +224,7 @@ TEST_F(Resume, ARestartLeavingTheGameAndTheEndOfAGameForgetIt) {
         toTheEnd.session().host().advance(2);
     }
     ASSERT_TRUE(toTheEnd.play().isGameOverShown());
-    EXPECT_FALSE(fs::exists(folder_.file(GameInProgress::kFileName)));
+    EXPECT_FALSE(fs::exists((folder_ / GameInProgress::kFileName)));
 }
 
 TEST_F(Resume, WithTheFeaturesOffNothingIsKept) {
@@ -245,7 +232,7 @@ TEST_F(Resume, WithTheFeaturesOffNothingIsKept) {
     run.script("launch\nwait 0.5\npress playBtn\nwait 0.5\n");
     run.drop(3);
     run.script("background\nwait 0.2\nforeground\nwait 0.2\n");
-    EXPECT_FALSE(fs::exists(folder_.file(GameInProgress::kFileName)));
+    EXPECT_FALSE(fs::exists((folder_ / GameInProgress::kFileName)));
 }
 
 }  // namespace

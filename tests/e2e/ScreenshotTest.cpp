@@ -41,7 +41,7 @@ TEST_P(Screenshot, IsAPngOfTheFrameSize) {
     options.java = false;
     options.drawing = GetParam();
     runner::GameSession session(options);
-    const std::string file = folder.path() + "menu shot.png";
+    const std::string file = folder / "menu shot.png";
     std::ostringstream out, err;
     std::istringstream script("frame 600 800\nlaunch\nwait 0.2\nshot " + file + "\n");
     ASSERT_EQ(runner::ScriptRunner(session, out, err).run(script), runner::ScriptRunner::kOk) << err.str();
@@ -90,8 +90,8 @@ TEST(Screenshot, ReplacesOnlyARegularFileOrNothingAndOtherwiseStopsWithStatusOne
         {"a regular file", [](const std::string& file, const std::string&) { std::ofstream(file) << "old"; }, ""},
         {"a symbolic link to a file",
          [](const std::string& file, const std::string& folder) {
-             std::ofstream(folder + "target") << "the link's target";
-             std::filesystem::create_symlink(folder + "target", file);
+             std::ofstream(folder + "/target") << "the link's target";
+             std::filesystem::create_symlink(folder + "/target", file);
          },
          "a symbolic link"},
         {"a FIFO", [](const std::string& file, const std::string&) { ::mkfifo(file.c_str(), 0644); }, "a special file"},
@@ -107,7 +107,7 @@ TEST(Screenshot, ReplacesOnlyARegularFileOrNothingAndOtherwiseStopsWithStatusOne
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bptest::TempFolder folder;
-        const std::string file = folder.path() + "shot.png";
+        const std::string file = folder / "shot.png";
         c.make(file, folder.path());
         const std::string before = describe(file);
         std::ostringstream out, err;
@@ -122,8 +122,8 @@ TEST(Screenshot, ReplacesOnlyARegularFileOrNothingAndOtherwiseStopsWithStatusOne
         EXPECT_EQ(err.str(), "line 1: the screenshot " + file + " is " + c.kind +
                                  "; shot replaces only a regular file or nothing\n");
         EXPECT_EQ(describe(file), before);
-        if (std::filesystem::exists(folder.path() + "target")) {
-            EXPECT_EQ(describe(folder.path() + "target"), "file the link's target");
+        if (std::filesystem::exists(folder / "target")) {
+            EXPECT_EQ(describe(folder / "target"), "file the link's target");
         }
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
             const std::string name = entry.path().filename().string();

@@ -104,7 +104,7 @@ class DamagedStoreAtLaunch : public DamagedStore, public ::testing::WithParamInt
 
 TEST_P(DamagedStoreAtLaunch, StartsOnTheDefaultsKeepsTheFileAsideAndStoresTheNextGame) {
     const Damage& damage = GetParam();
-    const std::string file = folder_.path() + engine::UserDefault::kFileName;
+    const std::string file = folder_ / engine::UserDefault::kFileName;
     const std::string aside = file + ".corrupt-1";
     const std::string bad = damage.bytes();
     {
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedStoreAtLaunch, ::testing::ValuesIn(k
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST_F(DamagedStore, ASecondDamagedFileIsKeptBesideTheFirst) {
-    const std::string file = folder_.path() + engine::UserDefault::kFileName;
+    const std::string file = folder_ / engine::UserDefault::kFileName;
     for (const std::string& bad : {std::string("first damaged store"), std::string("second damaged store")}) {
         shutDown();
         {

@@ -16,22 +16,11 @@ namespace bptest {
 namespace fs = std::filesystem;
 
 ResourceTree::ResourceTree() {
-    std::string pattern = (fs::temp_directory_path() / "bp-resources-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "cannot make a temporary folder from " << pattern;
-        return;
-    }
-    base_ = pattern + "/";
-    root_ = base_ + "resources";
+    if (base_.path().empty()) return;
+    root_ = base_ / "resources";
     std::error_code error;
     fs::copy(engine::HeadlessHost::defaultResourceRoot(), root_, fs::copy_options::recursive, error);
     if (error) ADD_FAILURE() << "cannot copy the resource tree: " << error.message();
-}
-
-ResourceTree::~ResourceTree() {
-    if (base_.empty()) return;
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
 }
 
 std::string ResourceTree::path(const std::string& relative) const { return root_ + "/" + relative; }

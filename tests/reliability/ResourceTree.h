@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <string>
 
+#include "tests/support/TempFolder.h"
+
 namespace bptest {
 
 class ResourceTree {
 public:
     // Copies the build's resource tree; the copy goes with the object.
     ResourceTree();
-    ~ResourceTree();
     ResourceTree(const ResourceTree&) = delete;
     ResourceTree& operator=(const ResourceTree&) = delete;
 
@@ -33,8 +34,8 @@ public:
     std::string read(const std::string& relative) const;
 
 private:
-    std::string base_;  // the temporary folder
-    std::string root_;  // base_ + "resources"
+    TempFolder base_{"bp-resources"};
+    std::string root_;  // base_ / "resources"
 };
 
 }  // namespace bptest

@@ -179,7 +179,7 @@ protected:
 
 TEST_P(StoreFaultAtLaunch, StartsWithOneLineLeavesTheOriginalAsItWasAndLosesNothingReadable) {
     const Fault& fault = GetParam();
-    const std::string file = folder_.path() + engine::UserDefault::kFileName;
+    const std::string file = folder_ / engine::UserDefault::kFileName;
     // The folder is the child's, as a phone's app folder is the app's; the file in it may not be.
     ASSERT_TRUE(bptest::giveToChildUser(folder_.path()));
     fault.make(folder_.path(), file);

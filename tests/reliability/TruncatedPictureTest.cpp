@@ -75,7 +75,7 @@ TEST_P(TruncatedPicture, DecodesOnlyWhenWhole) {
     const std::string bytes = readFile(source);
     ASSERT_GT(bytes.size(), 100u) << source;
     const std::string name = std::filesystem::path(cut.picture).filename().string();
-    const std::string copy = folder_.path() + name;
+    const std::string copy = folder_ / name;
     {
         std::ofstream out(copy, std::ios::binary);
         out << bytes.substr(0, cut.end(bytes)) << cut.tail;

@@ -13,6 +13,7 @@
 
 #include "engine/host/HeadlessHost.h"
 #include "engine/io/UserDefault.h"
+#include "tests/support/TempFolder.h"
 
 class GameApplication;
 
@@ -90,20 +91,6 @@ private:
     std::unique_ptr<engine::HeadlessHost> host_;
     std::unique_ptr<GameApplication> app_;
     int languageChanges_ = 0;
-};
-
-// A fresh folder under the temporary folder, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    // Ends with '/'.
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
 };
 
 // Lines of a text file (empty when it cannot be read).

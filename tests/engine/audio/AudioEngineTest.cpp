@@ -14,6 +14,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -46,12 +47,8 @@ private:
 class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/bp-audio-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
-        folder = buffer.data();
+        ASSERT_FALSE(temp_.path().empty());
+        folder = temp_.path();
         std::filesystem::create_directories(folder + "/sounds_android");
         for (const char* name : {"click.ogg", "music.mp3"}) std::ofstream(folder + "/sounds_android/" + name) << "x";
         auto& files = engine::FileUtils::getInstance();
@@ -69,8 +66,6 @@ protected:
         auto& files = engine::FileUtils::getInstance();
         files.setResourceRoot(previousRoot_);
         files.setSearchPaths(previousPaths_);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 
     engine::AudioEngine& audio() { return engine::AudioEngine::getInstance(); }
@@ -80,6 +75,7 @@ protected:
     }
     std::string full(const std::string& name) const { return folder + "/" + name; }
 
+    bptest::TempFolder temp_{"bp-audio"};
     std::string folder;
     std::vector<std::string> logLines;
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -33,11 +34,10 @@ protected:
         backend.reset();
         engine::setDebugLogSink({});
         ::unsetenv("SDL_AUDIODRIVER");
-        if (!brokenFile.empty()) std::filesystem::remove(brokenFile);
     }
 
     std::string writeBroken(const std::string& name) {
-        brokenFile = (std::filesystem::temp_directory_path() / name).string();
+        brokenFile = temp_ / name;
         std::ofstream out(brokenFile, std::ios::binary);
         out << "RIFF\x10\0\0\0WAVEnot really a sound at all";
         return brokenFile;
@@ -45,6 +45,7 @@ protected:
 
     std::unique_ptr<engine::MixerAudioBackend> backend;
     std::vector<std::string> logLines;
+    bptest::TempFolder temp_{"bp-mixer"};
     std::string brokenFile;
 };
 

@@ -20,6 +20,7 @@
 #include "engine/runtime/GLView.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 using Lines = std::vector<std::string>;
@@ -193,18 +194,16 @@ TEST(HeadlessHost, AFreshWritableFolderIsMadeAndRemovedAtTheEnd) {
     EXPECT_FALSE(std::filesystem::exists(folder));
 
     // A folder the test names is used and left in place.
-    char pattern[] = "/tmp/host-given-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    bptest::TempFolder given("host-given");
     {
         HeadlessHost::Options options;
-        options.writablePath = pattern;
+        options.writablePath = given.path();
         options.resourceRoot = "/somewhere/else";
         HeadlessHost host(options);
-        EXPECT_EQ(FileUtils::getInstance().getWritablePath(), std::string(pattern) + "/");
+        EXPECT_EQ(FileUtils::getInstance().getWritablePath(), given.path() + "/");
         EXPECT_EQ(FileUtils::getInstance().getResourceRoot(), "/somewhere/else");
     }
-    EXPECT_TRUE(std::filesystem::is_directory(pattern));
-    std::filesystem::remove_all(pattern);
+    EXPECT_TRUE(std::filesystem::is_directory(given.path()));
 }
 
 TEST(HeadlessHost, SavesAScreenshotOfTheRunningSceneAtTheFrameSize) {

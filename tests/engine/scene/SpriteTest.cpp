@@ -10,6 +10,7 @@
 #include "engine/render/image/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/runtime/DirectorFixture.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 
@@ -19,14 +20,12 @@ class SpriteTest : public enginetest::DirectorFixture {
 protected:
     void SetUp() override {
         DirectorFixture::SetUp();
-        char pattern[] = "/tmp/sprite-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        ASSERT_FALSE(temp_.path().empty());
+        folder_ = temp_.path();
     }
     void TearDown() override {
         TextureCache::getInstance().removeAllTextures();
         DirectorFixture::TearDown();
-        std::filesystem::remove_all(folder_);
     }
     // Writes a w x h picture and answers its path.
     std::string writePicture(const std::string& name, int w, int h) {
@@ -35,6 +34,7 @@ protected:
         EXPECT_TRUE(t->saveToPng(path));
         return path;
     }
+    bptest::TempFolder temp_{"sprite-test"};
     std::string folder_;
 };
 

@@ -17,9 +17,8 @@ void UiFixture::SetUp() {
     previousSink_ = engine::getDebugLogSink();
     engine::setDebugLogSink([this](const std::string& line) { logLines.push_back(line); });
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "engine-ui-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    ASSERT_FALSE(temp_.path().empty());
+    folder = temp_.path();
     auto& files = engine::FileUtils::getInstance();
     previousRoot_ = files.getResourceRoot();
     previousPaths_ = files.getSearchPaths();
@@ -37,8 +36,6 @@ void UiFixture::TearDown() {
     auto& files = engine::FileUtils::getInstance();
     files.setResourceRoot(previousRoot_);
     files.setSearchPaths(previousPaths_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     engine::setDebugLogSink(previousSink_);
 }
 

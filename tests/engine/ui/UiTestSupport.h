@@ -13,6 +13,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/TempFolder.h"
 
 namespace uitest {
 
@@ -37,6 +38,7 @@ protected:
     std::string folder;
 
 private:
+    bptest::TempFolder temp_{"engine-ui"};
     engine::DebugLogSink previousSink_;
     std::string previousRoot_;
     std::vector<std::string> previousPaths_;

@@ -155,7 +155,7 @@ TEST_F(GameApplicationStartUp, AnEarlierStoredLanguageIsLeftAsItWas) {
 TEST_F(GameApplicationStartUp, ADamagedStoreStillLaunchesOnTheDefaults) {
     bptest::TempFolder folder;
     {
-        std::FILE* file = std::fopen((folder.path() + engine::UserDefault::kFileName).c_str(), "wb");
+        std::FILE* file = std::fopen((folder / engine::UserDefault::kFileName).c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fputs("\x01\x02 not a store at all", file);
         std::fclose(file);

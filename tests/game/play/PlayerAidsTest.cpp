@@ -18,31 +18,15 @@
 #include "play/LandingPreview.h"
 #include "play/PlayerAids.h"
 #include "tests/game/play/PlayFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using Codes = std::array<std::int32_t, 100>;
 
-// A store folder in memory when the machine has one: the agreement tests make thousands of
+// The store's folder in memory when the machine has one: the agreement tests make thousands of
 // drops, each storing its score durably, which on a disk is nearly all of their time.
-class MemoryFolder {
-public:
-    MemoryFolder() {
-        std::string pattern = "/dev/shm/bptest-aids-XXXXXX";
-        if (::access("/dev/shm", W_OK) == 0 && ::mkdtemp(pattern.data()) != nullptr) path_ = pattern + "/";
-    }
-    ~MemoryFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    MemoryFolder(const MemoryFolder&) = delete;
-    MemoryFolder& operator=(const MemoryFolder&) = delete;
-    // Empty when there is none: the fixture then makes its own temporary folder.
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+std::string memoryFolder() { return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : ""; }
 
 }  // namespace
 
@@ -105,7 +89,7 @@ protected:
     }
 
     engine::Vec2 down_, up_;
-    MemoryFolder folder_;
+    bptest::TempFolder folder_{"bptest-aids", memoryFolder()};
 };
 
 // ---- the preview agrees with the drop ----------------------------------------------------------
