@@ -1,11 +1,14 @@
 // The drop's mapping of a corner to a board cell, and its verdict on a drop there.
 #include "play/DropRules.h"
 
+#include <cmath>
+
 #include "core/BoardGeometry.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareCatalogue.h"
 
+using BoardGeometry::kCellPitch;
 using BoardGeometry::kEdgeTolerance;
 using BoardGeometry::kMapStep;
 using BoardGeometry::kRoundThreshold;
@@ -15,8 +18,28 @@ int DropRules::mapToIndex(float v) {
     return n / kMapStep + (n % kMapStep > kRoundThreshold ? 1 : 0);
 }
 
+int DropRules::nearestIndex(float v) { return static_cast<int>(std::floor(v / kCellPitch + 0.5f)); }
+
 DropTarget DropRules::dropTargetAt(const engine::Vec2& corner) const {
-    if (!board_) return {DropTarget::Kind::OffBoard, 0, 0};
+    if (!board_) return {DropTarget::Kind::OffBoard, 0, 0, false};
+    return isForgiving() ? forgivingTargetAt(corner) : classicTargetAt(corner);
+}
+
+// The piece's cells are drawn at the pitch, so the nearest cell to its corner is where it shows:
+// an overshoot of less than half a cell past any edge rounds back onto the board by itself.
+DropTarget DropRules::forgivingTargetAt(const engine::Vec2& corner) const {
+    const engine::Vec2 L = board_->convertToNodeSpace(corner);
+    DropTarget target{DropTarget::Kind::Cell, nearestIndex(L.y), nearestIndex(L.x)};
+    if (target.row >= 0 && target.col >= 0 && target.row < BoardGeometry::kSize && target.col < BoardGeometry::kSize)
+        return target;
+    // A corner on the board that rounds past 9 is put back without a line, as the game does.
+    const bool cornerOnBoard = board_->getBoundingBox().containsPoint(corner);
+    target.kind = cornerOnBoard && target.row >= 0 && target.col >= 0 ? DropTarget::Kind::PastTheEdge
+                                                                      : DropTarget::Kind::OffBoard;
+    return target;
+}
+
+DropTarget DropRules::classicTargetAt(const engine::Vec2& corner) const {
     const engine::Rect R = board_->getBoundingBox();
     const engine::Vec2 L = board_->convertToNodeSpace(corner);
     DropTarget target{DropTarget::Kind::Cell, 0, 0};
@@ -25,14 +48,14 @@ DropTarget DropRules::dropTargetAt(const engine::Vec2& corner) const {
         target.col = mapToIndex(L.x);
     } else if (corner.y < R.getMinY()) {
         if (!R.containsPoint(engine::Vec2(corner.x, corner.y + kEdgeTolerance)))
-            return {DropTarget::Kind::OffBoard, 0, 0};
+            return {DropTarget::Kind::OffBoard, 0, 0, false};
         target.col = mapToIndex(L.x);
     } else if (corner.x < R.getMinX()) {
         if (!R.containsPoint(engine::Vec2(corner.x + kEdgeTolerance, corner.y)))
-            return {DropTarget::Kind::OffBoard, 0, 0};
+            return {DropTarget::Kind::OffBoard, 0, 0, false};
         target.row = mapToIndex(L.y);
     } else {
-        return {DropTarget::Kind::OffBoard, 0, 0};
+        return {DropTarget::Kind::OffBoard, 0, 0, false};
     }
     if (target.row >= BoardGeometry::kSize || target.col >= BoardGeometry::kSize)
         target.kind = DropTarget::Kind::PastTheEdge;

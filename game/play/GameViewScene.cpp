@@ -64,7 +64,8 @@ GameViewScene* GameViewScene::create() { return engine::createAutoreleased<GameV
 GameViewScene::GameViewScene()
     : playerAids(std::make_unique<PlayerAids>(*this, *this)),
       playFeatures(std::make_unique<PlayFeatures>(*this)),
-      cellPool_(std::make_unique<engine::NodePool<Cell>>(kKeptCells)) {}
+      cellPool_(std::make_unique<engine::NodePool<Cell>>(kKeptCells)),
+      dropRules_([] { return PlayFeatures::on(); }) {}
 
 GameViewScene::~GameViewScene() = default;
 

@@ -209,5 +209,6 @@ private:
     // game makes a hundred board cells and a few per piece. Room for a board and a full tray.
     static constexpr std::size_t kKeptCells = 160;
     std::unique_ptr<engine::NodePool<Cell>> cellPool_;
+    // Forgiving while the player features are on.
     DropRules dropRules_;
 };

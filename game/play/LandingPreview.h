@@ -12,14 +12,15 @@ class Square;
 struct LandingPreview {
     // False while no piece is held; the other fields are then empty.
     bool held = false;
-    // False while the held piece's corner maps to no board cell; the fields below are then empty.
+    // False while the held piece's corner maps to no board cell; the fields below are then empty,
+    // but for `cells` with forgiving edges: where the refused piece was aimed.
     bool onBoard = false;
     int row = -1;
     int col = -1;
     int pieceType = -1;
     bool fits = false;
     // Board positions (row x 10 + column) the piece covers there, in the catalogue's order of its
-    // cells; cells past the board's edge are left out.
+    // cells; cells off the board are left out.
     std::vector<int> cells;
     // Every row and column the drop would clear, in the order the clearing finds them (full
     // lines first, then those the erasers add).
@@ -35,6 +36,8 @@ struct LandingPreview {
     // The preview of the held piece with its lower-left corner at `corner` (play-layer
     // coordinates), by the drop's own rules: the same target cell and the same verdict.
     static LandingPreview of(const DropRules& rules, const Square& piece, float cornerX, float cornerY);
+    // The preview of the piece with its anchor on board cell (row, col), both 0 to 9.
+    static LandingPreview at(const DropRules& rules, const Square& piece, int row, int col);
 
     bool operator==(const LandingPreview&) const = default;
 };

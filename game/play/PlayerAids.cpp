@@ -153,10 +153,10 @@ void PlayerAids::followHeldPiece() {
     }
     const engine::Vec2 corner = held->getPosition();
     const DropTarget target = play_.dropRules().dropTargetAt(corner);
-    const bool onBoard = target.kind == DropTarget::Kind::Cell;
-    const bool samePlace = preview_.held && preview_.pieceType == held->type && preview_.onBoard == onBoard &&
-                           (!onBoard || (preview_.row == target.row && preview_.col == target.col));
+    const bool samePlace = preview_.held && preview_.pieceType == held->type && target.kind == shownTarget_.kind &&
+                           (!target.aimed || (target.row == shownTarget_.row && target.col == shownTarget_.col));
     if (samePlace && shownVersion_ == boardVersion_) return;
+    shownTarget_ = target;
     const bool pickedUp = !preview_.held;
     preview_ = LandingPreview::of(play_.dropRules(), *held, corner.x, corner.y);
     shownVersion_ = boardVersion_;
@@ -180,7 +180,8 @@ void PlayerAids::showPreview() {
     };
     float x = 0, y = 0;
     std::size_t ghosts = 0, warnings = 0, glows = 0, takes = 0;
-    if (preview_.onBoard) {
+    // Cells are listed only on the board, or, refused, where the piece was aimed.
+    if (!preview_.cells.empty()) {
         const char* color = SquareCatalogue::shape(preview_.pieceType).colorImage;
         const std::string warning = warningPicture(theme);
         for (int position : preview_.cells) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "play/DropRules.h"
 #include "play/LandingPreview.h"
 
 namespace engine {
@@ -83,6 +84,8 @@ private:
     bool on_ = false;
     unsigned boardVersion_ = 0;
     unsigned shownVersion_ = ~0u;
+    // The drop target the preview shows (as of the last change of place).
+    DropTarget shownTarget_{DropTarget::Kind::OffBoard, 0, 0, false};
     LandingPreview preview_;
     std::vector<int> noFit_;
     // The aids' own parents on the play layer (non-owning; the play layer holds them).
