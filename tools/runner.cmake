@@ -6,7 +6,6 @@ add_library(runner_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/runner/GameSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner/InvariantChecker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner/MonkeyRunner.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/runner/MoveChooser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner/SceneInspector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner/ScriptParser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner/ScriptRunner.cpp

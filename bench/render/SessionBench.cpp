@@ -18,13 +18,13 @@
 
 #include "bench/render/VideoBenchMain.h"
 #include "core/ContentView.h"
+#include "core/MoveChooser.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "play/GameViewScene.h"
 #include "tools/runner/GameSession.h"
-#include "tools/runner/MoveChooser.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ public:
         steps(40);
         tap("normalBtn");
         tap("playBtn");
-        runner::MoveChooser chooser(runner::MoveChooser::Strategy::Greedy, 7);
+        MoveChooser chooser(MoveChooser::Strategy::Greedy, 7);
         while (session_->virtualTime() < kSessionSeconds) {
             GameViewScene* play = session_->playLayer();
             if (!play || !play->board() || !play->tray()) break;

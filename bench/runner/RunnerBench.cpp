@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/BoardModel.h"
+#include "core/MoveChooser.h"
 #include "engine/base/Ref.h"
 #include "engine/render/software/SoftwareRenderer.h"
 #include "engine/runtime/Director.h"
@@ -25,7 +26,6 @@
 #include "tools/jvmhost/JvmHost.h"
 #include "tools/runner/BotRunner.h"
 #include "tools/runner/GameSession.h"
-#include "tools/runner/MoveChooser.h"
 #include "tools/runner/SceneInspector.h"
 #include "tools/runner/ScriptRunner.h"
 
@@ -303,7 +303,7 @@ public:
     }
 
 private:
-    runner::MoveChooser chooser_{runner::MoveChooser::Strategy::Greedy, 1};
+    MoveChooser chooser_{MoveChooser::Strategy::Greedy, 1};
     std::mt19937 deal_{1};
     BoardModel board_;
     std::vector<int> tray_;

@@ -1,9 +1,10 @@
-# Sources of game/core (paths relative to game/). The piece catalogue and the board model are the
-# board's rules with no engine in them: a library of their own that the game, the runner's bot
-# and the benchmarks link.
+# Sources of game/core (paths relative to game/). The piece catalogue, the board model and the
+# move chooser are the board's rules with no engine in them: a library of their own that the
+# game, the runner's bot and the benchmarks link.
 list(APPEND BOARD_MODEL_SOURCES
   core/BoardModel.cpp
   core/SquareCatalogue.cpp
+  core/MoveChooser.cpp
 )
 list(APPEND GAME_SOURCES
   core/Cell.cpp

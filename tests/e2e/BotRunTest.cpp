@@ -17,7 +17,6 @@
 namespace {
 
 using runner::BotRunner;
-using runner::MoveChooser;
 
 struct BotCase {
     const char* label;

@@ -55,7 +55,7 @@ TEST(CommandLine, ReadsABotRunWithItsClockInOneOrTwoWords) {
         {"--bot", "random", "--games", "12", "--type", "2", "--seed", "9", "--clock", "2026-03-01", "10:00:00"}, error);
     ASSERT_TRUE(c.has_value()) << error;
     EXPECT_EQ(c->mode, CommandLine::Mode::Bot);
-    EXPECT_EQ(c->strategy, runner::MoveChooser::Strategy::Random);
+    EXPECT_EQ(c->strategy, MoveChooser::Strategy::Random);
     EXPECT_EQ(c->games, 12);
     EXPECT_EQ(c->gameType, 2);
     EXPECT_EQ(c->seed, 9u);

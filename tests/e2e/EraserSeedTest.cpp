@@ -8,12 +8,12 @@
 
 #include "core/Cell.h"
 #include "core/ContentView.h"
+#include "core/MoveChooser.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
 #include "engine/base/Clock.h"
 #include "play/GameViewScene.h"
 #include "tools/runner/GameSession.h"
-#include "tools/runner/MoveChooser.h"
 #include "tools/runner/ScriptRunner.h"
 
 namespace {
@@ -52,7 +52,7 @@ FunnyGame play(bool extraBursts) {
     EXPECT_EQ(script.run(in), runner::ScriptRunner::kOk) << err.str();
 
     FunnyGame game;
-    runner::MoveChooser chooser(runner::MoveChooser::Strategy::Greedy, 3);
+    MoveChooser chooser(MoveChooser::Strategy::Greedy, 3);
     for (int drop = 0; drop < 60; ++drop) {
         GameViewScene* screen = session.playLayer();
         if (!screen || screen->isGameOverShown() || !screen->board() || !screen->tray()) break;

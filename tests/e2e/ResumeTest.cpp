@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ContentView.h"
+#include "core/MoveChooser.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
 #include "engine/io/FileUtils.h"
@@ -23,7 +24,6 @@
 #include "play/PlayerAids.h"
 #include "tests/support/TempFolder.h"
 #include "tools/runner/GameSession.h"
-#include "tools/runner/MoveChooser.h"
 #include "tools/runner/ScriptRunner.h"
 #include "tools/runner/StateReport.h"
 
@@ -56,7 +56,7 @@ public:
     }
     // Drops chosen by the greedy chooser, each followed by the count-up's end.
     void drop(int drops) {
-        runner::MoveChooser chooser(runner::MoveChooser::Strategy::Greedy, 11);
+        MoveChooser chooser(MoveChooser::Strategy::Greedy, 11);
         for (int i = 0; i < drops; ++i) {
             GameViewScene* play = session_.playLayer();
             ASSERT_TRUE(play && !play->isGameOverShown());
@@ -210,7 +210,7 @@ TEST_F(Resume, ARestartLeavingTheGameAndTheEndOfAGameForgetIt) {
     // A game played to its end.
     GameRun toTheEnd(folder_.path());
     toTheEnd.script("aids on\nlaunch\nwait 0.5\npress normalBtn\npress playBtn\nwait 0.5\n");
-    runner::MoveChooser chooser(runner::MoveChooser::Strategy::Random, 5);
+    MoveChooser chooser(MoveChooser::Strategy::Random, 5);
     for (int i = 0; i < 400 && !toTheEnd.play().isGameOverShown(); ++i) {
         if (i == 1) {
             ASSERT_TRUE(GameInProgress::load(0).has_value());

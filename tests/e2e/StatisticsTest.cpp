@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ContentView.h"
+#include "core/MoveChooser.h"
 #include "core/SquareSourceBar.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
@@ -19,7 +20,6 @@
 #include "play/PlayFeatures.h"
 #include "play/PlayerAids.h"
 #include "tools/runner/GameSession.h"
-#include "tools/runner/MoveChooser.h"
 #include "tools/runner/ScriptRunner.h"
 
 namespace {
@@ -57,7 +57,7 @@ protected:
     // Plays the game on screen to its end with random legal moves; answers its final score and
     // whether the badge showed exactly while the shown score was above the best of its start.
     int playToTheEnd(int bestAtStart, bool& badgeRight) {
-        runner::MoveChooser chooser(runner::MoveChooser::Strategy::Random, 9);
+        MoveChooser chooser(MoveChooser::Strategy::Random, 9);
         badgeRight = true;
         for (int i = 0; i < 500; ++i) {
             GameViewScene* play = session_.playLayer();

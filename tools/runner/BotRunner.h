@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/runner/MoveChooser.h"
+#include "core/MoveChooser.h"
 
 namespace runner {
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
+#include "core/MoveChooser.h"
 #include "tools/runner/InvariantChecker.h"
-#include "tools/runner/MoveChooser.h"
 
 namespace runner {
 

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "core/BoardModel.h"
+#include "core/MoveChooser.h"
 #include "core/SquareCatalogue.h"
-#include "tools/runner/MoveChooser.h"
 
 namespace {
-
-using runner::MoveChooser;
 
 // Ten strings, the top row (9) first: '.' empty, '#' filled, 'x' barrier.
 BoardModel board(const std::vector<std::string>& rows) {

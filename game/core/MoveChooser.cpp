@@ -1,12 +1,15 @@
-// The bot's two strategies over the piece catalogue's shapes.
-#include "tools/runner/MoveChooser.h"
+// The two strategies of the move chooser over the piece catalogue's shapes.
+#include "core/MoveChooser.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "core/SquareCatalogue.h"
 
-namespace runner {
+std::optional<MoveChooser::Move> MoveChooser::hintFor(const BoardModel& board, const std::vector<int>& trayTypes) {
+    MoveChooser chooser(Strategy::Greedy, kHintSeed);
+    return chooser.choose(board, trayTypes);
+}
 
 std::optional<MoveChooser::Strategy> MoveChooser::strategyNamed(const std::string& name) {
     if (name == "random") return Strategy::Random;
@@ -91,8 +94,8 @@ const Masks& masks() {
 
 }  // namespace
 
-[[gnu::always_inline]] std::optional<Move> MoveChooser::search(const BoardModel& board,
-                                                               const std::vector<int>& trayTypes) {
+[[gnu::always_inline]] std::optional<MoveChooser::Move> MoveChooser::search(const BoardModel& board,
+                                                                            const std::vector<int>& trayTypes) {
     const Masks& m = masks();
     const BoardModel::Codes& codes = board.contentArray();
     Bits filled = 0, occupied = 0;
@@ -164,19 +167,17 @@ const Masks& masks() {
 // The package runs on every x86-64 processor, and the first ones have no bit-count instruction:
 // the search is built twice, and the processor's own count is used where it has one.
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("popcnt"))) std::optional<Move> MoveChooser::searchCountingInHardware(
+__attribute__((target("popcnt"))) std::optional<MoveChooser::Move> MoveChooser::searchCountingInHardware(
     const BoardModel& board, const std::vector<int>& trayTypes) {
     return search(board, trayTypes);
 }
 
-std::optional<Move> MoveChooser::choose(const BoardModel& board, const std::vector<int>& trayTypes) {
+std::optional<MoveChooser::Move> MoveChooser::choose(const BoardModel& board, const std::vector<int>& trayTypes) {
     static const bool hardwareCount = __builtin_cpu_supports("popcnt");
     return hardwareCount ? searchCountingInHardware(board, trayTypes) : search(board, trayTypes);
 }
 #else
-std::optional<Move> MoveChooser::choose(const BoardModel& board, const std::vector<int>& trayTypes) {
+std::optional<MoveChooser::Move> MoveChooser::choose(const BoardModel& board, const std::vector<int>& trayTypes) {
     return search(board, trayTypes);
 }
 #endif
-
-}  // namespace runner
