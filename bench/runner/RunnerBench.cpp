@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <sstream>
 #include <string>
@@ -28,6 +31,21 @@
 #include "tools/runner/GameSession.h"
 #include "tools/runner/SceneInspector.h"
 #include "tools/runner/ScriptRunner.h"
+
+// Every allocation through operator new in this process is counted, so that a figure can say
+// how many one drop costs (the C libraries' own mallocs are not seen).
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Out of line, so that the compiler never pairs an inlined malloc with a library delete.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -205,6 +223,7 @@ BENCHMARK(BM_BotHundredGamesPeakMemoryWithJava)->UseManualTime()->Iterations(1)-
 // ---- the bot ---------------------------------------------------------------------------------
 
 struct BotRun {
+    long allocations = 0;  // operator new calls during the run
     long drops = 0;
     double seconds = 0;
 };
@@ -224,12 +243,14 @@ bool timedBotRun(int gameType, int games, const std::string& folder, BotRun& res
     bot.quiet = true;
     std::ostringstream out, err;
     runner::BotRunner run(session, bot, out, err);
+    const long allocationsBefore = allocations.load();
     const auto start = Clock::now();
     if (run.run() != 0) {
         error = err.str();
         return false;
     }
     result.seconds = secondsSince(start);
+    result.allocations = allocations.load() - allocationsBefore;
     result.drops = run.summary().drops;
     return true;
 }
@@ -332,12 +353,14 @@ double bareBoardMovesPerSecond() {
 // Drops per second once the first 100 games are behind: a run of 100 games and a run of 100 +
 // kSteadyGames from the same seed play the same first 100 games, so the difference of the two
 // is the steady pace, free of the launch and of everything done once. Reported with its ratio
-// to the bare-board reference measured in the same process (bot_vs_bare).
+// to the bare-board reference measured in the same process (bot_vs_bare), and the operator new
+// calls of one steady drop (allocations_per_drop).
 constexpr int kWarmGames = 100;
 constexpr int kSteadyGames = 300;
 void BM_BotSteadyDrops(benchmark::State& state) {
     const int gameType = static_cast<int>(state.range(0));
     long drops = 0;
+    long allocated = 0;
     double seconds = 0;
     for (auto _ : state) {
         BotRun warm, whole;
@@ -350,11 +373,13 @@ void BM_BotSteadyDrops(benchmark::State& state) {
         const double steadySeconds = std::max(whole.seconds - warm.seconds, 1e-9);
         state.SetIterationTime(steadySeconds);
         drops += whole.drops - warm.drops;
+        allocated += whole.allocations - warm.allocations;
         seconds += steadySeconds;
     }
     const double dropsPerSecond = static_cast<double>(drops) / seconds;
     state.counters["drops_per_s"] = dropsPerSecond;
     state.counters["bot_vs_bare"] = dropsPerSecond / bareBoardMovesPerSecond();
+    state.counters["allocations_per_drop"] = static_cast<double>(allocated) / static_cast<double>(drops);
 }
 BENCHMARK(BM_BotSteadyDrops)
     ->Arg(0)
