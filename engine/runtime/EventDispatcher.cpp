@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -15,8 +14,37 @@ namespace engine {
 
 namespace {
 
-using Ranks = std::unordered_map<const Node*, std::size_t>;
 constexpr std::size_t kUnranked = static_cast<std::size_t>(-1);
+
+// The nodes whose place in draw order is asked for, each with its place once found: a list
+// sorted by address. One is kept for every dispatch, so that once it has grown, finding the
+// order of the listeners allocates nothing.
+class Ranks {
+public:
+    void clear() { entries_.clear(); }
+    void ask(const Node* node) { entries_.push_back({node, kUnranked}); }
+    // After the last ask: each node once. Answers how many there are.
+    std::size_t seal() {
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.node < b.node; });
+        entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                                   [](const Entry& a, const Entry& b) { return a.node == b.node; }),
+                       entries_.end());
+        return entries_.size();
+    }
+    // The place of a node asked for (kUnranked until found), or null for one never asked for.
+    std::size_t* find(const Node* node) {
+        const auto it = std::lower_bound(entries_.begin(), entries_.end(), node,
+                                         [](const Entry& e, const Node* n) { return e.node < n; });
+        return it != entries_.end() && it->node == node ? &it->rank : nullptr;
+    }
+
+private:
+    struct Entry {
+        const Node* node;
+        std::size_t rank;
+    };
+    std::vector<Entry> entries_;
+};
 
 // Children kept in adding order are already in draw order when their z-orders never fall
 // (ties go by order of adding); most parents are like that, so no sorted copy is made.
@@ -43,8 +71,8 @@ void rankInDrawOrder(const Node* node, Ranks& ranks, std::size_t& next, std::siz
     std::size_t i = 0;
     for (; i < children->size() && (*children)[i]->getLocalZOrder() < 0; ++i)
         rankInDrawOrder((*children)[i], ranks, next, unranked);
-    if (const auto it = ranks.find(node); it != ranks.end() && it->second == kUnranked) {
-        it->second = next;
+    if (std::size_t* rank = ranks.find(node); rank && *rank == kUnranked) {
+        *rank = next;
         --unranked;
     }
     ++next;
@@ -139,22 +167,35 @@ std::vector<Candidate> orderedListeners(const std::vector<EventListener*>& liste
     std::vector<Candidate> out;
     const Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return out;
-    // Only pointer comparison here: a listener whose node has gone is never dereferenced.
-    Ranks ranks;
+    // Only pointer comparison here: a listener whose node has gone is never dereferenced. The
+    // lists are kept from one dispatch to the next (nothing here dispatches, so none is in use
+    // twice at once).
+    static Ranks ranks;
+    ranks.clear();
     for (EventListener* l : listeners)
-        if (l->getType() == type && l->isEnabled()) ranks.emplace(l->getAssociatedNode(), kUnranked);
+        if (l->getType() == type && l->isEnabled()) ranks.ask(l->getAssociatedNode());
     std::size_t next = 0;
-    std::size_t unranked = ranks.size();
+    std::size_t unranked = ranks.seal();
     rankInDrawOrder(scene, ranks, next, unranked);
-    std::vector<std::pair<std::size_t, EventListener*>> ranked;
-    for (EventListener* l : listeners) {
+    // Top first; the listeners of one node in their order of adding (the index breaks ties).
+    struct Ranked {
+        std::size_t rank;
+        std::size_t index;
+        EventListener* listener;
+    };
+    static std::vector<Ranked> ranked;
+    ranked.clear();
+    for (std::size_t i = 0; i < listeners.size(); ++i) {
+        EventListener* l = listeners[i];
         if (l->getType() != type || !l->isEnabled()) continue;
-        const std::size_t rank = ranks[l->getAssociatedNode()];
-        if (rank != kUnranked) ranked.emplace_back(rank, l);
+        const std::size_t rank = *ranks.find(l->getAssociatedNode());
+        if (rank != kUnranked) ranked.push_back({rank, i, l});
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(ranked.begin(), ranked.end(),
+              [](const Ranked& a, const Ranked& b) { return a.rank != b.rank ? a.rank > b.rank : a.index < b.index; });
     out.reserve(ranked.size());
-    for (auto& [rank, l] : ranked) out.push_back({RefPtr<EventListener>(l), RefPtr<Node>(l->getAssociatedNode())});
+    for (const Ranked& r : ranked)
+        out.push_back({RefPtr<EventListener>(r.listener), RefPtr<Node>(r.listener->getAssociatedNode())});
     return out;
 }
 

@@ -19,9 +19,42 @@ std::uint64_t nextArrival() {
 }
 
 // Children held for the length of a walk in which user code may remove them.
-std::vector<RefPtr<Node>> heldCopy(const std::vector<Node*>& children) {
-    return std::vector<RefPtr<Node>>(children.begin(), children.end());
-}
+// A node's children held for a walk that may change its list: a reference to each, in order.
+// The lists are reused from walk to walk (walks nest as deep as the tree), so that a walk
+// allocates only when it goes deeper or meets more children than any walk before it.
+class HeldChildren {
+public:
+    explicit HeldChildren(const std::vector<Node*>& children) : held_(takeSpare()) {
+        held_.assign(children.begin(), children.end());
+    }
+    ~HeldChildren() {
+        // Releasing may free nodes, whose own walks take spare lists meanwhile: this one is
+        // given back only once empty.
+        held_.clear();
+        spares().push_back(std::move(held_));
+    }
+    HeldChildren(const HeldChildren&) = delete;
+    HeldChildren& operator=(const HeldChildren&) = delete;
+    std::vector<RefPtr<Node>>::const_iterator begin() const { return held_.begin(); }
+    std::vector<RefPtr<Node>>::const_iterator end() const { return held_.end(); }
+    std::vector<RefPtr<Node>>::const_reverse_iterator rbegin() const { return held_.rbegin(); }
+    std::vector<RefPtr<Node>>::const_reverse_iterator rend() const { return held_.rend(); }
+
+private:
+    // Never destroyed: nodes still walk while statics are torn down at exit.
+    static std::vector<std::vector<RefPtr<Node>>>& spares() {
+        static auto* lists = new std::vector<std::vector<RefPtr<Node>>>();
+        return *lists;
+    }
+    static std::vector<RefPtr<Node>> takeSpare() {
+        std::vector<std::vector<RefPtr<Node>>>& lists = spares();
+        if (lists.empty()) return {};
+        std::vector<RefPtr<Node>> list = std::move(lists.back());
+        lists.pop_back();
+        return list;
+    }
+    std::vector<RefPtr<Node>> held_;
+};
 
 }  // namespace
 
@@ -148,7 +181,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Last added first, the order in which leaving runs.
-    const auto held = heldCopy(children_);
+    const HeldChildren held(children_);
     for (auto it = held.rbegin(); it != held.rend(); ++it) {
         if ((*it)->parent_ == this) detachChild(it->get(), cleanup);
     }
@@ -220,13 +253,13 @@ void Node::onEnter() {
     running_ = true;
     // Children that an earlier sibling's onEnter added have already entered (they joined a
     // running node); children removed meanwhile are skipped.
-    for (const RefPtr<Node>& child : heldCopy(children_)) {
+    for (const RefPtr<Node>& child : HeldChildren(children_)) {
         if (child->parent_ == this && !child->running_) child->onEnter();
     }
 }
 
 void Node::onExit() {
-    const auto held = heldCopy(children_);
+    const HeldChildren held(children_);
     for (auto it = held.rbegin(); it != held.rend(); ++it) {
         if ((*it)->parent_ == this && (*it)->running_) (*it)->onExit();
     }
@@ -236,7 +269,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    for (const RefPtr<Node>& child : heldCopy(children_)) {
+    for (const RefPtr<Node>& child : HeldChildren(children_)) {
         if (child->parent_ == this) child->cleanup();
     }
 }
