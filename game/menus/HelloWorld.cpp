@@ -259,9 +259,11 @@ void HelloWorld::addPlayerFeatures() {
             best = engine::Text::create("", chinese ? "Thonburi" : "BRLNSDB.TTF", 34);
             if (!best) continue;
             best->setName(names[type]);
-            best->setTextColor(engine::Color4B(255, 255, 255, 255));
             rootNode->addChild(best, kModeButtonZOrder);
         }
+        // Dark on the light skies of Day and Snow land, white on the others.
+        const bool lightSky = currentTheme == 1 || currentTheme == 3;
+        best->setTextColor(lightSky ? engine::Color4B(38, 52, 110, 255) : engine::Color4B(255, 255, 255, 255));
         best->setString(StatisticsLayer::wording("Best", 32) + "\n" +
                         std::to_string(GameCommon::getInstance()->bestScore(type)));
         const float right = button->getPositionX() + button->getContentSize().width * button->getScaleX() / 2;
@@ -272,7 +274,7 @@ void HelloWorld::addPlayerFeatures() {
 void HelloWorld::menuStatsCallback(engine::Ref*) {
     GameCommon::getInstance()->playClickEffect();
     if (getChildByName(StatisticsLayer::kName)) return;
-    StatisticsLayer* stats = StatisticsLayer::create(currentTheme);
+    StatisticsLayer* stats = StatisticsLayer::create();
     if (!stats) {
         engine::log("menu: the statistics layer could not be made");
         return;
@@ -301,6 +303,7 @@ void HelloWorld::applyTheme(int theme) {
 void HelloWorld::changeBgImage(int theme) {
     currentTheme = theme;
     applyTheme(theme);
+    if (PlayFeatures::on()) addPlayerFeatures();
     PlatformUtils::logEvent("change mode");
     // Pictures of a theme no longer shown do not stay in memory.
     engine::TextureCache::getInstance().removeUnusedTextures();

@@ -21,10 +21,9 @@ constexpr std::uint8_t kDimOpacity = 150;
 const engine::Color4B kInk(74, 58, 140, 255);     // the dialogs' text colour
 const engine::Color4B kTitle(108, 76, 224, 255);  // the dialogs' title colour
 
-// The modes' colours (the bars of each chart) and each theme's light (the best score's bar).
+// The modes' colours (the bars of each chart); the best score's bar takes the title's colour,
+// which none of the modes has.
 const engine::Color4B kModeColour[3] = {{63, 140, 242, 255}, {239, 75, 75, 255}, {255, 154, 31, 255}};
-const engine::Color4B kBestColour[5] = {
-    {255, 182, 56, 255}, {255, 170, 0, 255}, {120, 200, 60, 255}, {60, 150, 230, 255}, {255, 120, 60, 255}};
 
 struct Wording {
     const char* english;
@@ -59,9 +58,8 @@ std::string StatisticsLayer::wording(const char* english, int id) {
     return local.empty() ? english : local;
 }
 
-StatisticsLayer* StatisticsLayer::create(int theme) {
+StatisticsLayer* StatisticsLayer::create() {
     auto* layer = new StatisticsLayer();
-    layer->theme_ = theme >= 0 && theme < 5 ? theme : 0;
     if (!layer->init()) {
         delete layer;
         return nullptr;
@@ -142,7 +140,7 @@ void StatisticsLayer::addTypeBlock(int type, const TypeStatistics& stats, float 
             4.0f, static_cast<float>(stats.recent[i].score) / static_cast<float>(highest) * (kChartHeight - 40));
         const bool isBest = i == bestAt;
         engine::LayerColor* bar =
-            engine::LayerColor::create(isBest ? kBestColour[theme_] : kModeColour[type], std::max(2.0f, slot - 2), h);
+            engine::LayerColor::create(isBest ? kTitle : kModeColour[type], std::max(2.0f, slot - 2), h);
         if (!bar) continue;
         bar->setPosition(static_cast<float>(i) * slot + 1, 0);
         if (isBest) {

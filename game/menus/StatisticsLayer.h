@@ -1,6 +1,6 @@
 // The statistics layer over the main menu (a player feature): per game type the games played,
-// the best and the average score, and a chart of the recent scores with the best one marked, in
-// the menu's theme and the device's language. Any tap or key closes it.
+// the best and the average score, and a chart of the recent scores with the best one marked, over
+// the menu's theme, in the device's language. Any tap or key closes it.
 #pragma once
 
 #include "engine/runtime/Event.h"
@@ -9,9 +9,9 @@
 
 class StatisticsLayer : public engine::LayerColor {
 public:
-    // A new layer showing the statistics as the data folder holds them, for that theme; null when
-    // the layer cannot be made. Autoreleased.
-    static StatisticsLayer* create(int theme);
+    // A new layer showing the statistics as the data folder holds them; null when the layer
+    // cannot be made. Autoreleased.
+    static StatisticsLayer* create();
     bool init() override;
     void onEnter() override;
     void onExit() override;
@@ -32,7 +32,6 @@ public:
 private:
     void addTypeBlock(int type, const TypeStatistics& stats, float top);
 
-    int theme_ = 0;
     GameStatistics stats_;
     engine::Node* panel_ = nullptr;
     engine::EventListenerKeyboard* keyboardListener_ = nullptr;

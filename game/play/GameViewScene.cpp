@@ -27,6 +27,7 @@
 #include "menus/HelloWorld.h"
 #include "play/GameInProgress.h"
 #include "play/GameOverScene.h"
+#include "play/HelpLayer.h"
 #include "play/PauseScene.h"
 #include "play/PlayFeatures.h"
 #include "play/PlayerAids.h"
@@ -567,8 +568,8 @@ void GameViewScene::menuBackHomeCallback(engine::Ref*) {
 void GameViewScene::onKeyPressed(engine::KeyCode, engine::Event*) {}
 
 void GameViewScene::onKeyReleased(engine::KeyCode, engine::Event*) {
-    // The pause and game-over layers handle keys themselves.
-    if (getChildByName(kPauseLayerName) || gameOverShown) return;
+    // The pause and game-over layers, and the first plays' help, handle keys themselves.
+    if (getChildByName(kPauseLayerName) || gameOverShown || getChildByName(HelpLayer::kName)) return;
     if (getChildByName(kAlertHomeName)) {
         removeChildByName(kAlertHomeName, true);
         return;

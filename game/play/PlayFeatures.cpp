@@ -7,6 +7,7 @@
 #include "play/GameInProgress.h"
 #include "play/GameStatistics.h"
 #include "play/GameViewScene.h"
+#include "play/HelpLayer.h"
 
 namespace {
 bool gOn = false;
@@ -46,6 +47,11 @@ void PlayFeatures::gameSetUp() {
         }
     }
     scoreShown(play_.shownScore());
+    // The first plays' help, over everything but nothing the game needs.
+    if (!play_.getChildByName(HelpLayer::kName)) {
+        if (HelpLayer* help = HelpLayer::create(HelpLayer::cardsToShow(play_.currentGameType())))
+            play_.addChild(help, GameViewScene::kModalZOrder, HelpLayer::kName);
+    }
 }
 
 void PlayFeatures::scoreShown(int shown) {

@@ -10,6 +10,7 @@ list(APPEND GAME_SOURCES
   play/PlayerAids.cpp
   play/GameInProgress.cpp
   play/GameStatistics.cpp
+  play/HelpLayer.cpp
   play/PlayFeatures.cpp
   play/SavedGame.cpp
 )

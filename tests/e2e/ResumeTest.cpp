@@ -17,6 +17,7 @@
 #include "core/MoveChooser.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
+#include "engine/io/DurableFile.h"
 #include "engine/io/FileUtils.h"
 #include "play/GameInProgress.h"
 #include "play/GameViewScene.h"
@@ -84,6 +85,11 @@ private:
 
 class Resume : public ::testing::Test {
 protected:
+    Resume() {
+        // The first plays' help has been seen (its own test shows it).
+        std::ofstream(folder_ / "help-seen", std::ios::binary)
+            << engine::DurableFile::encode("help-seen", "basics\ndifficult\nfunny\n");
+    }
     void TearDown() override {
         PlayerAids::setOnByDefault(false);
         PlayFeatures::setOn(false);

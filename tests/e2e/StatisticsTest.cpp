@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,11 +15,13 @@
 #include "core/ContentView.h"
 #include "core/MoveChooser.h"
 #include "core/SquareSourceBar.h"
+#include "engine/io/DurableFile.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
 #include "play/GameViewScene.h"
 #include "play/PlayFeatures.h"
 #include "play/PlayerAids.h"
+#include "tests/support/TempFolder.h"
 #include "tools/runner/GameSession.h"
 #include "tools/runner/ScriptRunner.h"
 
@@ -32,15 +35,15 @@ protected:
     ~Statistics() override {
         PlayerAids::setOnByDefault(false);
         PlayFeatures::setOn(false);
-        fs::remove_all(folder_);
     }
 
     runner::GameSession::Options options() {
-        std::string pattern = (fs::temp_directory_path() / "bp-stats-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
+        // The first plays' help has been seen (its own test shows it).
+        std::ofstream(folder_ / "help-seen", std::ios::binary)
+            << engine::DurableFile::encode("help-seen", "basics\ndifficult\nfunny\n");
         runner::GameSession::Options o;
         o.java = false;
-        o.dataFolder = folder_;
+        o.dataFolder = folder_.path();
         return o;
     }
 
@@ -76,7 +79,7 @@ protected:
         return session_.playLayer()->shownScore();
     }
 
-    std::string folder_;
+    bptest::TempFolder folder_{"bp-stats"};
     runner::GameSession session_;
 };
 
@@ -104,14 +107,14 @@ TEST_F(Statistics, ThreeGamesAreCountedAndShownWithTheirChart) {
     EXPECT_EQ(state["statistics"]["difficult"]["played"], 0);
     EXPECT_EQ(state["nodes"]["normalBest"]["text"], "Best\n" + std::to_string(best));
 
-    const nlohmann::json shown = script("press statsBtn\nwait 0.3\nshot " + folder_ + "/chart.png\nstate\n");
+    const nlohmann::json shown = script("press statsBtn\nwait 0.3\nshot " + (folder_ / "chart.png") + "\nstate\n");
     EXPECT_EQ(shown["layers"], nlohmann::json::array({"statsLayer"}));
     EXPECT_EQ(
         shown["nodes"]["statsNormalNumbers"]["text"],
         "Played 3    Best " + std::to_string(best) + "    Average " + std::to_string(normal["average"].get<int>()));
     EXPECT_EQ(shown["nodes"]["statsNormalBestMark"]["text"], std::to_string(best));
     EXPECT_TRUE(shown["nodes"]["statsNormalBestBar"]["visible"]);
-    EXPECT_TRUE(fs::exists(folder_ + "/chart.png"));
+    EXPECT_TRUE(fs::exists(folder_ / "chart.png"));
     // A tap closes it; the menu's back key is not taken by it.
     const nlohmann::json closed = script("tap 540 1800\nwait 0.2\nstate\n");
     EXPECT_EQ(closed["layers"], nlohmann::json::array());
@@ -127,7 +130,7 @@ TEST_F(Statistics, WithTheFeaturesOffNoGameIsCountedAndTheMenuIsAsItWas) {
     EXPECT_FALSE(badgeRight);  // no badge at all
     const nlohmann::json after = script("state\n");
     EXPECT_TRUE(after["statistics"].is_null());
-    EXPECT_FALSE(fs::exists(folder_ + "/statistics"));
+    EXPECT_FALSE(fs::exists(folder_ / "statistics"));
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ std::vector<std::string> SceneInspector::modalLayers(const engine::Node* scene) 
             if (pause->getChildByTag(kPauseAlertTag)) out.push_back("alert");
         }
         if (play->getChildByName("showingAlertHome")) out.push_back("showingAlertHome");
+        if (play->getChildByName("helpLayer")) out.push_back("helpLayer");
         for (const engine::Node* child : play->getChildren()) {
             if (dynamic_cast<const GameOverScene*>(child)) {
                 out.push_back("gameOver");

@@ -104,7 +104,8 @@ TEST(AidCommands, ReportAPreviewOnlyWhileAPieceIsHeldWithTheAidsOn) {
 TEST(AidCommands, ReleaseLetsGoWhereTheHeldTouchIs) {
     // The single cell held over the bottom-left cell: release ends that touch where it is, and
     // the drop lands where the preview said.
-    const ScriptRun r = run("aids on\n" + kGame + "hold 1 0 0\nstate\nrelease\nstate\n");
+    // A key first takes the first plays' help away, which the player features show once.
+    const ScriptRun r = run("aids on\n" + kGame + "key enter\nwait 0.1\nhold 1 0 0\nstate\nrelease\nstate\n");
     ASSERT_EQ(r.status, runner::ScriptRunner::kOk) << r.errors;
     ASSERT_EQ(r.states.size(), 2u);
     EXPECT_EQ(r.states[0]["preview"]["target"], nlohmann::json::array({0, 0}));
