@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Sprite.h"
+#include "play/HelpLayer.h"
 #include "play/LandingPreview.h"
 #include "play/PlayFeatures.h"
 #include "play/PlayerAids.h"
@@ -65,6 +66,8 @@ protected:
     void start(bool featuresOn) {
         PlayFeatures::setOn(featuresOn);
         startPlay();
+        // A fresh data folder shows the first plays' help over the board; this test is about drops.
+        play()->removeChildByName(HelpLayer::kName, true);
         play()->aids().setOn(featuresOn);
         deal({GetParam().type, 17, 17});
     }
