@@ -9,7 +9,7 @@
 #include "WebJavaSide.h"
 #include "app/AppEntry.h"
 #include "app/DesktopPlay.h"
-#include "app/JNIUtils.h"
+#include "common/JNIUtils.h"
 #include "engine/base/Log.h"
 #include "engine/host/WebHost.h"
 #include "play/PlayerAids.h"

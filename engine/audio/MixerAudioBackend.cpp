@@ -49,10 +49,17 @@ SDL_AudioDeviceID openMixer() {
 
 MixerAudioBackend::MixerAudioBackend() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+#ifdef __EMSCRIPTEN__
+    // A page has one thread, and opening its sound output does not block: opened here.
+    openDevice();
+    opened_.store(true, std::memory_order_release);
+    if (!openNote_.empty()) log("%s", openNote_.c_str());
+#else
     opener_ = std::thread([this] {
         openDevice();
         opened_.store(true, std::memory_order_release);
     });
+#endif
 }
 
 void MixerAudioBackend::openDevice() {

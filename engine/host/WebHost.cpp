@@ -87,6 +87,7 @@ public:
     void begin() { mountDataFolder(options_.dataFolder); }
     // The data folder is loaded: launch and hand the loop to the browser.
     void launch();
+    Vec2 designToPage(const Vec2& design) const;
 
 private:
     bool start();
@@ -343,7 +344,27 @@ Vec2 PageRun::toDesign(int x, int y) const {
         windowPointToFrame(Vec2(static_cast<float>(x), static_cast<float>(y)), points, pixels, content, frame_));
 }
 
+Vec2 PageRun::designToPage(const Vec2& design) const {
+    if (!view_ || !renderer_ || !window_) return design;
+    // Design to frame: the view's scale, the frame's y axis downwards.
+    const Vec2 frameSpan = view_->frameToDesign(Vec2(frame_.width, 0));
+    const float scale = frameSpan.x > 0 ? frame_.width / frameSpan.x : 1;
+    const Vec2 onFrame(design.x * scale, frame_.height - design.y * scale);
+    // Frame to the drawn design area's pixels, then to CSS pixels.
+    WindowSize points;
+    SDL_GetWindowSize(window_, &points.w, &points.h);
+    PixelRect content = renderer_->contentRect();
+    if (content.w <= 0 || content.h <= 0)
+        content = fitDesignInto(director_->getVisibleSize(), renderer_->pixelWidth(), renderer_->pixelHeight()).area;
+    const float px = static_cast<float>(content.x) + onFrame.x * static_cast<float>(content.w) / frame_.width;
+    const float py = static_cast<float>(content.y) + onFrame.y * static_cast<float>(content.h) / frame_.height;
+    return Vec2(px * static_cast<float>(points.w) / static_cast<float>(std::max(renderer_->pixelWidth(), 1)),
+                py * static_cast<float>(points.h) / static_cast<float>(std::max(renderer_->pixelHeight(), 1)));
+}
+
 }  // namespace
+
+Vec2 WebHost::designToPage(const Vec2& design) { return gRun ? gRun->designToPage(design) : design; }
 
 void WebHost::start(Options options) {
     if (gRun) return;

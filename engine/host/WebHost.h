@@ -31,6 +31,9 @@ public:
     // and the browser calls the frame loop until the app ends (the page then says so). One run
     // per page; a second call does nothing.
     static void start(Options options);
+    // A design-space point of the running game where it shows on the page, in CSS pixels from
+    // the page's top left (the inverse of the touch mapping); the point itself while no game runs.
+    static Vec2 designToPage(const Vec2& design);
 };
 
 }  // namespace engine

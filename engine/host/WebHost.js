@@ -1,5 +1,7 @@
 // The page's data folder in IndexedDB (linked into the page with --pre-js; WebHost.cpp calls it):
 // mounted and loaded before the game starts, and saved back after every change to it.
+// Module.bpSavedCount counts the saves that have finished (the page's tests wait on it).
+Module["bpSavedCount"] = 0;
 Module["bpMountDataFolder"] = function(folder) {
   FS.mkdirTree(folder);
   var mount = FS.mount(IDBFS, {}, folder).mount;
@@ -15,6 +17,7 @@ Module["bpMountDataFolder"] = function(folder) {
     FS.syncfs(false, function(error) {
       saving = false;
       if (error) console.log("saves: cannot write the data folder to IndexedDB: " + error);
+      else Module["bpSavedCount"]++;
       if (again) {
         again = false;
         save();

@@ -1,0 +1,132 @@
+// The page in Debian's Chromium: the menu drawn, a game played by mouse to its first clear, the
+// game type kept across a reload (IndexedDB), the analytics events in the order the desktop's
+// Java side logs them, the score picture as a download, and the platform side's language and
+// text-file rules. Runs with node's test runner (scripts/test-web).
+"use strict";
+
+const assert = require("node:assert/strict");
+const {test, before, after} = require("node:test");
+const page = require("./page.js");
+
+let site;
+let browser;
+
+before(async () => {
+  site = await page.serveSite();
+  browser = await page.launchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (site) await site.close();
+});
+
+// The colours of the screenshot at these page points, as [r, g, b].
+async function coloursAt(tab, points) {
+  const png = (await tab.screenshot()).toString("base64");
+  return tab.evaluate(async ([data, at]) => {
+    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    return at.map(([x, y]) => Array.from(context.getImageData(Math.round(x), Math.round(y), 1, 1).data).slice(0, 3));
+  }, [png, points]);
+}
+
+async function freshTab(options = {}) {
+  const context = await browser.newContext({viewport: {width: 540, height: 960}, locale: "en-US",
+    acceptDownloads: true, ...options});
+  return {context, tab: await page.openPage(context)};
+}
+
+test("the page draws the main menu and tells the platform side the game is up", async () => {
+  const {context, tab} = await freshTab();
+  await tab.goto(`${site.url}?classic`);
+  await page.waitForFirstFrame(tab);
+  const play = await page.seam(tab, "bp_test_button", "playBtn");
+  assert.ok(play, "the menu shows its play button");
+  // Left of the white arrow in the button's middle.
+  const [button, corner] = await coloursAt(tab, [[play[0] - 35, play[1]], [4, 4]]);
+  assert.ok(button[1] > button[0] + 40 && button[1] > button[2] + 40, `the play button is green: ${button}`);
+  assert.notDeepEqual(button, corner);
+  assert.deepEqual(page.analyticsEvents(tab), ["command 4113"]);
+  const command = tab.consoleLines.find((line) => line.startsWith("commands.log: "));
+  assert.match(command, /^commands\.log: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d{4}\t4113\tgame running/);
+  assert.ok(tab.consoleLines.includes("main: blockpuzzle native entry point: starting the application"),
+    "the game's log lines reach the console");
+  assert.deepEqual(tab.consoleLines.filter((line) => line.startsWith("pageerror")), []);
+  await context.close();
+});
+
+test("the platform side maps language tags and reads the Java side's text files", async () => {
+  const {context, tab} = await freshTab({locale: "zh-TW"});
+  await tab.goto(`${site.url}?classic`);
+  await page.waitForFirstFrame(tab);
+  const answers = await tab.evaluate(() => ({
+    tags: ["en-US", "fr", "zh", "zh-CN", "zh-SG", "zh-TW", "zh-HK", "zh-MO", "zh-Hant", "zh-Hans-HK", "zh-Hant-CN",
+      "", "not a tag!"].map((tag) => blockPuzzle.languageOfTag(tag)),
+    device: Module.platform.getCurrentLanguage(),
+    pause: Module.platform.getLocalizationString(14),
+    abandon: Module.platform.getLocalizationString(0),
+    unknown: Module.platform.getLocalizationString(999),
+    properties: blockPuzzle.parseProperties("# note\n 1 = one \\\n  more\n2:two\\tx\n3 \\u6682\\u505c\n!x\n\n4\n"),
+  }));
+  assert.deepEqual(answers.tags, [0, 0, 1, 1, 1, 2, 2, 2, 2, 1, 2, 0, 0]);
+  assert.equal(answers.device, 2);
+  assert.equal(answers.pause, "暫停");
+  assert.ok(answers.abandon.includes("\n"), "escapes in the text files are read");
+  assert.equal(answers.unknown, null);
+  assert.deepEqual(answers.properties, {1: "one more", 2: "two\tx", 3: "暂停", 4: ""});
+  await context.close();
+});
+
+test("a game played by mouse reaches its first clear", async () => {
+  const {context, tab} = await freshTab();
+  await tab.goto(`${site.url}?classic`);
+  await page.waitForFirstFrame(tab);
+  await page.click(tab, "normalBtn");
+  await page.click(tab, "playBtn");
+  let cleared = null;
+  for (let drops = 0; drops < 40 && !cleared; drops++) {
+    const after = await page.dropOnePiece(tab, "greedy");
+    assert.ok(after && !after.gameOver, "the game goes on until a line clears");
+    if (after.lastLines > 0) cleared = after;
+  }
+  assert.ok(cleared, "a line cleared within 40 drops");
+  assert.equal(cleared.gameType, 0);
+  await context.close();
+});
+
+test("the game type stays across a reload; analytics follow the desktop's order; the share downloads",
+  async () => {
+    const {context, tab} = await freshTab();
+    await tab.goto(`${site.url}?classic`);
+    await page.waitForFirstFrame(tab);
+    const saves = await tab.evaluate(() => Module.bpSavedCount);
+    await page.click(tab, "difficultBtn");
+    await tab.waitForFunction((count) => Module.bpSavedCount > count, saves, {timeout: 30000});
+    assert.deepEqual(page.analyticsEvents(tab), ["command 4113"], "choosing a game type is no event");
+
+    tab.consoleLines.length = 0;
+    await tab.reload();
+    await page.waitForFirstFrame(tab);
+    await page.click(tab, "playBtn");
+    const playing = await page.waitForState(tab, (s) => s.gameType !== undefined, "the play screen");
+    assert.equal(playing.gameType, 1, "the Difficult choice came back from IndexedDB");
+
+    for (let drops = 0; drops < 200; drops++) {
+      if (!(await page.dropOnePiece(tab, "random"))) break;
+    }
+    await page.waitForState(tab, (s) => s.gameOver, "the end of the game");
+    const download = tab.waitForEvent("download", {timeout: 30000});
+    await page.click(tab, "shareBtn");
+    const file = await download;
+    assert.match(file.suggestedFilename(), /^blockpuzzle-score-\d{8}-\d{6}\.png$/);
+    const chunks = [];
+    for await (const chunk of await file.createReadStream()) chunks.push(chunk);
+    const bytes = Buffer.concat(chunks);
+    assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    assert.ok(bytes.length > 10000, `a whole picture (${bytes.length} bytes)`);
+    assert.deepEqual(page.analyticsEvents(tab), ["command 4113", "Play Difficult", "command 4116", "share score"]);
+    await context.close();
+  });
