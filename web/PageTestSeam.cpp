@@ -5,6 +5,7 @@
 // valid until the next call.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -55,12 +56,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_test_state() {
     std::string out = "{\"layers\":[" + layers + "]";
     auto* game = runningScene() ? dynamic_cast<GameViewScene*>(runningScene()->getChildByTag(GameViewScene::kLayerTag))
                                 : nullptr;
-    if (game && game->contentView) {
-        out += ",\"gameType\":" + std::to_string(game->gameType) +
-               ",\"score\":" + std::to_string(GameCommon::getInstance()->score(game->gameType)) +
-               ",\"lastLines\":" + std::to_string(game->contentView->model().lastClearing().lines()) +
+    if (game && game->board()) {
+        out += ",\"gameType\":" + std::to_string(game->currentGameType()) +
+               ",\"score\":" + std::to_string(GameCommon::getInstance()->score(game->currentGameType())) +
+               ",\"lastLines\":" + std::to_string(game->board()->model().lastClearing().lines()) +
                ",\"countingUp\":" + (game->isScheduled(GameViewScene::kRefreshScoreKey) ? "true" : "false") +
-               ",\"gameOver\":" + (game->gameOverShown ? "true" : "false");
+               ",\"gameOver\":" + (game->isGameOverShown() ? "true" : "false");
     }
     return answer(out + "}");
 }
@@ -70,15 +71,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_test_state() {
 // drop now or nothing fits.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_test_next_drag(const char* strategy) {
     GameViewScene* game = DesktopPlay::playableGame();
-    if (!game || !game->contentView || !game->squareSourceBar) return answer("null");
+    if (!game || !game->board() || !game->tray()) return answer("null");
     std::vector<int> types;
-    for (const auto& piece : game->squareSourceBar->squares) types.push_back(piece->type);
+    for (const auto& piece : game->tray()->squares) types.push_back(piece->type);
     static runner::MoveChooser greedy(runner::MoveChooser::Strategy::Greedy, 1);
     static runner::MoveChooser random(runner::MoveChooser::Strategy::Random, 1);
     runner::MoveChooser& chooser = std::string(strategy) == "random" ? random : greedy;
-    const auto move = chooser.choose(game->contentView->model(), types);
+    const auto move = chooser.choose(game->board()->model(), types);
     engine::Vec2 down, up;
     if (!move || !game->touchesToPlace(move->slot, move->row, move->col, down, up)) return answer("null");
     return answer("{\"slot\":" + std::to_string(move->slot) + ",\"down\":" + pointJson(down) +
                   ",\"up\":" + pointJson(up) + "}");
+}
+
+// The mean time of a frame of the running screen drawn whole and shown, in milliseconds, over
+// `count` frames (for the page's benchmark).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_test_time_frames(const char* count) {
+    return answer(std::to_string(engine::WebHost::timeWholeFrames(std::atoi(count))));
 }

@@ -163,12 +163,16 @@
     },
   };
 
-  // Frames the host reports (drawn or unchanged, and how long the engine's part took), kept for
-  // the page's tests and benchmarks.
-  const frames = {firstDrawnAt: null, times: []};
+  // Frames the host reports (drawn or unchanged, and how long the engine's part took) and the
+  // time from one frame's end to the next's (everything the page did in between), kept for the
+  // page's tests and benchmarks.
+  const frames = {firstDrawnAt: null, times: [], gaps: [], lastAt: null};
   function frameDone(drew, milliseconds) {
+    const now = performance.now();
+    if (frames.lastAt !== null && frames.gaps.length < 100000) frames.gaps.push(now - frames.lastAt);
+    frames.lastAt = now;
     if (drew && frames.firstDrawnAt === null) {
-      frames.firstDrawnAt = performance.now();
+      frames.firstDrawnAt = now;
       const status = document.getElementById("status");
       if (status) status.hidden = true;
     }

@@ -41,7 +41,13 @@ set(BP_WEB_LINK_OPTIONS -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FI
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-funcs.json")
 
 set(BP_RESOURCE_ROOT "${CMAKE_BINARY_DIR}/resources")
+# The asset build's install rules want these; the page installs nothing, and draws no desktop icons.
+set(BP_INSTALL_DATA_DIR share/blockpuzzle)
+set(BP_APP_ID org.blockpuzzle.BlockPuzzle)
 include(${PROJECT_SOURCE_DIR}/tools/assets.cmake)
+if(TARGET desktop-icons)
+  set_target_properties(desktop-icons PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()
 add_subdirectory(${PROJECT_SOURCE_DIR}/engine ${CMAKE_BINARY_DIR}/engine)
 add_subdirectory(${PROJECT_SOURCE_DIR}/game ${CMAKE_BINARY_DIR}/game)
 add_subdirectory(${PROJECT_SOURCE_DIR}/web ${CMAKE_BINARY_DIR}/web)

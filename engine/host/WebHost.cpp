@@ -88,6 +88,7 @@ public:
     // The data folder is loaded: launch and hand the loop to the browser.
     void launch();
     Vec2 designToPage(const Vec2& design) const;
+    double timeWholeFrames(int count);
 
 private:
     bool start();
@@ -362,7 +363,25 @@ Vec2 PageRun::designToPage(const Vec2& design) const {
                 py * static_cast<float>(points.h) / static_cast<float>(std::max(renderer_->pixelHeight(), 1)));
 }
 
+double PageRun::timeWholeFrames(int count) {
+    if (!renderer_ || !director_ || count <= 0) return 0;
+    SDL_Renderer* sdl = SDL_GetRenderer(window_);
+    director_->setRenderer(renderer_.get());
+    const double start = secondsNow();
+    for (int i = 0; i < count; ++i) {
+        renderer_->invalidate();
+        director_->renderScene();
+        renderer_->present();
+        Uint32 pixel = 0;
+        const SDL_Rect one{0, 0, 1, 1};
+        if (sdl) SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    }
+    return (secondsNow() - start) * 1000 / count;
+}
+
 }  // namespace
+
+double WebHost::timeWholeFrames(int count) { return gRun ? gRun->timeWholeFrames(count) : 0; }
 
 Vec2 WebHost::designToPage(const Vec2& design) { return gRun ? gRun->designToPage(design) : design; }
 

@@ -34,6 +34,10 @@ public:
     // A design-space point of the running game where it shows on the page, in CSS pixels from
     // the page's top left (the inverse of the touch mapping); the point itself while no game runs.
     static Vec2 designToPage(const Vec2& design);
+    // Draws the running scene whole and shows it `count` times, each frame waited for (one pixel
+    // read back), and answers the mean time of one in milliseconds; 0 while no game runs. For the
+    // page's benchmark: the same measure as the desktop window's benchmark.
+    static double timeWholeFrames(int count);
 };
 
 }  // namespace engine
