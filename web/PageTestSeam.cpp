@@ -47,13 +47,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_test_button(const char* name) {
     return answer(pointJson(runner::SceneInspector::centreInWorld(node)));
 }
 
-// The open modal layers and, during a game, its type, stored score, the lines the last drop
+// The open modal layers, the stored game type and, during a game, its type, stored score, the lines the last drop
 // cleared, whether the score is still counting up and whether the game is over.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_test_state() {
     std::string layers;
     for (const std::string& layer : runner::SceneInspector::modalLayers(runningScene()))
         layers += (layers.empty() ? "\"" : ",\"") + layer + "\"";
-    std::string out = "{\"layers\":[" + layers + "]";
+    std::string out =
+        "{\"layers\":[" + layers + "],\"storedGameType\":" + std::to_string(GameCommon::getInstance()->gameType());
     auto* game = runningScene() ? dynamic_cast<GameViewScene*>(runningScene()->getChildByTag(GameViewScene::kLayerTag))
                                 : nullptr;
     if (game && game->board()) {

@@ -1,7 +1,9 @@
 // The page's data folder in IndexedDB (linked into the page with --pre-js; WebHost.cpp calls it):
 // mounted and loaded before the game starts, and saved back after every change to it.
-// Module.bpSavedCount counts the saves that have finished (the page's tests wait on it).
-Module["bpSavedCount"] = 0;
+// Module.bpChanges counts the changes to the folder, Module.bpChangesSaved how many of them the
+// last finished save holds (the page's tests wait for the two to meet).
+Module["bpChanges"] = 0;
+Module["bpChangesSaved"] = 0;
 Module["bpMountDataFolder"] = function(folder) {
   FS.mkdirTree(folder);
   var mount = FS.mount(IDBFS, {}, folder).mount;
@@ -14,10 +16,11 @@ Module["bpMountDataFolder"] = function(folder) {
       return;
     }
     saving = true;
+    var covering = Module["bpChanges"];
     FS.syncfs(false, function(error) {
       saving = false;
       if (error) console.log("saves: cannot write the data folder to IndexedDB: " + error);
-      else Module["bpSavedCount"]++;
+      else Module["bpChangesSaved"] = covering;
       if (again) {
         again = false;
         save();
@@ -29,7 +32,9 @@ Module["bpMountDataFolder"] = function(folder) {
   var queued = false;
   var loading = true;  // the load itself writes every file it brings back
   function changed(node) {
-    if (loading || !node || node.mount !== mount || queued) return;
+    if (loading || !node || node.mount !== mount) return;
+    Module["bpChanges"]++;
+    if (queued) return;
     queued = true;
     setTimeout(function() {
       queued = false;

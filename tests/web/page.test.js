@@ -102,9 +102,9 @@ test("the game type stays across a reload; analytics follow the desktop's order;
     const {context, tab} = await freshTab();
     await tab.goto(`${site.url}?classic`);
     await page.waitForFirstFrame(tab);
-    const saves = await tab.evaluate(() => Module.bpSavedCount);
     await page.click(tab, "difficultBtn");
-    await tab.waitForFunction((count) => Module.bpSavedCount > count, saves, {timeout: 30000});
+    await page.waitForState(tab, (s) => s.storedGameType === 1, "the choice to be stored");
+    await tab.waitForFunction(() => Module.bpChangesSaved === Module.bpChanges, null, {timeout: 30000});
     assert.deepEqual(page.analyticsEvents(tab), ["command 4113"], "choosing a game type is no event");
 
     tab.consoleLines.length = 0;
