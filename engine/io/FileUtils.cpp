@@ -63,8 +63,41 @@ std::string FileUtils::defaultWritablePath() {
     if (xdg && xdg[0] == '/') return join(xdg, "blockpuzzle/");
     const char* home = std::getenv("HOME");
     if (home && home[0] != '\0') return join(home, ".local/share/blockpuzzle/");
-    // No home at all (a bare service account): fall back to a folder that always exists.
-    return "/tmp/blockpuzzle/";
+    // No home at all (a bare service account): a folder of this user's own. A fixed name in a
+    // shared folder could be made beforehand by anyone, with links planted in it.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') {
+        std::string why;
+        if (isPrivateFolder(runtime, why)) return join(runtime, "blockpuzzle/");
+        log("files: not keeping data in XDG_RUNTIME_DIR %s (%s); using a new private folder", runtime, why.c_str());
+    }
+    char pattern[] = "/tmp/blockpuzzle-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+        log("files: no HOME and no private folder can be made (%s); nothing will be stored", std::strerror(errno));
+        return "/nonexistent/blockpuzzle/";
+    }
+    return withTrailingSlash(pattern);
+}
+
+bool FileUtils::isPrivateFolder(const std::string& folder, std::string& why) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        why = "not a folder";
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        why = "owned by another user";
+        return false;
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        why = "writable by others";
+        return false;
+    }
+    return true;
 }
 
 FileUtils& FileUtils::getInstance() {

@@ -44,8 +44,12 @@ public:
     // cannot be made is logged and kept as the path (writes there then fail and log).
     void setWritablePath(const std::string& path);
     // The desktop default from the environment: $XDG_DATA_HOME/blockpuzzle/ when that is an
-    // absolute path, else $HOME/.local/share/blockpuzzle/ (/tmp/blockpuzzle/ with no home).
+    // absolute path, else $HOME/.local/share/blockpuzzle/. With no home: $XDG_RUNTIME_DIR/
+    // blockpuzzle/ when that folder is the user's own and writable by nobody else (else one log
+    // line), or a new private folder made in /tmp.
     static std::string defaultWritablePath();
+    // True when the folder is owned by this user and writable by no one else (else why not).
+    static bool isPrivateFolder(const std::string& folder, std::string& why);
 
     // Joins a folder name (as given) and a file name with exactly one '/'.
     static std::string join(const std::string& folder, const std::string& name);

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "IoTestSupport.h"
@@ -197,6 +201,32 @@ TEST(FileUtilsDefaults, PutsTheWritableFolderUnderTheUsersDataFolder) {
         ScopedEnv home("HOME", "/home/player");
         EXPECT_EQ(FileUtils::defaultWritablePath(), "/home/player/.local/share/blockpuzzle/");
     }
+}
+
+TEST(FileUtilsDefaults, WithoutAHomeTheDataGoesToAFolderOfTheUsersOwn) {
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", nullptr);
+    iotest::TempFolder runtime;  // made by mkdtemp: this user's, mode 0700
+    {
+        ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.path().c_str());
+        EXPECT_EQ(FileUtils::defaultWritablePath(), runtime.path() + "/blockpuzzle/");
+    }
+    // A runtime folder others may write to is refused with one line; a new private folder is made.
+    ASSERT_EQ(::chmod(runtime.path().c_str(), 0777), 0);
+    for (const char* runtimeValue : {runtime.path().c_str(), static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(runtimeValue ? "shared runtime folder" : "no runtime folder");
+        ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtimeValue);
+        iotest::LogCapture log;
+        const std::string folder = FileUtils::defaultWritablePath();
+        EXPECT_EQ(log.lines().size(), runtimeValue ? 1u : 0u);
+        EXPECT_EQ(folder.rfind("/tmp/blockpuzzle-", 0), 0u) << folder;
+        std::string why;
+        EXPECT_TRUE(FileUtils::isPrivateFolder(folder.substr(0, folder.size() - 1), why)) << why;
+        std::filesystem::remove(folder);
+    }
+    std::string why;
+    EXPECT_FALSE(FileUtils::isPrivateFolder(runtime.path(), why));
+    EXPECT_EQ(why, "writable by others");
 }
 
 }  // namespace
