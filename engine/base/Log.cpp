@@ -39,9 +39,35 @@ std::size_t cutPoint(std::string_view text) {
     return cut;
 }
 
+// Control bytes written out (\x1b, \n, ...), and the backslash doubled so the escapes stay
+// unambiguous: an echoed escape sequence must not move the cursor or retitle the terminal.
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 std::string clipped(std::string_view text, const char* quote) {
-    if (text.size() <= kLogQuoteBytes) return quote + std::string(text) + quote;
-    return quote + std::string(text.substr(0, cutPoint(text))) + "..." + quote + " (" + std::to_string(text.size()) +
+    if (text.size() <= kLogQuoteBytes) return quote + escaped(text) + quote;
+    return quote + escaped(text.substr(0, cutPoint(text))) + "..." + quote + " (" + std::to_string(text.size()) +
            " bytes)";
 }
 

@@ -21,6 +21,7 @@ void systemLog(const char* tag, const char* format, ...) __attribute__((format(p
 // A piece of input echoed in a log or error line: at most kLogQuoteBytes of it (cut at a character
 // boundary of UTF-8), so a hostile megabyte cannot become a megabyte of log. quoteForLog wraps it
 // in double quotes: "text" or "first bytes..." (123456 bytes); clipForLog leaves the quotes out.
+// Control bytes come out escaped (\x1b, \n, \t, \r) and a backslash doubled.
 constexpr std::size_t kLogQuoteBytes = 200;
 std::string quoteForLog(std::string_view text);
 std::string clipForLog(std::string_view text);

@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, MalformedScript,
     ::testing::Values(
         BadScript{"UnknownCommand", "launch\nstate\njump 3 4\nstate\n", "line 3: unknown command \"jump\"", 1},
+        BadScript{"TerminalEscapeAsCommand", "launch\n\033]0;title\007 now\n",
+                  "line 2: unknown command \"\\x1b]0;title\\x07\"", 0},
         BadScript{"MissingArgument", "# a comment\n\nlaunch\ntap 540\nstate\n",
                   "line 4: missing argument for tap (usage: tap X Y)", 0},
         BadScript{"NonNumericCoordinate", "launch\nstate\ndown 540 up\nstate\n",

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "tools/runner/BotRunner.h"
 #include "tools/runner/CommandLine.h"
 #include "tools/runner/GameSession.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     std::string error;
     const auto command = runner::CommandLine::parse(args, error);
     if (!command) {
-        std::cerr << "blockpuzzle-run: " << error << "\n" << runner::CommandLine::usage();
+        std::cerr << "blockpuzzle-run: " << engine::clipForLog(error) << "\n" << runner::CommandLine::usage();
         return runner::ScriptRunner::kMalformed;
     }
     if (command->mode == runner::CommandLine::Mode::Help) {
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     if (command->mode == runner::CommandLine::Mode::Script && command->script != "-") {
         file.open(command->script);
         if (!file) {
-            std::cerr << "blockpuzzle-run: cannot read " << command->script << "\n";
+            std::cerr << "blockpuzzle-run: cannot read " << engine::quoteForLog(command->script) << "\n";
             return runner::ScriptRunner::kMalformed;
         }
     }

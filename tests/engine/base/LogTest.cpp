@@ -77,6 +77,10 @@ TEST(Log, AQuotedInputIsCutAt200BytesWithItsWholeLengthNamed) {
         {"a megabyte", std::string(1 << 20, 'a'), "\"" + cut + "...\" (1048576 bytes)", cut + "... (1048576 bytes)"},
         {"a character across the cut", wide, "\"" + std::string(199, 'b') + "...\" (252 bytes)",
          std::string(199, 'b') + "... (252 bytes)"},
+        // A terminal's escape sequences and other control bytes come out written, never raw.
+        {"control bytes", std::string("\033]0;title\007 a\tb\nc\rd\\e\x7f", 21),
+         "\"\\x1b]0;title\\x07 a\\tb\\nc\\rd\\\\e\\x7f\"", "\\x1b]0;title\\x07 a\\tb\\nc\\rd\\\\e\\x7f"},
+        {"a NUL byte", std::string("a\0b", 3), "\"a\\x00b\"", "a\\x00b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
