@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 
 namespace engine {
 
@@ -64,6 +67,14 @@ const char* kindOfNode(mode_t mode) {
 }
 
 }  // namespace
+
+DurableFile& DurableFile::inWritableFolder(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<DurableFile>> files;
+    const std::string path = FileUtils::join(FileUtils::getInstance().getWritablePath(), name);
+    std::unique_ptr<DurableFile>& file = files[path];
+    if (!file) file = std::make_unique<DurableFile>(path, name);
+    return *file;
+}
 
 DurableFile::DurableFile(std::string path, std::string kind, std::size_t maxBytes)
     : path_(std::move(path)), kind_(std::move(kind)), maxBytes_(maxBytes) {}

@@ -18,6 +18,10 @@ public:
     // larger than `maxBytes` counts as damaged.
     DurableFile(std::string path, std::string kind, std::size_t maxBytes = kDefaultMaxBytes);
 
+    // The file of that name in the writable folder (FileUtils), one object per path for the
+    // whole run, so that a damaged file that could not be moved aside stays unwritten.
+    static DurableFile& inWritableFolder(const std::string& name);
+
     enum class Read {
         Missing,   // no file: a fresh start
         Payload,   // the payload is in `out`

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/FeatureText.h"
 #include "common/GameCommon.h"
 #include "common/JNIUtils.h"
 #include "common/LayerListeners.h"
@@ -250,13 +251,12 @@ void HelloWorld::addPlayerFeatures() {
     if (statsBtn && setBtn) setBtn->setPositionX(setBtn->getPositionX() - kFeatureButtonGap / 2);
     if (statsBtn && setBtn) statsBtn->setPosition(setBtn->getPositionX() + kFeatureButtonGap, setBtn->getPositionY());
     const char* names[] = {"normalBest", "difficultBest", "funnyBest"};
-    const bool chinese = PlatformUtils::getCurrentLanguage() == "ch";
     for (int type = 0; type < 3; ++type) {
         engine::Button* button = modeButtons[static_cast<std::size_t>(type)];
         if (!button) continue;
         engine::Text*& best = modeBests[static_cast<std::size_t>(type)];
         if (!best) {
-            best = engine::Text::create("", chinese ? "Thonburi" : "BRLNSDB.TTF", 34);
+            best = FeatureText::create("", 34, engine::Color4B(255, 255, 255, 255));
             if (!best) continue;
             best->setName(names[type]);
             rootNode->addChild(best, kModeButtonZOrder);
@@ -264,7 +264,7 @@ void HelloWorld::addPlayerFeatures() {
         // Dark on the light skies of Day and Snow land, white on the others.
         const bool lightSky = currentTheme == 1 || currentTheme == 3;
         best->setTextColor(lightSky ? engine::Color4B(38, 52, 110, 255) : engine::Color4B(255, 255, 255, 255));
-        best->setString(StatisticsLayer::wording("Best", 32) + "\n" +
+        best->setString(FeatureText::wording("Best", 32) + "\n" +
                         std::to_string(GameCommon::getInstance()->bestScore(type)));
         const float right = button->getPositionX() + button->getContentSize().width * button->getScaleX() / 2;
         best->setPosition(right + 60, button->getPositionY());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/FeatureText.h"
 #include "common/GameCommon.h"
 #include "common/LayerListeners.h"
 #include "common/PlatformUtils.h"
@@ -37,13 +38,12 @@ constexpr Wording kNoGamesWords{"No games yet", 34};
 constexpr Wording kModeWords[3] = {{"Normal", 36}, {"Difficult", 37}, {"Funny", 38}};
 constexpr Wording kCloseWords{"Tap anywhere to close", 39};
 
-bool chinese() { return PlatformUtils::getCurrentLanguage() == "ch"; }
+std::string wording(const Wording& w) { return FeatureText::wording(w.english, w.id); }
 
 engine::Text* addText(engine::Node* parent, const std::string& text, float size, const engine::Color4B& colour, float x,
                       float y, const char* name = nullptr) {
-    engine::Text* label = engine::Text::create(text, chinese() ? "Thonburi" : "BRLNSDB.TTF", size);
+    engine::Text* label = FeatureText::create(text, size, colour);
     if (!label) return nullptr;
-    label->setTextColor(colour);
     label->setPosition(x, y);
     if (name) label->setName(name);
     parent->addChild(label);
@@ -51,12 +51,6 @@ engine::Text* addText(engine::Node* parent, const std::string& text, float size,
 }
 
 }  // namespace
-
-std::string StatisticsLayer::wording(const char* english, int id) {
-    if (!chinese()) return english;
-    const std::string local = PlatformUtils::localizeString(english, id);
-    return local.empty() ? english : local;
-}
 
 StatisticsLayer* StatisticsLayer::create() {
     auto* layer = new StatisticsLayer();
@@ -85,12 +79,11 @@ bool StatisticsLayer::init() {
     addChild(panel);
     panel_ = panel;
 
-    addText(panel, wording(kTitleWords.english, kTitleWords.id), 72, kTitle, kPanelWidth / 2, kPanelHeight - 110,
-            "statsTitle");
+    addText(panel, wording(kTitleWords), 72, kTitle, kPanelWidth / 2, kPanelHeight - 110, "statsTitle");
     for (int type = 0; type < 3; ++type)
         addTypeBlock(type, stats_.types[static_cast<std::size_t>(type)],
                      kPanelHeight - 170 - static_cast<float>(type) * kBlockHeight);
-    addText(panel, wording(kCloseWords.english, kCloseWords.id), 36, kInk, kPanelWidth / 2, 60, "statsClose");
+    addText(panel, wording(kCloseWords), 36, kInk, kPanelWidth / 2, 60, "statsClose");
 
     // Any touch closes the layer; none reaches the menu beneath.
     auto* touches = engine::EventListenerTouchOneByOne::create();
@@ -106,15 +99,13 @@ void StatisticsLayer::addTypeBlock(int type, const TypeStatistics& stats, float 
     const std::string key = "stats" + names[type];
     const Wording& mode = kModeWords[type];
     const float left = (kPanelWidth - kChartWidth) / 2;
-    engine::Text* heading =
-        addText(panel_, wording(mode.english, mode.id), 54, kModeColour[type], left, top, (key + "Title").c_str());
+    engine::Text* heading = addText(panel_, wording(mode), 54, kModeColour[type], left, top, (key + "Title").c_str());
     if (heading) heading->setAnchorPoint(engine::Vec2(0, 0.5f));
     // The store's best counts too: records set before the statistics were kept.
     const int best = std::max(stats.best, GameCommon::getInstance()->bestScore(type));
-    const std::string numbers = wording(kPlayedWords.english, kPlayedWords.id) + " " + std::to_string(stats.played) +
-                                "    " + wording(kBestWords.english, kBestWords.id) + " " + std::to_string(best) +
-                                "    " + wording(kAverageWords.english, kAverageWords.id) + " " +
-                                std::to_string(stats.average());
+    const std::string numbers = wording(kPlayedWords) + " " + std::to_string(stats.played) + "    " +
+                                wording(kBestWords) + " " + std::to_string(best) + "    " + wording(kAverageWords) +
+                                " " + std::to_string(stats.average());
     if (engine::Text* line = addText(panel_, numbers, 40, kInk, left, top - 62, (key + "Numbers").c_str()))
         line->setAnchorPoint(engine::Vec2(0, 0.5f));
 
@@ -125,7 +116,7 @@ void StatisticsLayer::addTypeBlock(int type, const TypeStatistics& stats, float 
     chart->setName(key + "Chart");
     panel_->addChild(chart);
     if (stats.recent.empty()) {
-        addText(chart, wording(kNoGamesWords.english, kNoGamesWords.id), 40, kInk, kChartWidth / 2, kChartHeight / 2);
+        addText(chart, wording(kNoGamesWords), 40, kInk, kChartWidth / 2, kChartHeight / 2);
         return;
     }
     int highest = 1;

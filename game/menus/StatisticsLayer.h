@@ -26,9 +26,6 @@ public:
     static constexpr float kChartWidth = 800;
     static constexpr float kChartHeight = 170;
 
-    // The text for an English wording in the device's language (the Java side's texts by id).
-    static std::string wording(const char* english, int id);
-
 private:
     void addTypeBlock(int type, const TypeStatistics& stats, float top);
 

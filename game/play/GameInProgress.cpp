@@ -10,20 +10,11 @@
 #include "core/SquareCatalogue.h"
 #include "core/SquareSourceBar.h"
 #include "engine/io/DurableFile.h"
-#include "engine/io/FileUtils.h"
 #include "play/GameViewScene.h"
 
 namespace {
 
-// One file object per data folder, so that a damaged file that could not be moved aside stays
-// unwritten for the rest of the run.
-engine::DurableFile& file() {
-    static std::unique_ptr<engine::DurableFile> kept;
-    const std::string path =
-        engine::FileUtils::join(engine::FileUtils::getInstance().getWritablePath(), GameInProgress::kFileName);
-    if (!kept || kept->path() != path) kept = std::make_unique<engine::DurableFile>(path, GameInProgress::kFileName);
-    return *kept;
-}
+engine::DurableFile& file() { return engine::DurableFile::inWritableFolder(GameInProgress::kFileName); }
 
 SavedGame::ByType loadAll() {
     SavedGame::ByType games;

@@ -8,19 +8,10 @@
 
 #include "engine/base/Clock.h"
 #include "engine/io/DurableFile.h"
-#include "engine/io/FileUtils.h"
 
 namespace {
 
-// One file object per data folder, so that a damaged file that could not be moved aside stays
-// unwritten for the rest of the run.
-engine::DurableFile& file() {
-    static std::unique_ptr<engine::DurableFile> kept;
-    const std::string path =
-        engine::FileUtils::join(engine::FileUtils::getInstance().getWritablePath(), GameStatistics::kFileName);
-    if (!kept || kept->path() != path) kept = std::make_unique<engine::DurableFile>(path, GameStatistics::kFileName);
-    return *kept;
-}
+engine::DurableFile& file() { return engine::DurableFile::inWritableFolder(GameStatistics::kFileName); }
 
 std::string today() {
     const std::tm local = engine::WallClock::localTime();

@@ -5,14 +5,13 @@
 #include <memory>
 #include <sstream>
 
+#include "common/FeatureText.h"
 #include "common/GameCommon.h"
 #include "common/LayerListeners.h"
-#include "common/PlatformUtils.h"
 #include "core/BoardModel.h"
 #include "core/ContentView.h"
 #include "engine/action/Action.h"
 #include "engine/io/DurableFile.h"
-#include "engine/io/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
@@ -25,15 +24,7 @@ constexpr std::uint8_t kDimOpacity = 190;
 const engine::Color4B kInk(255, 255, 255, 255);
 const engine::Color4B kTitle(255, 214, 64, 255);
 
-// One file object per data folder, so that a damaged file that could not be moved aside stays
-// unwritten for the rest of the run.
-engine::DurableFile& file() {
-    static std::unique_ptr<engine::DurableFile> kept;
-    const std::string path =
-        engine::FileUtils::join(engine::FileUtils::getInstance().getWritablePath(), HelpLayer::kFileName);
-    if (!kept || kept->path() != path) kept = std::make_unique<engine::DurableFile>(path, HelpLayer::kFileName);
-    return *kept;
-}
+engine::DurableFile& file() { return engine::DurableFile::inWritableFolder(HelpLayer::kFileName); }
 
 std::vector<std::string> seenCards() {
     std::vector<std::string> seen;
@@ -44,19 +35,10 @@ std::vector<std::string> seenCards() {
     return seen;
 }
 
-bool chinese() { return PlatformUtils::getCurrentLanguage() == "ch"; }
-
-std::string wording(const char* english, int id) {
-    if (!chinese()) return english;
-    const std::string local = PlatformUtils::localizeString(english, id);
-    return local.empty() ? english : local;
-}
-
 engine::Text* addText(engine::Node* parent, const std::string& text, float size, const engine::Color4B& colour, float x,
                       float y, const std::string& name) {
-    engine::Text* label = engine::Text::create(text, chinese() ? "Thonburi" : "BRLNSDB.TTF", size);
+    engine::Text* label = FeatureText::create(text, size, colour);
     if (!label) return nullptr;
-    label->setTextColor(colour);
     label->setPosition(x, y);
     label->setName(name);
     parent->addChild(label);
@@ -139,21 +121,22 @@ void HelpLayer::showCard() {
         for (int i = 0; i < 3; ++i) {
             const float y = top - 200 - static_cast<float>(i) * 480;
             addPicture(card_, steps[i].picture, cx, y, 0.9f);
-            addText(card_, wording(steps[i].english, steps[i].id), 50, kInk, cx, y - 200,
+            addText(card_, FeatureText::wording(steps[i].english, steps[i].id), 50, kInk, cx, y - 200,
                     "helpStep" + std::to_string(i + 1));
         }
     } else if (card == "difficult") {
-        addText(card_, wording("Difficult", 37), 80, kTitle, cx, top - 60, "helpTitle");
+        addText(card_, FeatureText::wording("Difficult", 37), 80, kTitle, cx, top - 60, "helpTitle");
         addPicture(card_, ContentView::kBarrierImage, cx, top - 320, 2.0f);
         addText(card_,
-                wording("Barriers fill their cell and count in\ntheir row and column: a line with\none never clears. "
-                        "They jump to new\nplaces each time the score passes\na hundred.",
-                        44),
+                FeatureText::wording(
+                    "Barriers fill their cell and count in\ntheir row and column: a line with\none never clears. "
+                    "They jump to new\nplaces each time the score passes\na hundred.",
+                    44),
                 48, kInk, cx, top - 720, "helpBarriers");
     } else {
-        addText(card_, wording("Funny", 38), 80, kTitle, cx, top - 60, "helpTitle");
-        addText(card_, wording("When a cleared line reaches an\neraser, it clears more:", 45), 48, kInk, cx, top - 220,
-                "helpErasers");
+        addText(card_, FeatureText::wording("Funny", 38), 80, kTitle, cx, top - 60, "helpTitle");
+        addText(card_, FeatureText::wording("When a cleared line reaches an\neraser, it clears more:", 45), 48, kInk,
+                cx, top - 220, "helpErasers");
         const struct {
             int kind;
             const char* english;
@@ -164,12 +147,12 @@ void HelpLayer::showCard() {
         for (int i = 0; i < 3; ++i) {
             const float y = top - 480 - static_cast<float>(i) * 300;
             addPicture(card_, ContentView::effectImageForKind(kinds[i].kind), cx - 300, y, 1.6f);
-            engine::Text* text = addText(card_, wording(kinds[i].english, kinds[i].id), 46, kInk, cx - 170, y,
-                                         "helpEraser" + std::to_string(i + 1));
+            engine::Text* text = addText(card_, FeatureText::wording(kinds[i].english, kinds[i].id), 46, kInk, cx - 170,
+                                         y, "helpEraser" + std::to_string(i + 1));
             if (text) text->setAnchorPoint(engine::Vec2(0, 0.5f));
         }
     }
-    addText(card_, wording("Tap or press a key to go on", 43), 40, kTitle, cx, visible.height / 2 - 860,
+    addText(card_, FeatureText::wording("Tap or press a key to go on", 43), 40, kTitle, cx, visible.height / 2 - 860,
             "helpContinue");
 }
 

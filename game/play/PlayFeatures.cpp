@@ -1,8 +1,8 @@
 // The play screen's player features: when a game is kept, forgotten and counted.
 #include "play/PlayFeatures.h"
 
+#include "common/FeatureText.h"
 #include "common/GameCommon.h"
-#include "common/PlatformUtils.h"
 #include "engine/ui/Text.h"
 #include "play/GameInProgress.h"
 #include "play/GameStatistics.h"
@@ -28,16 +28,9 @@ void PlayFeatures::gameSetUp() {
     if (!on()) return;
     bestAtStart_ = GameCommon::getInstance()->bestScore(play_.currentGameType());
     if (!badge_ && play_.bestScoreLabel()) {
-        const bool chinese = PlatformUtils::getCurrentLanguage() == "ch";
-        std::string text = "New best!";
-        if (chinese) {
-            const std::string local = PlatformUtils::localizeString("New best!", 35);
-            if (!local.empty()) text = local;
-        }
-        badge_ = engine::Text::create(text, chinese ? "Thonburi" : "BRLNSDB.TTF", 44);
+        badge_ = FeatureText::create(FeatureText::wording("New best!", 35), 44, engine::Color4B(255, 214, 64, 255));
         if (badge_) {
             badge_->setName(kBadgeName);
-            badge_->setTextColor(engine::Color4B(255, 214, 64, 255));
             // Under the best score, on the play layer itself: the layout's own nodes stay as they are.
             const engine::Node* best = play_.bestScoreLabel();
             const engine::Vec2 at = play_.convertToNodeSpace(
