@@ -18,6 +18,7 @@
 #include "app/GameApplication.h"
 #include "common/JNIUtils.h"
 #include "engine/base/Log.h"
+#include "engine/host/WindowState.h"
 #include "engine/io/FileUtils.h"
 #include "play/PlayFeatures.h"
 #include "play/PlayerAids.h"
@@ -186,6 +187,9 @@ int DesktopLauncher::run(const std::vector<std::string>& args) {
         std::fflush(nullptr);
         return line.exitStatus();
     }
+    // The player's window comes back as it was left; a scripted run (a screenshot) neither takes
+    // that up nor keeps its own.
+    if (options.screenshotPath.empty()) options.windowStateFile = engine::WindowStateFile::defaultPath();
     const std::string root =
         options.resourceRoot.empty() ? engine::FileUtils::getInstance().getResourceRoot() : options.resourceRoot;
     if (!holdsFirstLayout(root)) {

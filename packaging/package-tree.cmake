@@ -1,9 +1,13 @@
-# Run by CPack on the package's staging tree before it is packed: gzips the manual page and puts
-# the copyright and changelog where every Debian package keeps them.
+# Run by CPack on the package's staging tree before it is packed: moves the command to where
+# Debian keeps games (/usr/games/blockpuzzle: it finds ../lib/blockpuzzle from there all the
+# same), gzips the manual page and puts the copyright and changelog where every package keeps them.
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr")
 if(NOT EXISTS "${root}/bin/blockpuzzle")
   message(FATAL_ERROR "package-tree: no staged game under ${root}")
 endif()
+file(MAKE_DIRECTORY "${root}/games")
+file(RENAME "${root}/bin/blockpuzzle" "${root}/games/blockpuzzle")
+file(REMOVE_RECURSE "${root}/bin")
 set(doc "${root}/share/doc/blockpuzzle")
 file(MAKE_DIRECTORY "${doc}")
 foreach(file IN LISTS CPACK_BP_PACKAGE_DOC_FILES)

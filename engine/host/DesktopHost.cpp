@@ -22,6 +22,7 @@
 #include "engine/host/SingleTouch.h"
 #include "engine/host/WindowKeys.h"
 #include "engine/host/WindowPlacement.h"
+#include "engine/host/WindowState.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/ResourceRoot.h"
 #include "engine/render/Renderer.h"
@@ -101,6 +102,7 @@ class WindowRun {
 public:
     explicit WindowRun(const DesktopHost::Options& options)
         : options_(options),
+          keeper_(options.windowStateFile),
           touch_([this](EngineSession::TouchPhase phase, const Vec2& p) {
               if (engine_) engine_->queueTouch(phase, p);
           }),
@@ -120,6 +122,7 @@ private:
     void handleKey(const SDL_KeyboardEvent& key);
     bool hostKey(const SDL_KeyboardEvent& key);
     void followWindowState();
+    void followWindowGeometry();
     void beginMouseTouch(int x, int y);
     void noticeMissedRelease();
     void goBackground();
@@ -135,6 +138,7 @@ private:
     Vec2 toDesign(int x, int y) const;
 
     const DesktopHost::Options& options_;
+    WindowStateKeeper keeper_;
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
@@ -189,6 +193,7 @@ int WindowRun::run() {
         sleepOutFrame(now);
     }
     overlay_->detach();
+    keeper_.save();
     return status;
 }
 
@@ -240,15 +245,19 @@ bool WindowRun::launchApplication() {
 }
 
 bool WindowRun::openWindow() {
-    SDL_Rect usable{0, 0, 0, 0};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    const WindowSize opening = initialWindowSize(frame_, WindowSize{options_.windowWidth, options_.windowHeight},
-                                                 WindowSize{usable.w, usable.h});
+    std::vector<ScreenArea> screens;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0) screens.push_back({usable.x, usable.y, usable.w, usable.h});
+    }
+    const WindowOpening opening =
+        keeper_.opening(frame_, WindowSize{options_.windowWidth, options_.windowHeight}, options_.fullscreen, screens);
     const std::string title = options_.title.empty() ? view_->getViewName() : options_.title;
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opening.w, opening.h, flags);
+    if (opening.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title.c_str(), opening.placed ? opening.x : int(SDL_WINDOWPOS_CENTERED),
+                               opening.placed ? opening.y : int(SDL_WINDOWPOS_CENTERED), opening.size.w, opening.size.h,
+                               flags);
     if (!window_) {
         log("DesktopHost: cannot open a window: %s", SDL_GetError());
         return false;
@@ -391,7 +400,19 @@ void WindowRun::noticeMissedRelease() {
                      (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0;
 }
 
+// The window's place, size and full-screen state, for the next run.
+void WindowRun::followWindowGeometry() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    WindowState now;
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    SDL_GetWindowSize(window_, &now.width, &now.height);
+    now.fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    keeper_.follow(
+        now, !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)));
+}
+
 void WindowRun::followWindowState() {
+    followWindowGeometry();
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
         goBackground();
     } else if (!appBackground_) {

@@ -30,6 +30,9 @@ public:
         int windowWidth = 0;
         int windowHeight = 0;
         bool fullscreen = false;
+        // Where the window's size, place and full-screen state are kept from one run to the
+        // next (window.conf); empty: the window opens afresh and keeps nothing.
+        std::string windowStateFile;
         // Our software rasteriser even when the graphics card could draw.
         bool softwareDrawing = false;
         std::string title;           // empty: the view's name

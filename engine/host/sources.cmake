@@ -3,6 +3,7 @@ list(APPEND ENGINE_SOURCES
   host/EngineSession.cpp
   host/HeadlessHost.cpp
   host/WindowPlacement.cpp
+  host/WindowState.cpp
   host/KeyboardCursor.cpp
   host/HostOverlay.cpp
   host/WindowKeys.cpp

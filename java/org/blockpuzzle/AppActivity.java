@@ -27,9 +27,10 @@ import java.util.concurrent.TimeUnit;
  * The library calls the static methods onJniCall, getCurrentLanguage, getLocalizationString,
  * getActivity and logEvent, and the instance method share, by these exact names and signatures.
  * A desktop user gets: the language from --lang or the system locale, texts from the bundled
- * resource files, shared pictures copied where pictures live, analytics events and commands
- * appended to "analytics.log" (events and commands) and "commands.log" (commands with their
- * meaning) in the game's writable folder.
+ * resource files, shared pictures copied to the desktop's pictures folder, analytics events and
+ * commands appended to "analytics.log" (events and commands) and "commands.log" (commands with
+ * their meaning), each turned over at 1 MiB, in the user's state folder when main runs the game
+ * (in the game's writable folder for an embedded Java side: tests, the runner).
  *
  * Tests drive the static switches at the end (call recording, a forced language, the share
  * folder). Everything runs on the game's main-loop thread, but the switches are synchronised so
@@ -46,6 +47,8 @@ public class AppActivity {
 
     static final String ANALYTICS_LOG = "analytics.log";
     static final String COMMAND_LOG = "commands.log";
+    /** A log turns over at 1 MiB. */
+    static final long LOG_LIMIT = 1024 * 1024;
 
     private static final AppActivity activity = new AppActivity();
     private static final Object lock = new Object();
@@ -56,12 +59,15 @@ public class AppActivity {
     private static boolean recording;
     private static final List<String> recorded = new ArrayList<>();
     private static String shareFolder;       // null: where a desktop user keeps pictures
+    private static File logFolder;           // null: the game's writable folder (tests, the runner)
     private static final Map<String, String> faults = new HashMap<>();  // method name -> "throw" or "null"
 
     /** Runs the game in a desktop window, exactly as a phone starts the app. */
     public static void main(String[] args) {
         synchronized (lock) {
             optionLanguage = languageOption(args);
+            // A desktop user's logs are state, kept apart from the game's data.
+            logFolder = stateFolder(System.getenv("XDG_STATE_HOME"), System.getProperty("user.home"));
         }
         System.loadLibrary("blockpuzzle");
         // A terminate signal runs the shutdown hooks and then exits the process under the game
@@ -348,12 +354,72 @@ public class AppActivity {
         synchronized (lock) {
             if (shareFolder != null) return new File(shareFolder);
         }
-        File pictures = new File(System.getProperty("user.home"), "Pictures");
-        return pictures.isDirectory() ? pictures : writableFolder();
+        return picturesFolder(System.getenv("XDG_CONFIG_HOME"), System.getProperty("user.home"));
+    }
+
+    /**
+     * The desktop's pictures folder: XDG_PICTURES_DIR as user-dirs.dirs (in the configuration
+     * folder, $XDG_CONFIG_HOME or ~/.config) names it, "$HOME/..." or an absolute path; else
+     * ~/Pictures.
+     */
+    static File picturesFolder(String configHome, String home) {
+        File config = configHome != null && configHome.startsWith("/") ? new File(configHome) : new File(home, ".config");
+        File dirs = new File(config, "user-dirs.dirs");
+        if (dirs.isFile() && dirs.length() < 64 * 1024) {
+            try {
+                for (String line : Files.readAllLines(dirs.toPath(), StandardCharsets.UTF_8)) {
+                    String named = userDirValue(line.trim(), "XDG_PICTURES_DIR", home);
+                    if (named != null) return new File(named);
+                }
+            } catch (IOException | RuntimeException e) {
+                System.err.println("AppActivity: cannot read " + dirs + ": " + e.getMessage() + "; pictures go to ~/Pictures");
+            }
+        }
+        return new File(home, "Pictures");
+    }
+
+    /** The folder a user-dirs.dirs line gives the key: KEY="$HOME/sub" or KEY="/abs"; null otherwise. */
+    private static String userDirValue(String line, String key, String home) {
+        if (!line.startsWith(key + "=\"") || !line.endsWith("\"") || line.length() < key.length() + 3) return null;
+        String value = line.substring(key.length() + 2, line.length() - 1);
+        if (value.equals("$HOME") || value.equals("$HOME/")) return null;  // the folder is switched off
+        if (value.startsWith("$HOME/")) return new File(home, value.substring(6)).getPath();
+        return value.startsWith("/") ? value : null;
+    }
+
+    /** Where a desktop user's logs go: $XDG_STATE_HOME/blockpuzzle, else ~/.local/state/blockpuzzle. */
+    static File stateFolder(String stateHome, String home) {
+        if (stateHome != null && stateHome.startsWith("/")) return new File(stateHome, "blockpuzzle");
+        return new File(new File(home, ".local/state"), "blockpuzzle");
+    }
+
+    /** Where the logs go from now on; null: the game's writable folder. */
+    static void setLogFolder(File folder) {
+        synchronized (lock) {
+            logFolder = folder;
+        }
+    }
+
+    private static File logFolder() {
+        synchronized (lock) {
+            if (logFolder != null) return logFolder;
+        }
+        return writableFolder();
+    }
+
+    /**
+     * A log that a line would take past LOG_LIMIT becomes "<name>.1" (the one before it goes), so
+     * a log never grows without end and the last lines before the turn are kept.
+     */
+    static void rotateWhenFull(Path log, int adding) throws IOException {
+        if (!Files.isRegularFile(log, LinkOption.NOFOLLOW_LINKS)) return;
+        if (Files.size(log) + adding <= LOG_LIMIT) return;
+        Path older = log.resolveSibling(log.getFileName() + ".1");
+        Files.move(log, older, StandardCopyOption.REPLACE_EXISTING);
     }
 
     private static void appendLine(String logName, String text) {
-        File folder = writableFolder();
+        File folder = logFolder();
         String stamp = LogStamp.lineStamp(System.currentTimeMillis(), TimeZone.getDefault());
         byte[] line = (stamp + "\t" + text + "\n").getBytes(StandardCharsets.UTF_8);
         if (!folder.isDirectory()) folder.mkdirs();
@@ -363,6 +429,11 @@ public class AppActivity {
         if (Files.exists(log, LinkOption.NOFOLLOW_LINKS) && !Files.isRegularFile(log, LinkOption.NOFOLLOW_LINKS)) {
             System.err.println("AppActivity: cannot append to " + logName + " in " + folder + ": not a regular file");
             return;
+        }
+        try {
+            rotateWhenFull(log, line.length);
+        } catch (IOException e) {
+            System.err.println("AppActivity: cannot turn " + logName + " in " + folder + " over: " + e.getMessage());
         }
         try (OutputStream out = Files.newOutputStream(log, StandardOpenOption.CREATE, StandardOpenOption.APPEND,
                 LinkOption.NOFOLLOW_LINKS)) {

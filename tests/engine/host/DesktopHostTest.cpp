@@ -1,6 +1,7 @@
 // The desktop host on SDL's windowless video driver: the view becomes the window, the mouse one
 // touch in design coordinates, Escape the back key, hiding the window a trip to the background,
-// the app's end the end of the loop, and the screenshot option a PNG of the window.
+// the app's end the end of the loop, the screenshot option a PNG of the window, and the window's
+// size, place and full-screen state kept in window.conf for the next run.
 #include "engine/host/DesktopHost.h"
 
 #include <SDL2/SDL.h>
@@ -18,6 +19,7 @@
 #include "engine/runtime/GLView.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "tests/engine/io/IoTestSupport.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 namespace {
@@ -352,6 +354,95 @@ TEST_F(DesktopHostTest, ClosingTheWindowAsksTheApplicationFirstAndGoesOnWhenItDo
     EXPECT_EQ(host.run(), 0);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(framesAfterClosing, 1);
+}
+
+// The window's size, place and full-screen state go to window.conf when it closes and come back
+// at the next start; a place off every screen is not taken up again.
+TEST_F(DesktopHostTest, TheWindowsSizePlaceAndFullScreenAreKeptForTheNextRun) {
+    const std::string conf = folder + "/config/blockpuzzle/window.conf";
+    engine::DesktopHost::Options o = options();
+    o.windowWidth = o.windowHeight = 0;
+    o.windowStateFile = conf;
+    struct Seen {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool fullscreen = false;
+    };
+    const auto look = [](Seen& seen) {
+        SDL_Window* window = theWindow();
+        SDL_GetWindowPosition(window, &seen.x, &seen.y);
+        SDL_GetWindowSize(window, &seen.w, &seen.h);
+        seen.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    };
+    const auto end = [] { engine::Director::getInstance()->end(); };
+    {
+        ScriptedApp app;
+        app.script = {[] {
+                          SDL_SetWindowPosition(theWindow(), 120, 40);
+                          SDL_SetWindowSize(theWindow(), 300, 500);
+                      },
+                      [] {}, end};
+        engine::DesktopHost host(o);
+        EXPECT_EQ(host.run(), 0);
+    }
+    EXPECT_EQ(iotest::readFile(conf).substr(iotest::readFile(conf).find('\n') + 1),
+              "x=120\ny=40\nwidth=300\nheight=500\nfullscreen=0\n");
+
+    // Back where it was; then full screen, and closed so.
+    Seen second;
+    {
+        ScriptedApp app;
+        app.script = {[&] { look(second); },
+                      [] {
+                          pushKey(SDL_KEYDOWN, SDLK_F11);
+                          pushKey(SDL_KEYUP, SDLK_F11);
+                      },
+                      [] {}, end};
+        engine::DesktopHost host(o);
+        EXPECT_EQ(host.run(), 0);
+    }
+    EXPECT_EQ(second.x, 120);
+    EXPECT_EQ(second.y, 40);
+    EXPECT_EQ(second.w, 300);
+    EXPECT_EQ(second.h, 500);
+    EXPECT_FALSE(second.fullscreen);
+    // Full screen, with the size it comes back to.
+    EXPECT_NE(iotest::readFile(conf).find("x=120\ny=40\nwidth=300\nheight=500\nfullscreen=1\n"), std::string::npos)
+        << iotest::readFile(conf);
+
+    Seen third;
+    {
+        ScriptedApp app;
+        app.script = {[&] { look(third); }, end};
+        engine::DesktopHost host(o);
+        EXPECT_EQ(host.run(), 0);
+    }
+    EXPECT_TRUE(third.fullscreen);
+
+    // A place on a screen that has gone: the kept size, centred on the screen there is (the dummy
+    // driver's 1024 x 768).
+    iotest::writeFile(conf, "x=5000\ny=-3000\nwidth=300\nheight=500\nfullscreen=0\n");
+    Seen fourth;
+    {
+        ScriptedApp app;
+        app.script = {[&] { look(fourth); }, end};
+        engine::DesktopHost host(o);
+        EXPECT_EQ(host.run(), 0);
+    }
+    EXPECT_EQ(fourth.w, 300);
+    EXPECT_EQ(fourth.h, 500);
+    EXPECT_EQ(fourth.x, (1024 - 300) / 2);
+    EXPECT_EQ(fourth.y, (768 - 500) / 2);
+
+    // A file that no window wrote (a size of 3 points) is passed over: the window opens afresh.
+    iotest::writeFile(conf, "x=10\ny=10\nwidth=3\nheight=500\nfullscreen=0\n");
+    Seen fifth;
+    {
+        ScriptedApp app;
+        app.script = {[&] { look(fifth); }, end};
+        engine::DesktopHost host(o);
+        EXPECT_EQ(host.run(), 0);
+    }
+    EXPECT_EQ(fifth.h, 691);  // the phone frame fitted to 90 % of the screen's height
 }
 
 }  // namespace
