@@ -151,7 +151,7 @@ std::string DesktopLauncher::absoluteFolder(const std::string& folder) {
     if (folder.empty() || folder.front() == '/') return folder;
     char* here = ::getcwd(nullptr, 0);
     if (!here) return folder;
-    const std::string absolute = engine::FileUtils::join(here, folder);
+    std::string absolute = engine::FileUtils::join(here, folder);
     std::free(here);
     return absolute;
 }

@@ -23,7 +23,9 @@
 #include "engine/audio/AudioEngine.h"
 
 struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+// SDL_mixer's own name for its music type, declared as SDL_mixer declares it so that this header
+// needs no SDL include; the reserved name is SDL_mixer's, not ours.
+using Mix_Music = struct _Mix_Music;  // NOLINT(bugprone-reserved-identifier)
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <iterator>
 
 namespace engine {
 
@@ -143,8 +143,8 @@ bool FrameMemo::Entry::operator==(const Quad& q) const {
     const std::uint64_t id = q.texture ? q.texture->getId() : 0;
     const std::uint64_t now = q.texture ? q.texture->getRevision() : 0;
     return q.texture == quad.texture && id == textureId && now == revision &&
-           std::memcmp(q.corners, quad.corners, sizeof q.corners) == 0 && q.u0 == quad.u0 && q.v0 == quad.v0 &&
-           q.u1 == quad.u1 && q.v1 == quad.v1 && q.color == quad.color;
+           std::equal(std::begin(q.corners), std::end(q.corners), std::begin(quad.corners)) && q.u0 == quad.u0 &&
+           q.v0 == quad.v0 && q.u1 == quad.u1 && q.v1 == quad.v1 && q.color == quad.color;
 }
 
 void FrameMemo::findAreas(const DrawList& list) {

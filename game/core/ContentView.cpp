@@ -84,7 +84,8 @@ ContentView* ContentView::createShowing(engine::NodePool<Cell>* cells, const Boa
         Cell* cell = board->getCellAtRowAndCol(p / kSize, p % kSize);
         if (cell == nullptr) continue;
         if (contents.contentArray()[static_cast<std::size_t>(p)] == 1) {
-            const int colour = colours[static_cast<std::size_t>(p)];
+            // Read unsigned: a negative code becomes a large one, which is no piece type either.
+            const int colour = static_cast<unsigned char>(colours[static_cast<std::size_t>(p)]);
             cell->setClipImage(SquareCatalogue::shape(SquareCatalogue::isValidType(colour) ? colour : 0).colorImage);
         }
         if (contents.hasEraser(p)) cell->addEffectImage(effectImageForKind(contents.eraserAt(p)));
