@@ -55,7 +55,8 @@ TEST(Ref, RefPtrHoldsOneReferenceThroughCopiesMovesAndResets) {
         EXPECT_TRUE(c == a);
         c.reset();
         EXPECT_EQ(raw->getReferenceCount(), 1u);
-        a = a;  // self-assignment keeps the object
+        RefPtr<Counted>& same = a;  // named apart, so that compilers let the self-assignment be
+        a = same;                   // self-assignment keeps the object
         EXPECT_EQ(alive, 1);
     }
     EXPECT_EQ(alive, 0);
