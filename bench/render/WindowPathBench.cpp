@@ -89,11 +89,13 @@ double presentedFrame(engine::Renderer& r, SDL_Renderer* sdl, const Captured& c)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The two windows stand side by side (scripts/bench gives them a screen wide enough), so that
+// neither draws into a window the other covers.
 struct Window {
     SDL_Window* window = nullptr;
     std::unique_ptr<engine::Renderer> renderer;
-    Window(int w, int h, engine::WindowDrawing drawing) {
-        window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_SHOWN);
+    Window(int x, int w, int h, engine::WindowDrawing drawing) {
+        window = SDL_CreateWindow("bench", x, 0, w, h, SDL_WINDOW_SHOWN);
         if (window) renderer = engine::Renderer::createForWindow(window, drawing);
     }
     ~Window() {
@@ -108,7 +110,7 @@ void BM_PresentedFrame(benchmark::State& state) {
     const int screen = static_cast<int>(state.range(0));
     const int w = static_cast<int>(state.range(1)), h = w * 16 / 9;
     const Captured& c = capture(screen);
-    Window gpu(w, h, engine::WindowDrawing::Best), software(w, h, engine::WindowDrawing::Software);
+    Window gpu(0, w, h, engine::WindowDrawing::Best), software(w, w, h, engine::WindowDrawing::Software);
     if (!gpu.renderer || !software.renderer || std::string(gpu.renderer->pathName()) != "graphics card") {
         state.SkipWithError("no accelerated renderer: run inside Xvfb with Mesa");
         return;

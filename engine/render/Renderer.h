@@ -26,6 +26,7 @@ struct FrameStats {
     int uploads = 0;               // pictures copied to the graphics side during the frame
     std::int64_t pixelsDrawn = 0;  // pixels of the design area drawn again (the rest was kept)
     std::int64_t pixelsShown = 0;  // pixels of the output sent to the screen when presented
+    int quadsCopied = 0;           // quads at the start drawn as one copy kept from frames before
 };
 
 // How a window is drawn: on the graphics card when an accelerated renderer exists (else our

@@ -505,6 +505,58 @@ TEST_F(RenderParity, AFrameDrawnInPartsIsTheFrameDrawnWhole) {
     });
 }
 
+// A modal layer opening and standing over its screen: once what lies under its veil has stayed
+// the same for two frames it is drawn from one kept copy, and every frame, drawn in parts or
+// whole, is still the frame drawn quad by quad.
+TEST_F(RenderParity, TheLayersUnderAModalLayerDrawnFromOneCopyAreTheFrameDrawnQuadByQuad) {
+    ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
+    auto keeper = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
+    ASSERT_TRUE(keeper);
+    struct Run {
+        const char* what;
+        const char* script;  // after the launch; the frames that follow open the modal layer
+    };
+    const Run runs[] = {
+        {"the settings over the sunset menu", "wait 0.5\npress clickSetBtn\n"},
+        {"the pause layer", "press normalBtn\npress playBtn\nwait 0.3\npress pauseBtn\n"},
+        {"the game-over layer", kGameOver},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        runner::GameSession::Options options;
+        options.java = true;
+        runner::GameSession session(options);
+        std::ostringstream out, err;
+        std::istringstream script(
+            std::string("frame 540 960\nset isDayMode int 4\nclock 2026-03-05 15:20:00\nlaunch\n") + run.script);
+        ASSERT_EQ(runner::ScriptRunner(session, out, err).run(script), runner::ScriptRunner::kOk) << err.str();
+        engine::Director* director = engine::Director::getInstance();
+        keeper->invalidate();
+        int copied = 0;
+        for (int frame = 0; frame < kMovingFrames; ++frame) {
+            session.host().step();
+            engine::DrawList list;
+            director->getRunningScene()->visit(list, engine::AffineTransform::IDENTITY);
+            // The last frames are drawn whole, from the copy too.
+            if (frame >= kMovingFrames - 3) keeper->invalidate();
+            keeper->setDesignViewport(director->getVisibleSize());
+            keeper->render(list, engine::Color4B::BLACK);
+            if (keeper->lastFrameStats().quadsCopied > 0) ++copied;
+            std::vector<std::uint8_t> kept, whole;
+            int w = 0, h = 0;
+            ASSERT_TRUE(keeper->readPixels(kept, w, h));
+            // The reference draws every quad: a frame of nothing before it leaves it no copy.
+            gpu()->render(engine::DrawList(), engine::Color4B::BLACK);
+            drawWhole(*gpu(), list, whole);
+            ASSERT_EQ(gpu()->lastFrameStats().quadsCopied, 0);
+            expectSamePixels(kept, whole, frame);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        // The layer stands still well before the last frames, which drew from the copy.
+        EXPECT_GE(copied, 3);
+    }
+}
+
 // A window whose driver can show part of its back buffer draws and shows a frame that changed in
 // parts only there, over the last frame it holds: what the window shows on screen after each
 // frame is still the frame drawn whole (by a window of its own: a window counts its rows the

@@ -11,6 +11,7 @@
 #include "engine/render/gpu/DirtyRects.h"
 #include "engine/render/gpu/FramePresenter.h"
 #include "engine/render/gpu/PartialPresent.h"
+#include "engine/render/gpu/VeiledLayers.h"
 #include "engine/render/image/PngFile.h"
 
 namespace engine {
@@ -54,6 +55,8 @@ GpuRenderer::GpuRenderer(SDL_Renderer* renderer, SDL_Window* window, bool ownsWi
                 SDL_GetError());
         }
     }
+    veiled_ =
+        std::make_unique<VeiledLayers>(owned_.renderer, target_, drawsIntoTextures(owned_.renderer), largestTexture_);
     presenter_ = std::make_unique<FramePresenter>(owned_.renderer, target_,
                                                   target_ ? nullptr : PartialPresent::find(renderer, window),
                                                   drawsIntoTextures(owned_.renderer), largestTexture_);
@@ -88,6 +91,7 @@ void GpuRenderer::warmUp() {
 
 GpuRenderer::~GpuRenderer() {
     presenter_.reset();
+    veiled_.reset();
     if (target_) SDL_DestroyTexture(target_);
 }
 
@@ -154,6 +158,9 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
         drew_ = false;
         return;
     }
+    under_ = veiled_->prepare(drawn, design_, fit_, clearColor, rescaled, [&](const PixelRect& part, std::size_t end) {
+        drawQuadsOver(drawn, clearColor, SDL_Rect{part.x, part.y, part.w, part.h}, 0, 0, 0, end);
+    });
     presenter_->draw(
         dirty, fit_, letterboxColour(list, design_, clearColor), outW, outH,
         [&](const PixelRect& part, int originX, int originY) { drawPart(drawn, clearColor, part, originX, originY); });
@@ -161,6 +168,7 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
     stats_.textureSwitches = batch_.textureSwitches();
     stats_.pixelsDrawn = dirty.area();
     stats_.pixelsShown = presenter_->pixelsShown();
+    stats_.quadsCopied = static_cast<int>(under_);
     uploads_.releaseSentPixels();
     // The buffers pictures went up through are as big as the biggest one (the background);
     // nothing needs them until the next upload.
@@ -172,11 +180,24 @@ void GpuRenderer::drawPart(const DrawList& list, const Color4B& clearColor, cons
     // Nothing the scene draws past the part reaches the pixels around it (nor, for the whole
     // frame, the bars: our rasteriser's frame ends there too).
     const SDL_Rect clip{originX + part.x, originY + part.y, part.w, part.h};
+    if (under_ == 0) {
+        drawQuadsOver(list, clearColor, clip, originX, originY, 0, SIZE_MAX);
+        return;
+    }
+    // What lies under the modal layer is kept: its pixels are copied, the rest drawn over them.
+    SDL_RenderSetClipRect(owned_.renderer, &clip);
+    veiled_->copy(part, originX, originY);
+    batch_.draw(list, fit_, clip, static_cast<float>(originX), static_cast<float>(originY), under_);
+    SDL_RenderSetClipRect(owned_.renderer, nullptr);
+}
+
+void GpuRenderer::drawQuadsOver(const DrawList& list, const Color4B& clearColor, const SDL_Rect& clip, int originX,
+                                int originY, std::size_t first, std::size_t end) {
     SDL_RenderSetClipRect(owned_.renderer, &clip);
     SDL_SetRenderDrawBlendMode(owned_.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(owned_.renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderFillRect(owned_.renderer, &clip);
-    batch_.draw(list, fit_, clip, static_cast<float>(originX), static_cast<float>(originY));
+    batch_.draw(list, fit_, clip, static_cast<float>(originX), static_cast<float>(originY), first, end);
     SDL_RenderSetClipRect(owned_.renderer, nullptr);
 }
 

@@ -21,6 +21,7 @@
 #include "engine/render/gpu/UploadBudget.h"
 #include "engine/render/gpu/UploadScheduler.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
@@ -28,6 +29,7 @@ struct SDL_Window;
 namespace engine {
 
 class FramePresenter;
+class VeiledLayers;
 
 class GpuRenderer : public Renderer, private UploadHolder, private GpuAtlas::Listener {
 public:
@@ -74,6 +76,10 @@ private:
     // Draws one part of the design area (its pixels, origin the area's top left) from the clear
     // colour up; the area's top left is at originX, originY of what is drawn into.
     void drawPart(const DrawList& list, const Color4B& clearColor, const PixelRect& part, int originX, int originY);
+    // The clip filled with the clear colour and the list's quads from `first` up to `end` drawn
+    // over it, the design area's top left at originX, originY.
+    void drawQuadsOver(const DrawList& list, const Color4B& clearColor, const SDL_Rect& clip, int originX, int originY,
+                       std::size_t first, std::size_t end);
 
     // Destroys the renderer (and the window it owns) after everything made with it.
     struct Owned {
@@ -89,6 +95,8 @@ private:
     GpuAtlas atlas_;
     QuadBatch batch_;
     UploadScheduler uploads_;
+    std::unique_ptr<VeiledLayers> veiled_;
+    std::size_t under_ = 0;  // quads at the start of the frame the veiled layers' copy stands for
     std::unique_ptr<FramePresenter> presenter_;
     Size design_;
     DesignFit fit_;

@@ -19,14 +19,18 @@ void QuadBatch::startFrame() {
     textureSwitches_ = 0;
 }
 
-void QuadBatch::draw(const DrawList& list, const DesignFit& fit, const SDL_Rect& clip, float left, float top) {
+void QuadBatch::draw(const DrawList& list, const DesignFit& fit, const SDL_Rect& clip, float left, float top,
+                     std::size_t first, std::size_t end) {
     const float sx = fit.scaleX, sy = fit.scaleY;
     const float bottom = top + static_cast<float>(fit.area.h);
     const float clipLeft = static_cast<float>(clip.x), clipRight = static_cast<float>(clip.x + clip.w);
     const float clipTop = static_cast<float>(clip.y), clipBottom = static_cast<float>(clip.y + clip.h);
     batchTexture_ = nullptr;
     batchPage_ = -1;
-    for (const Quad& q : list.quads()) {
+    const std::vector<Quad>& quads = list.quads();
+    end = std::min(end, quads.size());
+    for (std::size_t i = first; i < end; ++i) {
+        const Quad& q = quads[i];
         if (q.color.a == 0) continue;
         float xs[4], ys[4];
         for (int k = 0; k < 4; ++k) {

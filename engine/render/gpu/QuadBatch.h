@@ -4,6 +4,7 @@
 // goes without blending, which is most of the cost of a background on a software card.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,9 +24,10 @@ public:
 
     // A new frame: its figures start from nothing.
     void startFrame();
-    // Draws the list's quads that reach the clip, the design area's top left at left, top of
-    // what is drawn into.
-    void draw(const DrawList& list, const DesignFit& fit, const SDL_Rect& clip, float left, float top);
+    // Draws the list's quads from `first` up to `end` that reach the clip, the design area's top
+    // left at left, top of what is drawn into.
+    void draw(const DrawList& list, const DesignFit& fit, const SDL_Rect& clip, float left, float top,
+              std::size_t first = 0, std::size_t end = SIZE_MAX);
     // Sends what is gathered.
     void flush();
 

@@ -8,5 +8,6 @@ list(APPEND ENGINE_SOURCES
   render/gpu/DirtyRects.cpp
   render/gpu/PartialPresent.cpp
   render/gpu/FramePresenter.cpp
+  render/gpu/VeiledLayers.cpp
   render/gpu/GpuRenderer.cpp
 )
