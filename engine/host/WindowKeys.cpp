@@ -12,6 +12,7 @@ KeyCode phoneKeyFor(int sdlKey) {
         case SDLK_AC_BACK: return KeyCode::KEY_BACK;
         case SDLK_MENU:
         case SDLK_APPLICATION: return KeyCode::KEY_MENU;
+        case SDLK_h: return KeyCode::KEY_H;
         default: return KeyCode::KEY_NONE;
     }
 }

@@ -33,6 +33,7 @@ enum class KeyCode : int {
     KEY_ENTER = 35,
     KEY_SPACE = 59,
     KEY_MENU = 15,
+    KEY_H = 131,
     KEY_P = 139,
 };
 

@@ -12,6 +12,7 @@
 #include "core/BoardGeometry.h"
 #include "core/BoardModel.h"
 #include "core/ContentView.h"
+#include "core/MoveChooser.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
 #include "engine/action/Action.h"
@@ -98,6 +99,12 @@ bool GameViewScene::init() {
     bestScoreText = layoutChildAs<engine::Text>(kLayoutOwner, root, "bestScoreText", "text");
 
     setBgImage();
+    // Beside the pause button, moving with it on short and tall screens.
+    if (pauseBtn) {
+        const engine::Size pause = pauseBtn->getContentSize();
+        playerAids->setHintButton(pauseBtn, engine::Vec2(-kHintButtonGap, pause.height / 2),
+                                  [this] { menuHintCallback(nullptr); });
+    }
 
     GameCommon* common = GameCommon::getInstance();
     gameType = common->gameType();
@@ -534,6 +541,23 @@ void GameViewScene::checkIsGameOver() {
     }
 }
 
+// ---- the hint -------------------------------------------------------------------------------
+
+bool GameViewScene::showHint() {
+    if (!playerAids->isOn() || !contentView || !squareSourceBar || gameOverShown || selectedIndex >= 0) return false;
+    std::vector<int> types;
+    for (const auto& piece : squareSourceBar->squares) types.push_back(piece->type);
+    const std::optional<MoveChooser::Move> move = MoveChooser::hintFor(contentView->model(), types);
+    if (!move) return false;
+    playerAids->showHint(*move);
+    return playerAids->hint().has_value();
+}
+
+void GameViewScene::menuHintCallback(engine::Ref*) {
+    GameCommon::getInstance()->playClickEffect();
+    showHint();
+}
+
 // ---- leaving and pausing ------------------------------------------------------------------
 // Neither way out stops the game's timers: the layers on top only swallow the touches.
 
@@ -567,11 +591,16 @@ void GameViewScene::menuBackHomeCallback(engine::Ref*) {
 
 void GameViewScene::onKeyPressed(engine::KeyCode, engine::Event*) {}
 
-void GameViewScene::onKeyReleased(engine::KeyCode, engine::Event*) {
+void GameViewScene::onKeyReleased(engine::KeyCode code, engine::Event*) {
     // The pause and game-over layers, and the first plays' help, handle keys themselves.
     if (getChildByName(kPauseLayerName) || gameOverShown || getChildByName(HelpLayer::kName)) return;
     if (getChildByName(kAlertHomeName)) {
         removeChildByName(kAlertHomeName, true);
+        return;
+    }
+    // With the aids on, H asks for a hint; otherwise it is a key like any other.
+    if (code == engine::KeyCode::KEY_H && playerAids->isOn()) {
+        showHint();
         return;
     }
     menuBackHomeCallback(nullptr);

@@ -96,6 +96,14 @@ public:
     // Ends the game when none of the pieces left in the tray fits anywhere.
     void checkIsGameOver();
 
+    // ---- the hint (a player feature) ----------------------------------------------------------
+    // Shows the greedy chooser's move for the board and tray as the landing preview, while the
+    // aids are on, nothing is held and the game is open; false when none is shown. The score,
+    // the board and the tray stay as they are.
+    bool showHint();
+    // The hint button's tap (the button is there while the aids are on).
+    void menuHintCallback(engine::Ref* sender);
+
     // ---- leaving and pausing ----------------------------------------------------------------
     void menuPauseCallback(engine::Ref* sender);
     void menuBackHomeCallback(engine::Ref* sender);
@@ -184,6 +192,7 @@ public:
     static constexpr float kGameOverSlideTime = 0.2f;
     static constexpr std::uint8_t kGameOverOpacity = 178;
     static constexpr float kBoardBelowCentre = 320;  // the board's lower edge under mid-height
+    static constexpr float kHintButtonGap = 80;      // the hint button's centre left of the pause's edge
     static constexpr const char* kRefreshScoreKey = "refreshScore";
     static constexpr const char* kLayoutName = "gameScene";
     static constexpr const char* kPauseLayerName = "pauseLayer";

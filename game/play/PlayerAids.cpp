@@ -10,6 +10,7 @@
 #include "core/SquareSourceBar.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 #include "play/DropRules.h"
 #include "play/PlayState.h"
 
@@ -18,6 +19,7 @@ namespace {
 bool gOnByDefault = false;
 
 constexpr const char* kFollowKey = "followHeldPiece";
+constexpr const char* kHintButtonName = "hintBtn";
 // Above the tray (and so above the held piece), under the play screen's modal layers (z-order 2).
 constexpr int kOverTrayZOrder = 1;
 
@@ -82,6 +84,7 @@ PlayerAids::~PlayerAids() {
 void PlayerAids::setOn(bool on) {
     if (on == on_) return;
     on_ = on;
+    makeOrRemoveHintButton();
     if (!previewLayer_) return;
     if (on_) {
         previewLayer_->schedule([this](float) { followHeldPiece(); }, kFollowKey, 0);
@@ -105,6 +108,7 @@ void PlayerAids::newGame() {
     takes_.reset();
     veils_.reset();
     preview_ = LandingPreview{};
+    hint_.reset();
     noFit_.clear();
     shownVersion_ = ~0u;
 
@@ -128,6 +132,7 @@ void PlayerAids::newGame() {
 void PlayerAids::boardChanged() {
     ++boardVersion_;
     if (!on_) return;
+    dropHint();
     noFit_.clear();
     if (play_.board() && play_.tray()) {
         const auto& squares = play_.tray()->squares;
@@ -144,7 +149,7 @@ void PlayerAids::followHeldPiece() {
     if (dimLayer_ && play_.tray()) dimLayer_->setPosition(play_.tray()->getPosition());
 
     if (!held || !play_.board()) {
-        if (preview_.held) {
+        if (preview_.held && !hint_) {
             preview_ = LandingPreview{};
             showPreview();
             showDimming();
@@ -158,6 +163,7 @@ void PlayerAids::followHeldPiece() {
     if (samePlace && shownVersion_ == boardVersion_) return;
     shownTarget_ = target;
     const bool pickedUp = !preview_.held;
+    hint_.reset();
     preview_ = LandingPreview::of(play_.dropRules(), *held, corner.x, corner.y);
     shownVersion_ = boardVersion_;
     showPreview();
@@ -231,7 +237,54 @@ void PlayerAids::showDimming() {
     veils_->hideFrom(shown);
 }
 
+void PlayerAids::showHint(const MoveChooser::Move& move) {
+    if (!on_ || !previewLayer_ || play_.heldSlot() >= 0 || !play_.tray()) return;
+    const auto& squares = play_.tray()->squares;
+    if (move.slot < 0 || static_cast<std::size_t>(move.slot) >= squares.size()) return;
+    preview_ = LandingPreview::at(play_.dropRules(), *squares[static_cast<std::size_t>(move.slot)], move.row, move.col);
+    preview_.held = false;
+    hint_ = move;
+    shownTarget_ = DropTarget{DropTarget::Kind::OffBoard, 0, 0, false};
+    showPreview();
+}
+
+void PlayerAids::dropHint() {
+    if (!hint_) return;
+    hint_.reset();
+    if (!preview_.held) {
+        preview_ = LandingPreview{};
+        showPreview();
+    }
+}
+
+void PlayerAids::setHintButton(engine::Node* parent, const engine::Vec2& at, std::function<void()> press) {
+    if (hintButton_) hintButton_->removeFromParentAndCleanup(true);
+    hintButton_ = nullptr;
+    hintParent_ = parent;
+    hintAt_ = at;
+    hintPress_ = std::move(press);
+    makeOrRemoveHintButton();
+}
+
+void PlayerAids::makeOrRemoveHintButton() {
+    if (!on_) {
+        if (hintButton_) hintButton_->removeFromParentAndCleanup(true);
+        hintButton_ = nullptr;
+        return;
+    }
+    if (hintButton_ || !hintParent_) return;
+    hintButton_ = engine::Button::create(kHintPicture, kHintPressedPicture);
+    if (!hintButton_) return;
+    hintButton_->setName(kHintButtonName);
+    hintButton_->setPosition(hintAt_);
+    hintButton_->addClickEventListener([this](engine::Ref*) {
+        if (hintPress_) hintPress_();
+    });
+    hintParent_->addChild(hintButton_);
+}
+
 void PlayerAids::hideAll() {
+    hint_.reset();
     preview_ = LandingPreview{};
     noFit_.clear();
     if (ghosts_) showPreview();

@@ -1,20 +1,27 @@
 // The play screen's aids to the player: where the held piece would land (in its colour when the
 // drop would be taken, outlined in a warning colour when not), the lines that drop would clear
-// and the cells erasers would take with them, and the tray pieces that fit nowhere, dimmed.
+// and the cells erasers would take with them, the tray pieces that fit nowhere, dimmed, and a
+// hint (a move shown as the landing preview) with the button that asks for it.
 // The aids only look: they never change the board, the tray, the score, the store, the log, the
 // sounds or the calls to the Java side.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/MoveChooser.h"
+#include "engine/base/Geometry.h"
 
 #include "play/DropRules.h"
 #include "play/LandingPreview.h"
 
 namespace engine {
+class Button;
 class Node;
-}
+}  // namespace engine
 
 class PlayState;
 
@@ -49,7 +56,18 @@ public:
     // neither the piece, its target cell nor the board changed since the last call.
     void followHeldPiece();
 
-    // The preview of the held piece as last followed (empty while nothing is held).
+    // Shows the move as the landing preview of the tray piece at that index while nothing is held,
+    // until a piece is picked up, the board or tray changes or a new game starts. Nothing happens
+    // while the aids are off or when the index holds no piece.
+    void showHint(const MoveChooser::Move& move);
+    // The hint on show, if any.
+    const std::optional<MoveChooser::Move>& hint() const { return hint_; }
+    // The hint button: made while the aids are on, a child of `parent` centred at `at` (in the
+    // parent's space), named "hintBtn"; a tap runs `press`.
+    void setHintButton(engine::Node* parent, const engine::Vec2& at, std::function<void()> press);
+    const engine::Button* hintButton() const { return hintButton_; }
+
+    // The preview of the held piece as last followed, or of the hint on show (held false then).
     const LandingPreview& preview() const { return preview_; }
     // Tray slots whose piece fits nowhere on the board, as of the last change.
     const std::vector<int>& slotsThatFitNowhere() const { return noFit_; }
@@ -69,6 +87,9 @@ public:
     static std::string takenPicture(int theme);
     static std::string dimPicture(int theme);
 
+    static constexpr const char* kHintPicture = "btn_hint.png";
+    static constexpr const char* kHintPressedPicture = "btn_hint_hl.png";
+
     // How strongly the landing cells show the piece's colour (of 255).
     static constexpr int kGhostOpacity = 120;
 
@@ -78,6 +99,8 @@ private:
     void showPreview();
     void showDimming();
     void hideAll();
+    void dropHint();
+    void makeOrRemoveHintButton();
 
     engine::Node& layer_;
     const PlayState& play_;
@@ -94,4 +117,9 @@ private:
     engine::Node* warningLayer_ = nullptr;
     engine::Node* dimLayer_ = nullptr;
     std::unique_ptr<SpriteRow> ghosts_, warnings_, glows_, takes_, veils_;
+    std::optional<MoveChooser::Move> hint_;
+    engine::Node* hintParent_ = nullptr;  // non-owning; holds the button
+    engine::Vec2 hintAt_;
+    std::function<void()> hintPress_;
+    engine::Button* hintButton_ = nullptr;  // a child of hintParent_ while the aids are on
 };

@@ -84,6 +84,7 @@ def picture_jobs(assets):
         ("btn_close", 110, "#ef4b4b", P.icons.cross_x),
         ("btn_gohome", 150, "#7a5cf0", P.icons.house),
         ("btn_share", 150, "#3f8cf2", P.icons.share),
+        ("btn_hint", 110, "#36c46a", P.icons.bulb),
         ("btn_stats", 140, "#36a3c4", P.icons.bars),
     ]
     for name, size, col, fn in icon_buttons:

@@ -106,6 +106,13 @@ def star(c, cx, cy, s, inner=0.45):
     return polygon(c, star_points(cx, cy, 0.48 * s, 0.48 * s * inner))
 
 
+def bulb(c, cx, cy, s):
+    glass = circle(c, cx, cy - 0.12 * s, 0.27 * s)
+    neck = rrect(c, cx - 0.13 * s, cy + 0.08 * s, cx + 0.13 * s, cy + 0.28 * s, 0.04 * s)
+    base = rrect(c, cx - 0.09 * s, cy + 0.31 * s, cx + 0.09 * s, cy + 0.42 * s, 0.04 * s)
+    return np.maximum.reduce([glass, neck, base])
+
+
 def bolt(c, cx, cy, s):
     return polygon(c, [(cx + 0.06 * s, cy - 0.46 * s), (cx - 0.26 * s, cy + 0.06 * s), (cx - 0.02 * s, cy + 0.06 * s),
                        (cx - 0.10 * s, cy + 0.46 * s), (cx + 0.26 * s, cy - 0.08 * s), (cx + 0.02 * s, cy - 0.08 * s)])

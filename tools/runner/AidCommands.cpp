@@ -47,6 +47,19 @@ bool AidCommands::release(GameSession& session) {
     return true;
 }
 
+bool AidCommands::hint(GameSession& session) {
+    GameViewScene* play = session.launched() ? session.playLayer() : nullptr;
+    return play && play->showHint();
+}
+
+nlohmann::ordered_json AidCommands::hintField(GameSession& session, bool& present) {
+    GameViewScene* play = session.launched() ? session.playLayer() : nullptr;
+    present = play && play->aids().isOn();
+    if (!present || !play->aids().hint()) return nullptr;
+    const MoveChooser::Move& move = *play->aids().hint();
+    return {{"slot", move.slot}, {"row", move.row}, {"col", move.col}};
+}
+
 nlohmann::ordered_json AidCommands::previewField(GameSession& session) {
     GameViewScene* play = session.launched() ? session.playLayer() : nullptr;
     if (!play || !play->aids().isOn() || play->heldSlot() < 0) return nullptr;

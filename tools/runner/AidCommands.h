@@ -1,5 +1,6 @@
 // The runner's commands for the player aids: switching them on and off, holding a tray piece
-// over a board cell and letting it go, and the `preview` field of a state.
+// over a board cell and letting it go, asking for a hint, and the `preview` and `hint` fields of
+// a state.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,12 @@ public:
     // While a piece is held with the aids on: {"target": [row, col] or null, "fits", "cells",
     // "lines": {"rows", "cols"}, "taken", "nofit"}; null otherwise.
     static nlohmann::ordered_json previewField(GameSession& session);
+    // `hint`: the play screen shows the greedy chooser's move as it does on H. False when none is
+    // shown (no play screen, the aids off, a piece held, the game over, nothing fits).
+    static bool hint(GameSession& session);
+    // With the aids on and a play screen: the hint on show, {"slot", "row", "col"}, or null (and
+    // `present` true); `present` false without the aids or a play screen.
+    static nlohmann::ordered_json hintField(GameSession& session, bool& present);
 };
 
 }  // namespace runner

@@ -40,6 +40,7 @@ const std::map<std::string, Spec>& commandTable() {
         {"place", {Kind::Place, 3, "place SLOT ROW COL"}},
         {"hold", {Kind::Hold, 3, "hold SLOT ROW COL"}},
         {"release", {Kind::Release, 0, "release"}},
+        {"hint", {Kind::Hint, 0, "hint"}},
         {"aids", {Kind::Aids, 1, "aids on|off"}},
         {"state", {Kind::State, 0, "state"}},
         {"shot", {Kind::Shot, 1, "shot FILE"}},
@@ -131,7 +132,7 @@ std::optional<double> ScriptParser::parseClock(const std::string& date, const st
 
 std::optional<int> ScriptParser::parseKeyCode(const std::string& text) {
     static const std::map<std::string, int> names = {
-        {"back", 6}, {"enter", 35}, {"space", 59}, {"menu", 15}, {"p", 139},
+        {"back", 6}, {"enter", 35}, {"space", 59}, {"menu", 15}, {"p", 139}, {"h", 131},
     };
     if (auto it = names.find(text); it != names.end()) return it->second;
     const auto code = parseInteger(text);
@@ -282,6 +283,7 @@ ParsedLine ScriptParser::parseLine(const std::string& text, int lineNumber) {
         case Kind::Background:
         case Kind::Foreground:
         case Kind::Release:
+        case Kind::Hint:
         case Kind::State: break;
     }
     result.command = command;

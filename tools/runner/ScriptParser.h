@@ -30,6 +30,7 @@ struct ScriptCommand {
         Place,  // slot, row, column in `numbers`
         Hold,   // slot, row, column in `numbers`
         Release,
+        Hint,
         Aids,  // on or off in `flag`
         State,
         Shot,    // file in `key`

@@ -42,6 +42,7 @@ const char* nameOf(Kind kind) {
         case Kind::Place: return "place";
         case Kind::Hold: return "hold";
         case Kind::Release: return "release";
+        case Kind::Hint: return "hint";
         case Kind::Aids: return "aids";
         case Kind::State: return "state";
         case Kind::Shot: return "shot";
@@ -67,7 +68,8 @@ bool needsRunningApp(Kind kind) {
         case Kind::Resize:
         case Kind::Place:
         case Kind::Hold:
-        case Kind::Release: return true;
+        case Kind::Release:
+        case Kind::Hint: return true;
         default: return false;
     }
 }
@@ -178,6 +180,9 @@ int ScriptRunner::execute(const ScriptCommand& c) {
         }
         case Kind::Release:
             if (!AidCommands::release(session_)) return report(kFailed, line, "release needs a touch that is down");
+            break;
+        case Kind::Hint:
+            if (!AidCommands::hint(session_)) return report(kFailed, line, "no hint to show");
             break;
         case Kind::Aids: AidCommands::setAids(session_, c.flag); break;
         case Kind::State:

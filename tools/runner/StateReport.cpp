@@ -151,6 +151,9 @@ nlohmann::ordered_json StateReport::take(GameSession& session) {
         state["held"] = play->heldSlot();
         if (nlohmann::ordered_json preview = AidCommands::previewField(session); !preview.is_null())
             state["preview"] = preview;
+        bool hintPresent = false;
+        if (nlohmann::ordered_json hint = AidCommands::hintField(session, hintPresent); hintPresent)
+            state["hint"] = hint;
         state["scoreText"] = play->scoreLabel() ? play->scoreLabel()->getString() : "";
         state["bestScoreText"] = play->bestScoreLabel() ? play->bestScoreLabel()->getString() : "";
     }
