@@ -32,17 +32,25 @@ const FileCalls*& fileCalls() {
 }
 const FileCalls& sys() { return *fileCalls(); }
 
+// A call interrupted by a signal, or one that says "try again", is made again; a few times only,
+// so a call that keeps answering so cannot hang the launch.
+template <class Call>
+auto retried(Call call) {
+    auto result = call();
+    for (int tries = 0; result < 0 && (errno == EINTR || errno == EAGAIN) && tries < 100; ++tries) result = call();
+    return result;
+}
+
 // Writes all of data at offset (pwrite) or, with offset < 0, at the file position (write).
 bool writeAll(int fd, const std::string& data, off_t offset) {
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n =
-            offset < 0 ? sys().write(fd, data.data() + done, data.size() - done)
+        const ssize_t n = retried([&] {
+            return offset < 0
+                       ? sys().write(fd, data.data() + done, data.size() - done)
                        : sys().pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            return false;
-        }
+        });
+        if (n < 0) return false;
         if (n == 0) {
             errno = EIO;  // a write that makes no progress would loop forever
             return false;
@@ -81,15 +89,6 @@ enum class Found {
     NotAFile,    // a folder, a FIFO, a socket or a device: kept aside unopened
     ReadFailed,  // a regular file that could not be read now: left where it is
 };
-
-// A call interrupted by a signal, or one that says "try again", is made again; a few times only,
-// so a call that keeps answering so cannot hang the launch.
-template <class Call>
-auto retried(Call call) {
-    auto result = call();
-    for (int tries = 0; result < 0 && (errno == EINTR || errno == EAGAIN) && tries < 100; ++tries) result = call();
-    return result;
-}
 
 // Reads at most limit + 1 bytes of the regular file at path (st: what was read). Nothing else is opened: a FIFO or a
 // device would block or answer forever, and its contents are no store anyway.

@@ -167,6 +167,9 @@ TEST_F(UserDefaultFaultTest, AFailedFlushKeepsTheStateBeforeItAndTheRetryWritesT
         {"interrupted writes", {{Call::Pwrite, EINTR, 3}}, ""},
         {"short writes", {{Call::Pwrite, 0, 5, "", 7}}, ""},
         {"an interrupted sync", {{Call::Fdatasync, EINTR, 1}}, ""},
+        {"writes interrupted for good",
+         {{Call::Pwrite, EINTR, -1}, {Call::Write, EINTR, -1}},
+         "write: Interrupted system call"},
     };
     const FlushFault wholeFile[] = {
         {"the temporary file cannot be made", {{Call::Open, EACCES, -1, ".tmp"}}, "open: Permission denied"},
