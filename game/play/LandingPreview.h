@@ -10,7 +10,7 @@ class DropRules;
 class Square;
 
 struct LandingPreview {
-    // False while no piece is held; the other fields are then empty.
+    // False while no piece is held; the other fields are then empty, unless they show a hint.
     bool held = false;
     // False while the held piece's corner maps to no board cell; the fields below are then empty,
     // but for `cells` with forgiving edges: where the refused piece was aimed.
