@@ -132,4 +132,43 @@ TEST(Screenshot, ReplacesOnlyARegularFileOrNothingAndOtherwiseStopsWithStatusOne
     }
 }
 
+TEST(Screenshot, RefusesALinkOrAFifoAtItsSideFileAndLeavesWhatItNamesAlone) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& part, const std::string& folder);
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"a symbolic link",
+         [](const std::string& part, const std::string& folder) {
+             std::ofstream(folder + "/target") << "the link's target";
+             std::filesystem::create_symlink(folder + "/target", part);
+         },
+         "a symbolic link"},
+        {"a FIFO nobody reads", [](const std::string& part, const std::string&) { ::mkfifo(part.c_str(), 0644); },
+         "a special file"},
+    };
+    runner::GameSession::Options options;
+    options.java = false;
+    runner::GameSession session(options);
+    std::ostringstream ignored;
+    std::istringstream launch("frame 60 80\nlaunch\n");
+    ASSERT_EQ(runner::ScriptRunner(session, ignored, ignored).run(launch), runner::ScriptRunner::kOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bptest::TempFolder folder;
+        const std::string file = folder / "shot.png";
+        c.make(file + ".part", folder.path());
+        std::ostringstream out, err;
+        std::istringstream script("shot " + file + "\n");
+        EXPECT_EQ(runner::ScriptRunner(session, out, err).run(script), runner::ScriptRunner::kFailed);
+        EXPECT_EQ(err.str(), "line 1: the screenshot's side file " + file + ".part is " + c.kind +
+                                 "; shot writes only through a regular file or nothing\n");
+        EXPECT_EQ(describe(file), "nothing");
+        if (std::filesystem::exists(folder / "target")) {
+            EXPECT_EQ(describe(folder / "target"), "file the link's target");
+        }
+    }
+}
+
 }  // namespace

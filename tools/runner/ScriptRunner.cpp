@@ -206,6 +206,13 @@ int ScriptRunner::execute(const ScriptCommand& c) {
                     kFailed, line,
                     "the screenshot " + c.key + " is " + what + "; shot replaces only a regular file or nothing");
             }
+            // The side file the picture is written to first: a stale file there is replaced, but
+            // a link would carry the picture elsewhere and a FIFO would wait for a reader.
+            if (const char* what = unreplaceable(c.key + ".part")) {
+                return report(kFailed, line,
+                              "the screenshot's side file " + c.key + ".part is " + what +
+                                  "; shot writes only through a regular file or nothing");
+            }
             if (!host.saveScreenshot(c.key))
                 return report(kFailed, line, "the screenshot " + c.key + " could not be written");
             break;
