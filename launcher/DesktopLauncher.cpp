@@ -175,13 +175,25 @@ std::string DesktopLauncher::takeDataFolder(std::shared_ptr<engine::FolderLock>&
            "); switch to the window that is open, or close it first.";
 }
 
-int DesktopLauncher::run(const std::vector<std::string>& args) {
+engine::DesktopHost::Options DesktopLauncher::windowOptions(const std::vector<std::string>& args, CommandLine& line) {
     engine::DesktopHost::Options options;
     options.title = "Block puzzle";
     options.iconFile = "icon.png";
     options.keyboardBoard = std::make_shared<DesktopPlay>();
     options.askBeforeClosing = &DesktopPlay::askBeforeClosing;
-    const CommandLine line = readCommandLine(args, options);
+    line = readCommandLine(args, options);
+    return options;
+}
+
+void DesktopLauncher::startGame(const std::vector<std::string>& args) {
+    PlayerAids::setOnByDefault(!wantsClassicPlay(args));
+    PlayFeatures::setOn(!wantsClassicPlay(args));
+    AppEntry::startApplication();
+}
+
+int DesktopLauncher::run(const std::vector<std::string>& args) {
+    CommandLine line;
+    engine::DesktopHost::Options options = windowOptions(args, line);
     if (line.action != CommandLine::Action::Run) {
         std::fputs(line.text.c_str(), line.action == CommandLine::Action::Refuse ? stderr : stdout);
         std::fflush(nullptr);
@@ -206,9 +218,7 @@ int DesktopLauncher::run(const std::vector<std::string>& args) {
         return kAlreadyRunning;
     }
     // A player at a desktop window gets the aids unless they asked for the classic screen.
-    PlayerAids::setOnByDefault(!wantsClassicPlay(args));
-    PlayFeatures::setOn(!wantsClassicPlay(args));
-    AppEntry::startApplication();
+    startGame(args);
     engine::DesktopHost host(options);
     return host.run();
 }

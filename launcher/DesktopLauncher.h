@@ -35,6 +35,13 @@ public:
     static bool wantsClassicPlay(const std::vector<std::string>& args);
     static constexpr const char* kClassicOption = "--classic";
 
+    // The window's options for these arguments: the game's title, icon, keyboard play and the
+    // question on closing, then what the command line says (`line` tells what it asks for).
+    static engine::DesktopHost::Options windowOptions(const std::vector<std::string>& args, CommandLine& line);
+    // The player aids and features as the arguments ask (on unless --classic), then the entry
+    // point.
+    static void startGame(const std::vector<std::string>& args);
+
     // The entry point, then the game in a desktop window until it ends, with the player aids on
     // unless --classic is given. Answers the process exit status: 0 after printing the help or
     // the version, 2 for a wrong command line (both before any window), 1 when the resources hold

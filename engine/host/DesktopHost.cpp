@@ -21,6 +21,7 @@
 #include "engine/host/HostOverlay.h"
 #include "engine/host/SingleTouch.h"
 #include "engine/host/WindowKeys.h"
+#include "engine/host/WindowManagerCheck.h"
 #include "engine/host/WindowPlacement.h"
 #include "engine/host/WindowState.h"
 #include "engine/io/FileUtils.h"
@@ -127,7 +128,6 @@ private:
     void noticeMissedRelease();
     void goBackground();
     void goForeground();
-    void takeBackCutOffTouch();
     void endTouchReleasedOutside();
     void toggleFullscreen();
     void askToClose();
@@ -155,8 +155,9 @@ private:
     bool background_ = false;
     bool appBackground_ = false;  // the system said so (on platforms that tell apps)
     bool mouseTouching_ = false;
-    bool releaseMissed_ = false;  // SDL believes the button is down; it was released while away
-    bool cursorShown_ = false;    // the cursor cell shows from the first play key on
+    bool releaseMissed_ = false;             // SDL believes the button is down; it was released while away
+    bool cursorShown_ = false;               // the cursor cell shows from the first play key on
+    std::optional<SDL_Rect> windowedPlace_;  // covering the screen without a window manager
     double started_ = 0;
     double last_ = 0;
 };
@@ -183,6 +184,8 @@ int WindowRun::run() {
         if (!running_ || director_->hasEnded()) break;
         if (AudioBackend* backend = AudioEngine::getInstance().getBackend()) backend->poll();
         followWindowState();
+        if (options_.eachTurn) options_.eachTurn();
+        if (!running_ || director_->hasEnded()) break;
         const double now = secondsNow();
         drawFrame(now);
         if (director_->hasEnded()) break;
@@ -337,7 +340,12 @@ void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
     // (followWindowState), so that a hide and show in one batch is no trip to the background.
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE: askToClose(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: takeBackCutOffTouch(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Keys go elsewhere now: a piece held by keyboard goes back. A mouse drag goes on (its
+            // release still comes here, or is noticed missing), and minimising it is the
+            // background's to end.
+            cursor_.putBack();
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_ENTER: noticeMissedRelease(); break;
         case SDL_WINDOWEVENT_LEAVE:
@@ -361,7 +369,11 @@ void WindowRun::handleKey(const SDL_KeyboardEvent& key) {
     }
     if (key.repeat) return;
     const KeyCode code = phoneKeyFor(sym);
-    if (code != KeyCode::KEY_NONE) engine_->queueKey(code, key.type == SDL_KEYDOWN);
+    if (code == KeyCode::KEY_NONE) return;
+    // The back and menu keys end a keyboard hold first, as Escape does, before the game opens a
+    // question over the piece.
+    cursor_.putBack();
+    engine_->queueKey(code, key.type == SDL_KEYDOWN);
 }
 
 // The host's own keys: answers true when the key was one of them (it never reaches the game).
@@ -379,7 +391,9 @@ bool WindowRun::hostKey(const SDL_KeyboardEvent& key) {
     if (mouseTouching_) return true;
     if (applyPlayKey(cursor_, sym, key.repeat != 0) || cursor_.cellRect()) {
         cursorShown_ = true;
-        overlay_->showHintOnce(director_->getRunningScene(), secondsNow(), kHintSeconds);
+        const std::string hint =
+            options_.keyboardBoard ? options_.keyboardBoard->keysHint() : KeyboardPlayBoard::kKeysHint;
+        overlay_->showHintOnce(director_->getRunningScene(), hint, secondsNow(), kHintSeconds);
     }
     return true;
 }
@@ -398,6 +412,8 @@ void WindowRun::beginMouseTouch(int x, int y) {
 void WindowRun::noticeMissedRelease() {
     releaseMissed_ = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0 &&
                      (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0;
+    // A drag whose release the window missed was released out there.
+    if (releaseMissed_ && mouseTouching_) endTouchReleasedOutside();
 }
 
 // The window's place, size and full-screen state, for the next run.
@@ -423,12 +439,18 @@ void WindowRun::followWindowState() {
 void WindowRun::goBackground() {
     if (background_) return;
     background_ = true;
-    // The drag that going away cut off is taken back first, while the game still runs in front:
-    // in the background the play screen would ignore its end and keep the piece lifted, and the
-    // next click after the return would only put it down.
-    takeBackCutOffTouch();
+    // A piece held by keyboard goes back while the game still runs in front.
+    cursor_.putBack();
     engine_->deliverQueuedInput();
     app_->applicationDidEnterBackground();
+    // A mouse drag ends where it is, as a finger lifted while a phone's app is away: the play
+    // screen ignores that end in the background, keeps the piece where it was dragged, and drops
+    // it there soon after the return. The press SDL then keeps to itself is noticed on return.
+    if (mouseTouching_) {
+        mouseTouching_ = false;
+        touch_.endWhereItIs();
+        engine_->deliverQueuedInput();
+    }
     if (AudioBackend* backend = AudioEngine::getInstance().getBackend()) backend->setOutputPaused(true);
 }
 
@@ -441,26 +463,39 @@ void WindowRun::goForeground() {
     app_->applicationWillEnterForeground();
 }
 
-// A touch the window cut off is taken back; a piece held by keyboard goes back.
-void WindowRun::takeBackCutOffTouch() {
-    if (cursor_.holding()) cursor_.putBack();
-    touch_.takeBack();
-    mouseTouching_ = false;
-}
-
 void WindowRun::endTouchReleasedOutside() {
-    if (cursor_.holding()) cursor_.putBack();
+    cursor_.putBack();
     touch_.endWhereItIs();
     mouseTouching_ = false;
 }
 
 void WindowRun::toggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A new size for the driver: frames are shown whole until it has settled on it.
     renderer_->invalidate();
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (full || windowManagerRuns(window_)) {
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // With no window manager to grant it, the window itself covers the screen and comes back.
+    if (windowedPlace_) {
+        SDL_SetWindowPosition(window_, windowedPlace_->x, windowedPlace_->y);
+        SDL_SetWindowSize(window_, windowedPlace_->w, windowedPlace_->h);
+        windowedPlace_.reset();
+        return;
+    }
+    SDL_Rect place{0, 0, 0, 0}, screen{0, 0, 0, 0};
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.w, &place.h);
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0) return;
+    windowedPlace_ = place;
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
 }
 
 void WindowRun::askToClose() {
+    // The question opens over the tray, not over a piece held by keyboard.
+    cursor_.putBack();
     if (options_.askBeforeClosing && options_.askBeforeClosing()) {
         renderer_->invalidate();
         return;
@@ -480,7 +515,8 @@ void WindowRun::drawFrame(double now) {
     const double dt = std::min(now - last_, kLongestFrame);
     last_ = now;
     Scene* scene = director_->getRunningScene();
-    if (!cursor_.cellRect() && cursor_.holding()) cursor_.forget();  // the game went away under it
+    // The game went away under a keyboard hold: the hold ends, and its touch with it.
+    if (!cursor_.cellRect() && cursor_.holding()) cursor_.putBack();
     overlay_->showCursor(scene, cursorShown_ ? cursor_.cellRect() : std::nullopt, cursor_.holding());
     for (const std::string& notice : takeNotices()) overlay_->showBanner(scene, notice, now, kNoticeSeconds);
     overlay_->tick(scene, now);

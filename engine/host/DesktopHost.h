@@ -44,6 +44,9 @@ public:
         // Asked when the window is closed: true when the application asks the player first (and
         // ends itself if the answer is yes); false or empty closes at once.
         std::function<bool()> askBeforeClosing;
+        // Called once every turn of the loop, after the window's events and before the frame, in
+        // the background too: window tests play the window through it, one step a turn.
+        std::function<void()> eachTurn;
     };
     explicit DesktopHost(Options options);
     ~DesktopHost();

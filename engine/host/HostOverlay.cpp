@@ -80,10 +80,10 @@ void HostOverlay::showCursor(Scene* running, const std::optional<Rect>& cell, bo
     fill_->setVisible(holding);
 }
 
-void HostOverlay::showHintOnce(Scene* running, double now, double seconds) {
+void HostOverlay::showHintOnce(Scene* running, const std::string& hint, double now, double seconds) {
     if (hintShown_ || !running) return;
     hintShown_ = true;
-    showBanner(running, kHint, now, seconds);
+    showBanner(running, hint, now, seconds);
 }
 
 void HostOverlay::showBanner(Scene* running, const std::string& text, double now, double seconds) {

@@ -27,15 +27,13 @@ public:
     // Shows the cursor cell (design coordinates) on the running scene, or hides it.
     void showCursor(Scene* running, const std::optional<Rect>& cell, bool holding);
     // Shows the keys' hint for `seconds` from `now`, once per run; later calls do nothing.
-    void showHintOnce(Scene* running, double now, double seconds);
+    void showHintOnce(Scene* running, const std::string& hint, double now, double seconds);
     // Shows a banner with this text for `seconds` from `now`, in place of the one shown.
     void showBanner(Scene* running, const std::string& text, double now, double seconds);
     // Hides the banner once its time is up.
     void tick(Scene* running, double now);
     // Takes the nodes off whatever scene holds them (before the engine goes).
     void detach();
-
-    static constexpr const char* kHint = "1 2 3 or Tab: pick up    Arrows: move\nEnter or Space: drop    Esc: put back";
 
 private:
     void attach(Node* node, Scene* running, int z);

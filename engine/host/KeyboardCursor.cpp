@@ -64,9 +64,12 @@ bool KeyboardCursor::drop() {
 
 bool KeyboardCursor::putBack() {
     if (!held_) return false;
+    const int slot = *held_;
     held_.reset();
-    sink_(Phase::Moved, down_);
-    sink_(Phase::Ended, down_);
+    Vec2 up = down_;
+    if (board_ && !board_->touchToPutBack(slot, up)) up = down_;
+    sink_(Phase::Moved, up);
+    sink_(Phase::Ended, up);
     return true;
 }
 

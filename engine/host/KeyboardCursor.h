@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/base/Geometry.h"
 
@@ -23,6 +24,15 @@ public:
     virtual bool touchesToPlace(int slot, int row, int col, Vec2& down, Vec2& up) = 0;
     // The drawn cell (row 0 at the bottom, column 0 on the left).
     virtual bool cellRect(int row, int col, Rect& rect) = 0;
+    // Where a finger lets go to put the piece held from `slot` back: its corner then lies off the
+    // board, so the game's own drop puts it back into the tray. Answers while a game is on the
+    // screen, also under a dialog; false when none is (or the slot is empty).
+    virtual bool touchToPutBack(int slot, Vec2& up) = 0;
+    // The keys' reminder shown the first time a play key is used, in the player's language.
+    virtual std::string keysHint() { return kKeysHint; }
+
+    static constexpr const char* kKeysHint =
+        "1 2 3 or Tab: pick up    Arrows: move\nEnter or Space: drop    Esc: put back";
 };
 
 class KeyboardCursor {
@@ -46,12 +56,10 @@ public:
     bool move(int dRow, int dCol);
     // Lets go of the held piece over the cursor cell. False when nothing is held.
     bool drop();
-    // Puts the held piece back into the tray (the finger goes back and lets go there). False
-    // when nothing is held.
+    // Puts the held piece back into the tray: the finger lets go where the game returns the piece
+    // (off the board), or where it was picked up when no game is on the screen any more. Every
+    // keyboard hold ends here or in drop(), so its touch always ends. False when nothing is held.
     bool putBack();
-    // Forgets the held piece without any touch (the screen changed under it).
-    void forget() { held_.reset(); }
-
     bool holding() const { return held_.has_value(); }
     std::optional<int> heldSlot() const { return held_; }
     int row() const { return row_; }

@@ -1,8 +1,6 @@
 // The one touch a desktop window hands the game, from the mouse or from keyboard play: it never
-// begins twice and always ends. A touch the window cuts off (minimised, hidden, focus lost) is
-// taken back: it returns to where it began and ends there, so a dragged piece goes back to the
-// tray and the next click is a click of its own. A mouse released outside the window is a real
-// release and ends where the touch last was.
+// begins twice and always ends. A mouse released outside the window, or a drag the window cuts
+// off by going away, ends where the touch last was.
 #pragma once
 
 #include <functional>
@@ -22,7 +20,7 @@ public:
     void begin(const Vec2& p) {
         if (active_) return;
         active_ = true;
-        start_ = last_ = p;
+        last_ = p;
         sink_(EngineSession::TouchPhase::Began, p);
     }
     void move(const Vec2& p) {
@@ -36,16 +34,10 @@ public:
         sink_(EngineSession::TouchPhase::Ended, p);
     }
     void endWhereItIs() { end(last_); }
-    void takeBack() {
-        if (!active_) return;
-        if (last_ != start_) move(start_);
-        end(start_);
-    }
 
 private:
     Sink sink_;
     bool active_ = false;
-    Vec2 start_;
     Vec2 last_;
 };
 

@@ -101,7 +101,6 @@ private:
     bool hostKey(const SDL_KeyboardEvent& key);
     void beginMouseTouch(int x, int y);
     void followVisibility(bool hidden);
-    void takeBackCutOffTouch();
     void toggleFullscreen();
     void cursorTouch(KeyboardCursor::Phase phase, const Vec2& p);
     Vec2 toDesign(int x, int y) const;
@@ -215,7 +214,8 @@ void PageRun::frame() {
     const double dt = std::min(now - last_, kLongestFrame);
     last_ = now;
     Scene* scene = director_->getRunningScene();
-    if (!cursor_.cellRect() && cursor_.holding()) cursor_.forget();  // the game went away under it
+    // The game went away under a keyboard hold: the hold ends, and its touch with it.
+    if (!cursor_.cellRect() && cursor_.holding()) cursor_.putBack();
     overlay_->showCursor(scene, cursorShown_ ? cursor_.cellRect() : std::nullopt, cursor_.holding());
     overlay_->tick(scene, now);
     director_->setRenderer(background_ ? nullptr : renderer_.get());
@@ -248,7 +248,8 @@ void PageRun::handle(const SDL_Event& event) {
             }
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) takeBackCutOffTouch();
+            // Keys go elsewhere now: a piece held by keyboard goes back.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cursor_.putBack();
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED)
                 renderer_->invalidate();
             break;
@@ -267,7 +268,10 @@ void PageRun::handleKey(const SDL_KeyboardEvent& key) {
     }
     if (key.repeat) return;
     const KeyCode code = phoneKeyFor(sym);
-    if (code != KeyCode::KEY_NONE) engine_->queueKey(code, key.type == SDL_KEYDOWN);
+    if (code == KeyCode::KEY_NONE) return;
+    // The back and menu keys end a keyboard hold first, as Escape does.
+    cursor_.putBack();
+    engine_->queueKey(code, key.type == SDL_KEYDOWN);
 }
 
 // The host's own keys: answers true when the key was one of them (it never reaches the game).
@@ -282,7 +286,9 @@ bool PageRun::hostKey(const SDL_KeyboardEvent& key) {
     if (key.type != SDL_KEYDOWN || background_ || mouseTouching_) return true;
     if (applyPlayKey(cursor_, sym, key.repeat != 0) || cursor_.cellRect()) {
         cursorShown_ = true;
-        overlay_->showHintOnce(director_->getRunningScene(), secondsNow(), kHintSeconds);
+        const std::string hint =
+            options_.keyboardBoard ? options_.keyboardBoard->keysHint() : KeyboardPlayBoard::kKeysHint;
+        overlay_->showHintOnce(director_->getRunningScene(), hint, secondsNow(), kHintSeconds);
     }
     return true;
 }
@@ -300,11 +306,17 @@ void PageRun::followVisibility(bool hidden) {
     background_ = hidden;
     AudioBackend* backend = AudioEngine::getInstance().getBackend();
     if (hidden) {
-        // As on a phone: the drag the page's going away cut off is taken back while the game
-        // still runs in front, then the app hears it goes to the background.
-        takeBackCutOffTouch();
+        // As on a phone: a piece held by keyboard goes back while the game still runs in front;
+        // a drag ends where it is once the app is away, so the game keeps the piece there and
+        // drops it soon after the return.
+        cursor_.putBack();
         engine_->deliverQueuedInput();
         app_->applicationDidEnterBackground();
+        if (mouseTouching_) {
+            mouseTouching_ = false;
+            touch_.endWhereItIs();
+            engine_->deliverQueuedInput();
+        }
         if (backend) backend->setOutputPaused(true);
     } else {
         if (backend) backend->setOutputPaused(false);
@@ -312,12 +324,6 @@ void PageRun::followVisibility(bool hidden) {
         last_ = secondsNow();
         app_->applicationWillEnterForeground();
     }
-}
-
-void PageRun::takeBackCutOffTouch() {
-    if (cursor_.holding()) cursor_.putBack();
-    touch_.takeBack();
-    mouseTouching_ = false;
 }
 
 void PageRun::toggleFullscreen() {

@@ -7,6 +7,7 @@ list(APPEND ENGINE_SOURCES
   host/KeyboardCursor.cpp
   host/HostOverlay.cpp
   host/WindowKeys.cpp
+  host/WindowManagerCheck.cpp
   host/DesktopHost.cpp
 )
 # The browser page's host, only in the browser build.

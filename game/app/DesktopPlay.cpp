@@ -1,12 +1,14 @@
 // The play screen seen from the desktop window.
 #include "app/DesktopPlay.h"
 
+#include "common/PlatformUtils.h"
 #include "core/BoardGeometry.h"
 #include "core/ContentView.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "menus/AlertView.h"
 #include "play/GameViewScene.h"
+#include "play/HelpLayer.h"
 #include "play/PlayFeatures.h"
 
 namespace {
@@ -25,7 +27,7 @@ GameViewScene* gameOnScreen() {
 GameViewScene* DesktopPlay::playableGame() {
     GameViewScene* game = gameOnScreen();
     if (!game || game->getChildByName(GameViewScene::kPauseLayerName) ||
-        game->getChildByName(GameViewScene::kAlertHomeName)) {
+        game->getChildByName(GameViewScene::kAlertHomeName) || game->getChildByName(HelpLayer::kName)) {
         return nullptr;
     }
     return game;
@@ -46,6 +48,16 @@ bool DesktopPlay::cellRect(int row, int col, engine::Rect& rect) {
         game->board()->convertToWorldSpace(engine::Vec2(x + BoardGeometry::kCellSize, y + BoardGeometry::kCellSize));
     rect = engine::Rect(lower.x, lower.y, upper.x - lower.x, upper.y - lower.y);
     return true;
+}
+
+bool DesktopPlay::touchToPutBack(int slot, engine::Vec2& up) {
+    GameViewScene* game = gameOnScreen();
+    return game && game->touchToPutBack(slot, up);
+}
+
+std::string DesktopPlay::keysHint() {
+    const std::string text = PlatformUtils::localizeString(kKeysHint, kKeysHintTextId);
+    return text.empty() || text == "init" ? std::string(kKeysHint) : text;
 }
 
 bool DesktopPlay::askBeforeClosing() {

@@ -11,12 +11,18 @@ class DesktopPlay : public engine::KeyboardPlayBoard {
 public:
     bool touchesToPlace(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) override;
     bool cellRect(int row, int col, engine::Rect& rect) override;
+    bool touchToPutBack(int slot, engine::Vec2& up) override;
+    // The Java side's text for the player's language; the engine's English when it has none.
+    std::string keysHint() override;
 
     // Closing the window: with the player features on, answers false (the game is kept as the
     // app ends); else during a game, opens the leave-game question (or keeps the one shown)
     // with Yes ending the app, and answers true; elsewhere answers false (close at once).
     static bool askBeforeClosing();
 
-    // The play layer while a game is on and open to play: no pause layer, question or end of game.
+    // The play layer while a game is on and open to play: no pause layer, question, help or end
+    // of game.
     static GameViewScene* playableGame();
+
+    static constexpr int kKeysHintTextId = 60;
 };

@@ -303,6 +303,19 @@ bool GameViewScene::touchesToPlace(int slot, int row, int col, engine::Vec2& dow
     return true;
 }
 
+bool GameViewScene::touchToPutBack(int slot, engine::Vec2& up) const {
+    if (!squareSourceBar || !contentView) return false;
+    const auto& squares = squareSourceBar->squares;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= squares.size()) return false;
+    const engine::Rect board = contentView->getBoundingBox();
+    // Twice the edge tolerance: clear of it, and of the forgiving edges' half cell too.
+    constexpr float kOff = 2 * BoardGeometry::kEdgeTolerance;
+    const engine::Vec2 corner(board.getMinX() - kOff, board.getMinY() - kOff);
+    const float w = squares[static_cast<std::size_t>(slot)]->getContentSize().width;
+    up = convertToWorldSpace(engine::Vec2(corner.x + w, corner.y - kLiftHeight));
+    return true;
+}
+
 void GameViewScene::initCellPosition() {
     if (!contentView) return;
     const engine::Vec2 origin = contentView->getPosition();

@@ -75,6 +75,11 @@ public:
     // corner a little inside that cell. False when the board, tray or slot is missing. The bot,
     // the monkey and the reliability tests drag with it.
     bool touchesToPlace(int slot, int row, int col, engine::Vec2& down, engine::Vec2& up) const;
+    // Where a finger lets go (world coordinates) so that the piece held from `slot` goes back:
+    // its corner lands below and left of the board, past the edge tolerance, on every frame
+    // shape, and the drop logs "not in content view". False when the board, tray or slot is
+    // missing.
+    bool touchToPutBack(int slot, engine::Vec2& up) const;
 
     // ---- drag and drop ----------------------------------------------------------------------
     // Places the held piece with its anchor on (row, col) or puts it back.

@@ -28,6 +28,11 @@ void FramePresenter::drawingAt(int outW, int outH) {
 
 void FramePresenter::draw(DirtyRects& dirty, const DesignFit& fit, const Color4B& bars, int outW, int outH,
                           const DrawPart& drawPart) {
+    // Parts the X server refused: from now on every frame is drawn and shown as without them.
+    if (partial_ && !partial_->usable()) {
+        partial_.reset();
+        dirty.addWholeFrame();
+    }
     if (bars != shownBars_) dirty.addWholeFrame();
     shownBars_ = bars;
     shown_.clear();

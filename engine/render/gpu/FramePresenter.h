@@ -41,8 +41,13 @@ public:
     const FrameChange& compare(const DrawList& list, const Size& design, int outW, int outH, const Color4B& clear) {
         return memo_.compare(list, design, outW, outH, clear);
     }
-    // The next frame counts as changed everywhere.
-    void forget() { memo_.forget(); }
+    // The next frame counts as changed everywhere; the output may also have changed its size
+    // (full screen), so the frames are shown whole until the driver has seen the size at two
+    // swaps, as after a new output size.
+    void forgetOutput() {
+        memo_.forget();
+        framesAtSize_ = 0;
+    }
     // True while what is on screen still fits an output of that size (nothing shown yet, or
     // the same size and scale).
     bool keepsOutput(int outW, int outH, bool rescaled) const {

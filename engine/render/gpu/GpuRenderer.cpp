@@ -114,7 +114,7 @@ int GpuRenderer::pixelHeight() const {
 }
 
 void GpuRenderer::invalidate() {
-    presenter_->forget();
+    presenter_->forgetOutput();
     mustDraw_ = true;
 }
 

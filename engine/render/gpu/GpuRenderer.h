@@ -47,6 +47,7 @@ public:
     int pixelHeight() const override;
     PixelRect contentRect() const override { return fit_.area; }
     bool drewLastFrame() const override { return drew_; }
+    // Also what a window that may have changed its size (full screen) asks for.
     void invalidate() override;
     FrameStats lastFrameStats() const override;
     const char* pathName() const override { return "graphics card"; }

@@ -295,7 +295,7 @@ TEST_F(DesktopHostTest, AWiderWindowLetterboxesTheFrameAndTouchesMapThroughTheSa
     EXPECT_EQ(app.journal, (std::vector<std::string>{"began 0,1920", "moved 540,960", "ended 1080,0"}));
 }
 
-TEST_F(DesktopHostTest, HidingTheWindowMidDragTakesTheTouchBackBeforeTheBackgroundAndPausesTheSoundDevice) {
+TEST_F(DesktopHostTest, HidingTheWindowMidDragEndsTheTouchInTheBackgroundWhereItWasAndPausesTheSoundDevice) {
     ScriptedApp app;
     std::vector<bool> paused;
     auto devicePaused = [] {
@@ -323,10 +323,10 @@ TEST_F(DesktopHostTest, HidingTheWindowMidDragTakesTheTouchBackBeforeTheBackgrou
     };
     engine::DesktopHost host(options());
     EXPECT_EQ(host.run(), 0);
-    // The drag returns to where it began and ends there while the game is still in front, so the
-    // play screen puts the piece back instead of ignoring an end in the background.
-    EXPECT_EQ(app.journal, (std::vector<std::string>{"began 540,960", "moved 600,920", "moved 540,960", "ended 540,960",
-                                                     "background", "foreground"}));
+    // As a finger lifted while a phone's app is away: the end reaches the game in the background,
+    // where it was dragged to (the play screen ignores it there and drops on the return).
+    EXPECT_EQ(app.journal, (std::vector<std::string>{"began 540,960", "moved 600,920", "background", "ended 600,920",
+                                                     "foreground"}));
     EXPECT_EQ(paused, (std::vector<bool>{false, true, false}));
 }
 

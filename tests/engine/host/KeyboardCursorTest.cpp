@@ -16,21 +16,29 @@ namespace {
 using engine::KeyboardCursor;
 using engine::Vec2;
 
-// A board whose slot s is touched at (100 * s, 0) and whose cell (row, col) is let go at
-// (1000 + col, 2000 + row); slot 1 can be emptied, and the whole game can go away.
+// A board whose slot s is touched at (100 * s, 0), whose cell (row, col) is let go at
+// (1000 + col, 2000 + row), and whose pieces are put back by letting go at (-50 - s, -60); slot
+// 1 can be emptied, a dialog can cover the game (no play, but a put-back still lands), and the
+// whole game can go away.
 class FakeBoard : public engine::KeyboardPlayBoard {
 public:
     bool game = true;
+    bool underDialog = false;
     bool slotOneEmpty = false;
     bool touchesToPlace(int slot, int row, int col, Vec2& down, Vec2& up) override {
-        if (!game || (slot == 1 && slotOneEmpty)) return false;
+        if (!game || underDialog || (slot == 1 && slotOneEmpty)) return false;
         down = Vec2(100.0f * static_cast<float>(slot), 0);
         up = Vec2(1000.0f + static_cast<float>(col), 2000.0f + static_cast<float>(row));
         return true;
     }
     bool cellRect(int row, int col, engine::Rect& rect) override {
-        if (!game) return false;
+        if (!game || underDialog) return false;
         rect = engine::Rect(static_cast<float>(col) * 92, static_cast<float>(row) * 92, 88, 88);
+        return true;
+    }
+    bool touchToPutBack(int slot, Vec2& up) override {
+        if (!game || (slot == 1 && slotOneEmpty)) return false;
+        up = Vec2(-50.0f - static_cast<float>(slot), -60);
         return true;
     }
 };
@@ -65,7 +73,7 @@ TEST(KeyboardCursor, PicksMovesAndDropsThroughTheTouchesOfAFinger) {
     EXPECT_EQ(r.touches.size(), 5u);
 }
 
-TEST(KeyboardCursor, PuttingBackLetsGoOverTheTrayAndPickingAnotherPutsTheFirstBack) {
+TEST(KeyboardCursor, PuttingBackLetsGoOffTheBoardAndPickingAnotherPutsTheFirstBack) {
     auto board = std::make_shared<FakeBoard>();
     Recorder r;
     KeyboardCursor cursor(board, r.sink());
@@ -73,7 +81,27 @@ TEST(KeyboardCursor, PuttingBackLetsGoOverTheTrayAndPickingAnotherPutsTheFirstBa
     ASSERT_TRUE(cursor.pick(2));
     ASSERT_TRUE(cursor.putBack());
     EXPECT_FALSE(cursor.putBack());
-    EXPECT_EQ(r.touches, (std::vector<std::string>{"began 0,0", "moved 1004,2004", "moved 0,0", "ended 0,0",
+    EXPECT_EQ(r.touches,
+              (std::vector<std::string>{"began 0,0", "moved 1004,2004", "moved -50,-60", "ended -50,-60", "began 200,0",
+                                        "moved 1004,2004", "moved -52,-60", "ended -52,-60"}));
+}
+
+// A dialog over the game (the back key's question, the window's close button) still ends the
+// hold with the put-back; a game that has gone ends it where the piece was picked up.
+TEST(KeyboardCursor, AHoldEndsItsTouchUnderADialogAndWhenTheGameHasGone) {
+    auto board = std::make_shared<FakeBoard>();
+    Recorder r;
+    KeyboardCursor cursor(board, r.sink());
+    ASSERT_TRUE(cursor.pick(1));
+    board->underDialog = true;
+    EXPECT_FALSE(cursor.cellRect().has_value());
+    ASSERT_TRUE(cursor.putBack());
+    board->underDialog = false;
+    ASSERT_TRUE(cursor.pick(2));
+    board->game = false;
+    ASSERT_TRUE(cursor.putBack());
+    EXPECT_FALSE(cursor.holding());
+    EXPECT_EQ(r.touches, (std::vector<std::string>{"began 100,0", "moved 1004,2004", "moved -51,-60", "ended -51,-60",
                                                    "began 200,0", "moved 1004,2004", "moved 200,0", "ended 200,0"}));
 }
 

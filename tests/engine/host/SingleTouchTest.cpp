@@ -1,5 +1,5 @@
-// The desktop window's one touch: what the game is handed when a drag is released, cut off by the
-// window going away, or released outside the window.
+// The desktop window's one touch: what the game is handed when a drag is released, or released
+// outside the window or cut off by it.
 #include "engine/host/SingleTouch.h"
 
 #include <gtest/gtest.h>
@@ -20,40 +20,22 @@ struct Recorded {
     }};
 };
 
-TEST(SingleTouch, ADragCutOffByTheWindowReturnsToWhereItBeganAndEndsThere) {
-    Recorded r;
-    r.touch.begin({180, 330});
-    r.touch.move({300, 900});
-    r.touch.takeBack();
-    EXPECT_EQ(r.touches,
-              (std::vector<std::string>{"began 180,330", "moved 300,900", "moved 180,330", "ended 180,330"}));
-    EXPECT_FALSE(r.touch.active());
-    // The button's own release, when it comes after the return, is no second end.
-    r.touch.end({300, 900});
-    r.touch.takeBack();
-    EXPECT_EQ(r.touches.size(), 4u);
-}
-
-TEST(SingleTouch, ATouchThatNeverMovedIsTakenBackWithItsEndAlone) {
-    Recorded r;
-    r.touch.begin({540, 480});
-    r.touch.takeBack();
-    EXPECT_EQ(r.touches, (std::vector<std::string>{"began 540,480", "ended 540,480"}));
-}
-
 TEST(SingleTouch, AReleaseOutsideTheWindowEndsWhereTheTouchLastWas) {
     Recorded r;
     r.touch.begin({180, 330});
     r.touch.move({400, 1000});
     r.touch.endWhereItIs();
     EXPECT_EQ(r.touches, (std::vector<std::string>{"began 180,330", "moved 400,1000", "ended 400,1000"}));
+    // The button's own release, when it comes later, is no second end.
+    r.touch.end({300, 900});
+    EXPECT_EQ(r.touches.size(), 3u);
 }
 
 TEST(SingleTouch, NeverBeginsTwiceAndIgnoresMovesAndEndsWithoutATouch) {
     Recorded r;
     r.touch.move({1, 1});
     r.touch.end({1, 1});
-    r.touch.takeBack();
+    r.touch.endWhereItIs();
     r.touch.begin({10, 20});
     r.touch.begin({30, 40});
     r.touch.end({50, 60});
