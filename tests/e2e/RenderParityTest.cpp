@@ -411,6 +411,21 @@ private:
     Window window_ = 0;
 };
 
+runner::GameSession::Options withJava() {
+    runner::GameSession::Options options;
+    options.java = true;
+    return options;
+}
+
+// Runs the script in the session: false, with what went wrong in `errors`, when it fails.
+bool runScript(runner::GameSession& session, const std::string& script, std::string& errors) {
+    std::ostringstream out, err;
+    std::istringstream in(script);
+    const bool ran = runner::ScriptRunner(session, out, err).run(in) == runner::ScriptRunner::kOk;
+    errors = err.str();
+    return ran;
+}
+
 // The real menu while its clouds and wave move, and a game while a piece is dragged over the
 // board and dropped into a line: `frame` is called with each of 40 frames' draw list in turn.
 void playMovingScreens(const std::function<void(const engine::DrawList&, int frame)>& frame) {
@@ -432,12 +447,11 @@ void playMovingScreens(const std::function<void(const engine::DrawList&, int fra
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.what);
-        runner::GameSession::Options options;
-        options.java = true;
-        runner::GameSession session(options);
-        std::ostringstream out, err;
-        std::istringstream script("frame 540 960\nset isDayMode int " + std::to_string(run.theme) + "\n" + run.script);
-        ASSERT_EQ(runner::ScriptRunner(session, out, err).run(script), runner::ScriptRunner::kOk) << err.str();
+        runner::GameSession session(withJava());
+        std::string errors;
+        ASSERT_TRUE(runScript(
+            session, "frame 540 960\nset isDayMode int " + std::to_string(run.theme) + "\n" + run.script, errors))
+            << errors;
         engine::Vec2 down, up;
         if (run.drags) {
             ASSERT_TRUE(session.placeTouches(0, 0, 9, down, up));
@@ -523,13 +537,13 @@ TEST_F(RenderParity, TheLayersUnderAModalLayerDrawnFromOneCopyAreTheFrameDrawnQu
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.what);
-        runner::GameSession::Options options;
-        options.java = true;
-        runner::GameSession session(options);
-        std::ostringstream out, err;
-        std::istringstream script(
-            std::string("frame 540 960\nset isDayMode int 4\nclock 2026-03-05 15:20:00\nlaunch\n") + run.script);
-        ASSERT_EQ(runner::ScriptRunner(session, out, err).run(script), runner::ScriptRunner::kOk) << err.str();
+        runner::GameSession session(withJava());
+        std::string errors;
+        ASSERT_TRUE(runScript(
+            session,
+            std::string("frame 540 960\nset isDayMode int 4\nclock 2026-03-05 15:20:00\nlaunch\n") + run.script,
+            errors))
+            << errors;
         engine::Director* director = engine::Director::getInstance();
         keeper->invalidate();
         int copied = 0;
