@@ -89,8 +89,8 @@ double presentedFrame(engine::Renderer& r, SDL_Renderer* sdl, const Captured& c)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The two windows stand side by side (scripts/bench gives them a screen wide enough), so that
-// neither draws into a window the other covers.
+// The windows stand side by side (scripts/bench gives them a screen wide enough), so that none
+// draws into a window another covers.
 struct Window {
     SDL_Window* window = nullptr;
     std::unique_ptr<engine::Renderer> renderer;
@@ -104,33 +104,43 @@ struct Window {
     }
 };
 
-// Manual time is the graphics card's frame; the rasteriser's frame of the same quads, in the
-// same iterations, is the reference: `ratio` is the card's time over the rasteriser's.
+// Manual time is the graphics card's frame. In the same iterations, two references: the
+// rasteriser's frame of the same quads (`ratio` is the card's time over it) and the card's frame
+// drawing every quad, nothing kept under a modal layer (`vs_every_quad`).
 void BM_PresentedFrame(benchmark::State& state) {
     const int screen = static_cast<int>(state.range(0));
     const int w = static_cast<int>(state.range(1)), h = w * 16 / 9;
     const Captured& c = capture(screen);
-    Window gpu(0, w, h, engine::WindowDrawing::Best), software(w, w, h, engine::WindowDrawing::Software);
-    if (!gpu.renderer || !software.renderer || std::string(gpu.renderer->pathName()) != "graphics card") {
+    Window gpu(0, w, h, engine::WindowDrawing::Best), software(w, w, h, engine::WindowDrawing::Software),
+        everyQuad(2 * w, w, h, engine::WindowDrawing::Best);
+    if (!gpu.renderer || !software.renderer || !everyQuad.renderer ||
+        std::string(gpu.renderer->pathName()) != "graphics card") {
         state.SkipWithError("no accelerated renderer: run inside Xvfb with Mesa");
         return;
     }
+    everyQuad.renderer->keepLayersUnderVeils(false);
     SDL_Renderer* gpuSdl = SDL_GetRenderer(gpu.window);
     SDL_Renderer* softwareSdl = SDL_GetRenderer(software.window);
+    SDL_Renderer* everyQuadSdl = SDL_GetRenderer(everyQuad.window);
     presentedFrame(*gpu.renderer, gpuSdl, c);  // uploads happen once, before the timing
     presentedFrame(*software.renderer, softwareSdl, c);
-    double ours = 0, reference = 0, slowest = 0;
+    presentedFrame(*everyQuad.renderer, everyQuadSdl, c);
+    double ours = 0, reference = 0, every = 0, slowest = 0;
     for (auto _ : state) {
         const double g = presentedFrame(*gpu.renderer, gpuSdl, c);
         const double s = presentedFrame(*software.renderer, softwareSdl, c);
+        const double e = presentedFrame(*everyQuad.renderer, everyQuadSdl, c);
         ours += g;
         reference += s;
+        every += e;
         slowest = std::max(slowest, g);
         state.SetIterationTime(g);
     }
     const engine::FrameStats stats = gpu.renderer->lastFrameStats();
     state.counters["ratio"] = reference > 0 ? ours / reference : 0;
     state.counters["software_ms"] = benchmark::Counter(reference * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["vs_every_quad"] = every > 0 ? ours / every : 0;
+    state.counters["every_quad_ms"] = benchmark::Counter(every * 1000, benchmark::Counter::kAvgIterations);
     state.counters["slowest_ms"] = slowest * 1000;
     state.counters["quads"] = stats.quads;
     state.counters["draw_calls"] = stats.drawCalls;

@@ -68,6 +68,9 @@ public:
     virtual bool drewLastFrame() const { return true; }
     // The next render draws even an unchanged frame (after an expose, before a screenshot).
     virtual void invalidate() {}
+    // Whether what lies under a modal layer may be drawn from one copy kept from frames before
+    // (on by default where a renderer can; off, every quad of every frame is drawn).
+    virtual void keepLayersUnderVeils(bool /*keep*/) {}
     virtual FrameStats lastFrameStats() const { return {}; }
     // "graphics card" or "software rasteriser".
     virtual const char* pathName() const { return "software rasteriser"; }

@@ -559,9 +559,10 @@ TEST_F(RenderParity, TheLayersUnderAModalLayerDrawnFromOneCopyAreTheFrameDrawnQu
             std::vector<std::uint8_t> kept, whole;
             int w = 0, h = 0;
             ASSERT_TRUE(keeper->readPixels(kept, w, h));
-            // The reference draws every quad: a frame of nothing before it leaves it no copy.
-            gpu()->render(engine::DrawList(), engine::Color4B::BLACK);
+            // The reference draws every quad.
+            gpu()->keepLayersUnderVeils(false);
             drawWhole(*gpu(), list, whole);
+            gpu()->keepLayersUnderVeils(true);
             ASSERT_EQ(gpu()->lastFrameStats().quadsCopied, 0);
             expectSamePixels(kept, whole, frame);
             if (::testing::Test::HasFatalFailure()) return;

@@ -118,6 +118,8 @@ void GpuRenderer::invalidate() {
     mustDraw_ = true;
 }
 
+void GpuRenderer::keepLayersUnderVeils(bool keep) { veiled_->setEnabled(keep); }
+
 FrameStats GpuRenderer::lastFrameStats() const {
     FrameStats stats = stats_;
     stats.uploads = atlas_.uploads();

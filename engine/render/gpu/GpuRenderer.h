@@ -49,6 +49,7 @@ public:
     bool drewLastFrame() const override { return drew_; }
     // Also what a window that may have changed its size (full screen) asks for.
     void invalidate() override;
+    void keepLayersUnderVeils(bool keep) override;
     FrameStats lastFrameStats() const override;
     const char* pathName() const override { return "graphics card"; }
 

@@ -42,7 +42,7 @@ void VeiledLayers::release() {
 std::size_t VeiledLayers::prepare(const DrawList& list, const Size& design, const DesignFit& fit, const Color4B& clear,
                                   bool rescaled, const DrawUnder& drawUnder) {
     const std::size_t veil = lastVeil(list, design);
-    if (veil == 0 || !drawsIntoTextures_) {
+    if (veil == 0 || !drawsIntoTextures_ || !enabled_) {
         release();
         return 0;
     }
@@ -96,6 +96,11 @@ bool VeiledLayers::makeTexture(int w, int h) {
     width_ = w;
     height_ = h;
     return true;
+}
+
+void VeiledLayers::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (!enabled_) release();
 }
 
 void VeiledLayers::copy(const PixelRect& part, int originX, int originY) {

@@ -39,6 +39,8 @@ public:
     // another size or filtering, so nothing kept is valid.
     std::size_t prepare(const DrawList& list, const Size& design, const DesignFit& fit, const Color4B& clear,
                         bool rescaled, const DrawUnder& drawUnder);
+    // Off, nothing is kept (and what was goes).
+    void setEnabled(bool enabled);
     // Copies the kept pixels of a part of the design area (origin its top left) to originX,
     // originY of what is drawn into, replacing what is there.
     void copy(const PixelRect& part, int originX, int originY);
@@ -50,6 +52,7 @@ private:
     SDL_Renderer* renderer_;
     SDL_Texture* target_;
     bool drawsIntoTextures_;
+    bool enabled_ = true;
     int largestTexture_;
     SDL_Texture* texture_ = nullptr;
     int width_ = 0, height_ = 0;
