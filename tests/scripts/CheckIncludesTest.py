@@ -49,34 +49,27 @@ class TheRealTree(TreeCase):
         status, errors = run_check(SOURCE)
         self.assertEqual((status, errors), (0, ""))
 
-    def test_an_upward_include_planted_in_the_scene_graph_fails(self):
-        shutil.copytree(os.path.join(SOURCE, "engine"), os.path.join(self.root, "engine"))
+    def plant(self, top, path, include):
+        """Copies the real `top` folder and docs/, and adds `include` as line 3 of `path` in the copy."""
+        shutil.copytree(os.path.join(SOURCE, top), os.path.join(self.root, top))
         shutil.copytree(os.path.join(SOURCE, "docs"), os.path.join(self.root, "docs"))
-        node = os.path.join(self.root, "engine", "scene", "Node.cpp")
-        with open(node, encoding="utf-8") as f:
+        planted = os.path.join(self.root, path)
+        with open(planted, encoding="utf-8") as f:
             lines = f.read().splitlines(keepends=True)
-        lines.insert(2, '#include "engine/runtime/Director.h"\n')
-        with open(node, "w", encoding="utf-8") as f:
+        lines.insert(2, f'#include "{include}"\n')
+        with open(planted, "w", encoding="utf-8") as f:
             f.writelines(lines)
+        return run_check(self.root)
 
-        status, errors = run_check(self.root)
+    def test_an_upward_include_planted_in_the_scene_graph_fails(self):
+        status, errors = self.plant("engine", "engine/scene/Node.cpp", "engine/runtime/Director.h")
 
         self.assertEqual(status, 1)
         self.assertIn("check-includes: engine/scene/Node.cpp:3 includes engine/runtime/Director.h: "
                       "scene may not include runtime, a layer above it", errors)
 
-
     def test_an_upward_include_planted_in_the_board_fails(self):
-        shutil.copytree(os.path.join(SOURCE, "game"), os.path.join(self.root, "game"))
-        shutil.copytree(os.path.join(SOURCE, "docs"), os.path.join(self.root, "docs"))
-        view = os.path.join(self.root, "game", "core", "ContentView.cpp")
-        with open(view, encoding="utf-8") as f:
-            lines = f.read().splitlines(keepends=True)
-        lines.insert(2, '#include "play/GameViewScene.h"\n')
-        with open(view, "w", encoding="utf-8") as f:
-            f.writelines(lines)
-
-        status, errors = run_check(self.root)
+        status, errors = self.plant("game", "game/core/ContentView.cpp", "play/GameViewScene.h")
 
         self.assertEqual(status, 1)
         self.assertIn("check-includes: game/core/ContentView.cpp:3 includes play/GameViewScene.h: "
