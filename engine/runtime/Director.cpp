@@ -214,11 +214,11 @@ void Director::schedule(TimerCallback callback, const void* target, const std::s
     scheduler_->schedule(std::move(callback), target, key, interval, repeat, delay);
 }
 
-void Director::unschedule(const std::string& key, const void* target) { scheduler_->unschedule(key, target); }
+void Director::unschedule(std::string_view key, const void* target) { scheduler_->unschedule(key, target); }
 
 void Director::unscheduleAllForTarget(const void* target) { scheduler_->unscheduleAllForTarget(target); }
 
-bool Director::isScheduled(const std::string& key, const void* target) const {
+bool Director::isScheduled(std::string_view key, const void* target) const {
     return scheduler_->isScheduled(key, target);
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -92,9 +93,9 @@ public:
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const override;
     void schedule(TimerCallback callback, const void* target, const std::string& key, float interval, unsigned repeat,
                   float delay) override;
-    void unschedule(const std::string& key, const void* target) override;
+    void unschedule(std::string_view key, const void* target) override;
     void unscheduleAllForTarget(const void* target) override;
-    bool isScheduled(const std::string& key, const void* target) const override;
+    bool isScheduled(std::string_view key, const void* target) const override;
     void scheduleUpdate(TimerCallback callback, const void* target) override;
     void unscheduleUpdate(const void* target) override;
     void forgetTarget(Node* target) override;

@@ -14,7 +14,7 @@ constexpr float kTimeSlack = 1e-5f;
 
 }  // namespace
 
-Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) {
+Scheduler::Timer* Scheduler::findTimer(std::string_view key, const void* target) {
     auto found = timersByTarget_.find(target);
     if (found != timersByTarget_.end()) {
         for (std::size_t i : found->second) {
@@ -28,7 +28,7 @@ Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* targe
     return nullptr;
 }
 
-const Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) const {
+const Scheduler::Timer* Scheduler::findTimer(std::string_view key, const void* target) const {
     return const_cast<Scheduler*>(this)->findTimer(key, target);
 }
 
@@ -88,7 +88,7 @@ void Scheduler::removeUpdatesOf(const void* target, std::vector<Callback>& dead)
     std::erase_if(updates_, [](const Update& u) { return u.removed; });
 }
 
-void Scheduler::unschedule(const std::string& key, const void* target) {
+void Scheduler::unschedule(std::string_view key, const void* target) {
     std::vector<Callback> dead;
     if (Timer* t = findTimer(key, target)) removeTimer(*t, dead);
     sweepIfSparse();
@@ -109,7 +109,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     sweepIfSparse();
 }
 
-bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+bool Scheduler::isScheduled(std::string_view key, const void* target) const {
     return findTimer(key, target) != nullptr;
 }
 

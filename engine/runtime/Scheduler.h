@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,9 +22,9 @@ public:
 
     void schedule(Callback callback, const void* target, const std::string& key, float interval, unsigned repeat,
                   float delay);
-    void unschedule(const std::string& key, const void* target);
+    void unschedule(std::string_view key, const void* target);
     void unscheduleAllForTarget(const void* target);
-    bool isScheduled(const std::string& key, const void* target) const;
+    bool isScheduled(std::string_view key, const void* target) const;
     // Per-frame update callbacks (run before the timers, in order of registration).
     void scheduleUpdate(Callback callback, const void* target);
     void unscheduleUpdate(const void* target);
@@ -50,8 +51,8 @@ private:
         Callback callback;
         bool removed;
     };
-    Timer* findTimer(const std::string& key, const void* target);
-    const Timer* findTimer(const std::string& key, const void* target) const;
+    Timer* findTimer(std::string_view key, const void* target);
+    const Timer* findTimer(std::string_view key, const void* target) const;
     // Marks a timer removed; outside the frame's walk its callback goes into `dead` (destroyed
     // by the caller once the lists are consistent again).
     void removeTimer(Timer& timer, std::vector<Callback>& dead);

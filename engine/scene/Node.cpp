@@ -309,7 +309,7 @@ void Node::schedule(TimerCallback callback, const std::string& key, float interv
     NodeServices::get().schedule(std::move(callback), this, key, interval, repeat, delay);
 }
 
-void Node::unschedule(const std::string& key) {
+void Node::unschedule(std::string_view key) {
     if (NodeServices* s = NodeServices::getIfRunning()) s->unschedule(key, this);
 }
 
@@ -317,7 +317,7 @@ void Node::unscheduleAllCallbacks() {
     if (NodeServices* s = NodeServices::getIfRunning()) s->unscheduleAllForTarget(this);
 }
 
-bool Node::isScheduled(const std::string& key) const {
+bool Node::isScheduled(std::string_view key) const {
     const NodeServices* s = NodeServices::getIfRunning();
     return s && s->isScheduled(key, this);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -144,9 +145,9 @@ public:
     // takes the new interval.
     void schedule(TimerCallback callback, const std::string& key, float interval = 0, unsigned repeat = kRepeatForever,
                   float delay = 0);
-    void unschedule(const std::string& key);
+    void unschedule(std::string_view key);
     void unscheduleAllCallbacks();
-    bool isScheduled(const std::string& key) const;
+    bool isScheduled(std::string_view key) const;
     // Calls update(dt) every frame.
     void scheduleUpdate();
     void unscheduleUpdate();

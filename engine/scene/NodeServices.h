@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Geometry.h"
 
@@ -39,9 +40,9 @@ public:
     // Timers keyed by target and key; repeat counts the calls after the first.
     virtual void schedule(TimerCallback callback, const void* target, const std::string& key, float interval,
                           unsigned repeat, float delay) = 0;
-    virtual void unschedule(const std::string& key, const void* target) = 0;
+    virtual void unschedule(std::string_view key, const void* target) = 0;
     virtual void unscheduleAllForTarget(const void* target) = 0;
-    virtual bool isScheduled(const std::string& key, const void* target) const = 0;
+    virtual bool isScheduled(std::string_view key, const void* target) const = 0;
     virtual void scheduleUpdate(TimerCallback callback, const void* target) = 0;
     virtual void unscheduleUpdate(const void* target) = 0;
 
