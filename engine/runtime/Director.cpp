@@ -126,9 +126,13 @@ void Director::queueCompletion(std::function<void()> step) {
 
 void Director::deliverInput() {
     // Input delivered during delivery (a handler that queues more) waits for the next frame.
-    std::vector<std::function<void()>> input;
+    // The two lists trade places each frame, so neither grows anew from empty.
+    std::vector<std::function<void()>> input = std::move(spareInput_);
+    input.clear();
     input.swap(input_);
     for (auto& deliver : input) deliver();
+    input.clear();
+    spareInput_ = std::move(input);
 }
 
 void Director::mainLoop(float dt) {

@@ -114,6 +114,7 @@ private:
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<EventDispatcher> dispatcher_;
     std::vector<std::function<void()>> input_;
+    std::vector<std::function<void()>> spareInput_;  // the last frame's delivered list, emptied
     std::vector<std::function<void()>> completions_;
     Renderer* renderer_ = nullptr;
     Color4B clear_ = Color4B::BLACK;

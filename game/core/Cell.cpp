@@ -23,12 +23,13 @@ Cell* Cell::create(engine::NodePool<Cell>* pool) {
 }
 
 void Cell::giveCellsBack(engine::Node& parent, engine::NodePool<Cell>& pool) {
-    std::vector<Cell*> cells;
-    for (engine::Node* child : parent.getChildren()) {
-        if (auto* cell = dynamic_cast<Cell*>(child)) cells.push_back(cell);
+    // Last first: each leaves from the end of the parent's children, so the ones before it keep
+    // their places and no copy of the list is needed.
+    const std::vector<engine::Node*>& children = parent.getChildren();
+    for (std::size_t i = children.size(); i-- > 0;) {
+        if (i >= children.size()) continue;
+        if (auto* cell = dynamic_cast<Cell*>(children[i])) cell->giveBack(pool);
     }
-    // Last first: each leaves from the end of the parent's children.
-    for (auto it = cells.rbegin(); it != cells.rend(); ++it) (*it)->giveBack(pool);
 }
 
 void Cell::giveBack(engine::NodePool<Cell>& pool) {

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -369,13 +370,15 @@ int pixelSize(float fontSize) {
 }
 
 // One key for a text in a font at a pixel size; names and texts may hold any byte but NUL.
-std::string textKey(const std::string& utf8, const std::string& fontName, int size) {
-    std::string key = fontName;
+// Written into `key`, whose room is kept from one look-up to the next.
+void makeTextKey(const std::string& utf8, const std::string& fontName, int size, std::string& key) {
+    key.assign(fontName);
     key += '\0';
-    key += std::to_string(size);
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%d", size);
+    key.append(digits, static_cast<std::size_t>(std::max(length, 0)));
     key += '\0';
     key += utf8;
-    return key;
 }
 
 // The glyph's picture, rendered the first time any text needs it.
@@ -495,7 +498,9 @@ TextLayout layOut(const std::string& utf8, const std::string& fontName, int size
 TextLayout& layoutFor(const std::string& utf8, const std::string& fontName, float fontSize) {
     State& s = state();
     const int size = pixelSize(fontSize);
-    std::string key = textKey(utf8, fontName, size);
+    // Labels ask again for texts they showed before (a score, a button): a hit costs no allocation.
+    static std::string key;
+    makeTextKey(utf8, fontName, size, key);
     if (TextLayout* known = s.layouts.find(key)) return *known;
     TextLayout layout = layOut(utf8, fontName, size);
     if (s.layouts.size() >= kMaxCachedLayouts) s.layouts.clear();
