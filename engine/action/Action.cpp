@@ -29,6 +29,7 @@ float leftoverAfter(const FiniteTimeAction* action, float dt) {
 
 std::vector<FiniteTimeAction*> retainAll(std::initializer_list<FiniteTimeAction*> actions, const char* kind) {
     std::vector<FiniteTimeAction*> kept;
+    kept.reserve(actions.size());  // one allocation, not one per doubling
     for (FiniteTimeAction* a : actions) {
         if (!a) {
             log("%s: a missing action is skipped", kind);

@@ -32,8 +32,21 @@ void ActionManager::addAction(Action* action, Node* target) {
     action->startWithTarget(target);
 }
 
+std::vector<ActionManager::Entry> ActionManager::takeSpareEntries() {
+    std::vector<Entry> list = std::move(spareEntries_);
+    list.clear();
+    return list;
+}
+
+void ActionManager::keepSpareEntries(std::vector<Entry>& list) {
+    list.clear();
+    spareEntries_ = std::move(list);
+}
+
 void ActionManager::removeEntries(const std::vector<std::size_t>& indices) {
-    std::vector<Entry> released;
+    // Lists lent from a spare (one taken in a nested call is simply a new one): removing the
+    // actions of a drop then costs no allocation.
+    std::vector<Entry> released = takeSpareEntries();
     for (std::size_t i : indices) {
         if (i >= entries_.size() || entries_[i].removed) continue;
         entries_[i].removed = true;
@@ -48,10 +61,11 @@ void ActionManager::removeEntries(const std::vector<std::size_t>& indices) {
         }
     }
     releaseEntries(released);
+    keepSpareEntries(released);
 }
 
 void ActionManager::releaseRemoved() {
-    std::vector<Entry> released;
+    std::vector<Entry> released = takeSpareEntries();
     for (Entry& e : entries_) {
         if (e.removed && e.action) {
             released.push_back(e);
@@ -60,6 +74,7 @@ void ActionManager::releaseRemoved() {
         }
     }
     releaseEntries(released);
+    keepSpareEntries(released);
 }
 
 void ActionManager::releaseEntries(const std::vector<Entry>& released) {
@@ -74,15 +89,16 @@ void ActionManager::releaseEntries(const std::vector<Entry>& released) {
 
 void ActionManager::sweepIfSparse() {
     if (updating_ || removedCount_ == 0 || removedCount_ * 2 < entries_.size()) return;
-    std::vector<Entry> kept;
-    kept.reserve(entries_.size() - removedCount_);
+    std::size_t kept = 0;
     for (const Entry& e : entries_) {
-        if (!e.removed) kept.push_back(e);
+        if (!e.removed) entries_[kept++] = e;
     }
-    entries_.swap(kept);
+    entries_.resize(kept);
     removedCount_ = 0;
-    byTarget_.clear();
+    // The targets' lists keep their room; the targets left with no action go.
+    for (auto& [target, indices] : byTarget_) indices.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) byTarget_[entries_[i].target].push_back(i);
+    std::erase_if(byTarget_, [](const auto& item) { return item.second.empty(); });
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -109,8 +125,12 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto found = byTarget_.find(target);
     if (found == byTarget_.end()) return;
-    const std::vector<std::size_t> indices = found->second;  // a copy: stopping may add actions
+    // A copy: stopping may add actions. In a spare list, as above.
+    std::vector<std::size_t> indices = std::move(spareIndices_);
+    indices.assign(found->second.begin(), found->second.end());
     removeEntries(indices);
+    indices.clear();
+    spareIndices_ = std::move(indices);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {

@@ -33,6 +33,8 @@ private:
     // Releases every removed entry that still holds its action and target (after a walk).
     void releaseRemoved();
     void releaseEntries(const std::vector<Entry>& released);
+    std::vector<Entry> takeSpareEntries();
+    void keepSpareEntries(std::vector<Entry>& list);
     // Drops released entries once they are half the list, so removal stays cheap.
     void sweepIfSparse();
 
@@ -40,6 +42,9 @@ private:
     // Where each target's entries are, so that a node's clean-up does not scan every action.
     std::unordered_map<const Node*, std::vector<std::size_t>> byTarget_;
     std::size_t removedCount_ = 0;
+    // Emptied lists kept for the next removal.
+    std::vector<Entry> spareEntries_;
+    std::vector<std::size_t> spareIndices_;
     bool updating_ = false;
 };
 

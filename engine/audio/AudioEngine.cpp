@@ -10,6 +10,7 @@
 #include "engine/audio/SoundFileCheck.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/SearchOrderCache.h"
 
 namespace engine {
 
@@ -56,6 +57,13 @@ std::set<std::string>& checkedFiles() {
     return paths;
 }
 
+// The effects found so far, by name, without their bytes: an effect played at every drop is
+// looked up once for as long as the search order stands.
+SearchOrderCache<SoundFile>& knownEffects() {
+    static SearchOrderCache<SoundFile> effects;
+    return effects;
+}
+
 SoundFile resolveSound(const std::string& file) {
     if (file.empty()) return {};
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
@@ -87,6 +95,7 @@ void AudioEngine::destroyInstance() {
     instanceSlot().reset();
     reportedMissing().clear();
     checkedFiles().clear();
+    knownEffects().clear();
 }
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<SilentAudioBackend>()) {}
@@ -115,7 +124,10 @@ void AudioEngine::stopBackgroundMusic(bool /*releaseData*/) {
 void AudioEngine::preloadEffect(const std::string& file) { backend_->preloadEffect(resolveSound(file)); }
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-    return backend_->playEffect(resolveSound(file), loop, pitch, pan, gain);
+    if (const SoundFile* known = knownEffects().find(file)) return backend_->playEffect(*known, loop, pitch, pan, gain);
+    const SoundFile sound = resolveSound(file);
+    if (!sound.path.empty()) knownEffects().keep(file, SoundFile{sound.name, sound.path, nullptr});
+    return backend_->playEffect(sound, loop, pitch, pan, gain);
 }
 
 void AudioEngine::stopAllEffects() { backend_->stopAllEffects(); }

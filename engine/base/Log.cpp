@@ -18,18 +18,39 @@ SystemLogSink& systemSink() {
     return sink;
 }
 
-std::string formatLine(const char* format, va_list args) {
-    if (!format) return {};
+// Written into `line`, which keeps its room: a line logged every drop then costs no allocation.
+void formatLine(const char* format, va_list args, std::string& line) {
+    line.clear();
+    if (!format) return;
     char small[512];
     va_list copy;
     va_copy(copy, args);
     const int needed = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
-    if (needed < 0) return {};
-    if (static_cast<std::size_t>(needed) < sizeof small) return std::string(small, static_cast<std::size_t>(needed));
+    if (needed < 0) return;
+    if (static_cast<std::size_t>(needed) < sizeof small) {
+        line.assign(small, static_cast<std::size_t>(needed));
+        return;
+    }
     std::vector<char> big(static_cast<std::size_t>(needed) + 1);
     std::vsnprintf(big.data(), big.size(), format, args);
-    return std::string(big.data(), static_cast<std::size_t>(needed));
+    line.assign(big.data(), static_cast<std::size_t>(needed));
+}
+
+// The buffer a line is formatted in, lent out while a sink runs: a sink that logs again gets a
+// new one, and whichever comes back last is kept. Lines logged while the thread's objects are
+// torn down (nodes freed at exit) make their own.
+thread_local bool spareLineGone = false;
+struct SpareLine {
+    std::string text;
+    ~SpareLine() { spareLineGone = true; }
+};
+thread_local SpareLine spareLine;
+
+std::string borrowLine() { return spareLineGone ? std::string() : std::move(spareLine.text); }
+
+void giveLineBack(std::string& line) {
+    if (!spareLineGone) spareLine.text = std::move(line);
 }
 
 // Where an over-long text is cut: at most kLogQuoteBytes, never inside a UTF-8 sequence.
@@ -80,7 +101,8 @@ std::string clipForLog(std::string_view text) { return clipped(text, ""); }
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string line = formatLine(format, args);
+    std::string line = borrowLine();
+    formatLine(format, args, line);
     va_end(args);
     // A copy, so that a sink that replaces itself while running is not destroyed mid-call.
     const DebugLogSink sink = debugSink();
@@ -89,12 +111,14 @@ void log(const char* format, ...) {
     } else {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+    giveLineBack(line);
 }
 
 void systemLog(const char* tag, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string line = formatLine(format, args);
+    std::string line = borrowLine();
+    formatLine(format, args, line);
     va_end(args);
     const std::string tagText = tag ? tag : "";
     const SystemLogSink sink = systemSink();
@@ -103,6 +127,7 @@ void systemLog(const char* tag, const char* format, ...) {
     } else {
         std::fprintf(stderr, "%s: %s\n", tagText.c_str(), line.c_str());
     }
+    giveLineBack(line);
 }
 
 void setDebugLogSink(DebugLogSink sink) { debugSink() = std::move(sink); }
