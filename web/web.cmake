@@ -44,7 +44,7 @@ set(BP_RESOURCE_ROOT "${CMAKE_BINARY_DIR}/resources")
 # The asset build's install rules want these; the page installs nothing, and draws no desktop icons.
 set(BP_INSTALL_DATA_DIR share/blockpuzzle)
 set(BP_APP_ID org.blockpuzzle.BlockPuzzle)
-include(${PROJECT_SOURCE_DIR}/tools/assets.cmake)
+include(${PROJECT_SOURCE_DIR}/tools/assetgen/sources.cmake)
 if(TARGET desktop-icons)
   set_target_properties(desktop-icons PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endif()
