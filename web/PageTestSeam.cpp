@@ -12,12 +12,12 @@
 #include "app/DesktopPlay.h"
 #include "common/GameCommon.h"
 #include "core/ContentView.h"
+#include "core/MoveChooser.h"
 #include "core/SquareSourceBar.h"
 #include "engine/host/WebHost.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "play/GameViewScene.h"
-#include "tools/runner/MoveChooser.h"
 #include "tools/runner/SceneInspector.h"
 
 namespace {
@@ -75,9 +75,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_test_next_drag(const char* strate
     if (!game || !game->board() || !game->tray()) return answer("null");
     std::vector<int> types;
     for (const auto& piece : game->tray()->squares) types.push_back(piece->type);
-    static runner::MoveChooser greedy(runner::MoveChooser::Strategy::Greedy, 1);
-    static runner::MoveChooser random(runner::MoveChooser::Strategy::Random, 1);
-    runner::MoveChooser& chooser = std::string(strategy) == "random" ? random : greedy;
+    static MoveChooser greedy(MoveChooser::Strategy::Greedy, 1);
+    static MoveChooser random(MoveChooser::Strategy::Random, 1);
+    MoveChooser& chooser = std::string(strategy) == "random" ? random : greedy;
     const auto move = chooser.choose(game->board()->model(), types);
     engine::Vec2 down, up;
     if (!move || !game->touchesToPlace(move->slot, move->row, move->col, down, up)) return answer("null");

@@ -12,7 +12,7 @@ const path = require("node:path");
 const zlib = require("node:zlib");
 const page = require("../../tests/web/page.js");
 
-const ROUNDS = 5;
+const ROUNDS = Number(process.env.BP_BENCH_ROUNDS || 5);
 const FRAMES = 30;
 const BENCH_SITE = path.join(page.SITE, "..", "bench-site");
 
@@ -48,13 +48,22 @@ async function screens(browser, site) {
   const tab = await page.openPage(context);
   await tab.goto(`${site.url}?classic`);
   await page.waitForFirstFrame(tab);
-  const time = async () => Number(await page.seam(tab, "bp_test_time_frames", String(FRAMES)));
+  // The frame gaps that hold a measuring call (frames drawn back to back) are no player's frames.
+  const measured = [];
+  const time = async () => {
+    const [gapsBefore, ms] = await tab.evaluate((count) => [Module.frames.gaps.length,
+      Number(Module.ccall("bp_test_time_frames", "string", ["string"], [String(count)]))], FRAMES);
+    measured.push(gapsBefore);
+    return ms;
+  };
   const out = {};
-  await page.click(tab, "setBtn");
+  await page.click(tab, "clickSetBtn");
   await page.click(tab, "CheckBox5");
   await tab.waitForTimeout(600);
   out.SettingsOverSunset = await time();
-  await page.click(tab, "setBtn").catch(() => {});
+  await tab.waitForTimeout(100);
+  const settingsGaps = await tab.evaluate(() => Module.frames.gaps.slice(1));
+  const settingsMeasured = measured.splice(0);
   await tab.reload();
   await page.waitForFirstFrame(tab);
   await page.click(tab, "normalBtn");
@@ -73,6 +82,9 @@ async function screens(browser, site) {
   // The frames of the whole visit after the first: the engine's part of each, and the time from
   // one frame to the next (which holds the decode jobs run between frames), in milliseconds.
   const frames = await tab.evaluate(() => ({times: Module.frames.times.slice(1), gaps: Module.frames.gaps.slice(1)}));
+  // Gap i of a load follows frame i + 1; the first gap of each load is dropped with its frame.
+  const player = (gaps, skip) => gaps.filter((_, i) => !skip.includes(i + 1));
+  frames.gaps = player(settingsGaps, settingsMeasured).concat(player(frames.gaps, measured));
   await context.close();
   return {screens: out, frames};
 }
@@ -84,7 +96,7 @@ function desktopFrames(file) {
   const names = ["SettingsOverSunset", "GameWithBursts", "GameOverLayer"];
   const out = {};
   for (const b of JSON.parse(fs.readFileSync(file, "utf8")).benchmarks || []) {
-    const m = /^BM_PresentedFrame\/(\d)\/540/.exec(b.name);
+    const m = /^BM_PresentedFrame\/screen:(\d)\/width:540\//.exec(b.name);
     if (!m || b.error_occurred || b.run_type === "aggregate") continue;
     const scale = {ns: 1e-6, us: 1e-3, ms: 1, s: 1000}[b.time_unit || "ns"];
     out[names[Number(m[1])]] = b.real_time * scale;

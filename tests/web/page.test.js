@@ -130,3 +130,31 @@ test("the game type stays across a reload; analytics follow the desktop's order;
     assert.deepEqual(page.analyticsEvents(tab), ["command 4113", "Play Difficult", "command 4116", "share score"]);
     await context.close();
   });
+
+test("hiding the page sends the game to the background and showing it brings it back", async () => {
+  const {context, tab} = await freshTab();
+  await tab.goto(`${site.url}?classic`);
+  await page.waitForFirstFrame(tab);
+  await page.click(tab, "normalBtn");
+  await page.click(tab, "playBtn");
+  await page.waitForState(tab, (s) => s.gameType !== undefined, "the play screen");
+  // A piece held when the page goes away goes back to the tray, as on a phone.
+  const drag = await page.seam(tab, "bp_test_next_drag", "greedy");
+  await tab.mouse.move(drag.down[0], drag.down[1]);
+  await tab.mouse.down();
+  await tab.mouse.move(drag.up[0], drag.up[1], {steps: 4});
+  const setHidden = (hidden) => tab.evaluate((value) => {
+    Object.defineProperty(document, "hidden", {configurable: true, get: () => value});
+    Object.defineProperty(document, "visibilityState", {configurable: true, get: () => (value ? "hidden" : "visible")});
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  const before = await page.state(tab);
+  await setHidden(true);
+  await tab.mouse.up();
+  await setHidden(false);
+  await tab.waitForFunction(() => true);
+  const after = await page.waitForState(tab, (s) => !s.countingUp, "the game to settle");
+  assert.equal(after.score, before.score, "the cut-off drag placed nothing");
+  assert.deepEqual(page.analyticsEvents(tab), ["command 4113", "Play Normal", "command 4113"]);
+  await context.close();
+});
