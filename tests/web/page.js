@@ -108,7 +108,13 @@ async function dropOnePiece(page, strategy) {
   const before = await waitForState(page, (s) => s.gameType !== undefined && (!s.countingUp || s.gameOver),
     "the score to catch up");
   if (before.gameOver) return null;
-  const drag = await seam(page, "bp_test_next_drag", strategy);
+  // Between deals the tray slides in and takes no drop for a moment.
+  let drag = await seam(page, "bp_test_next_drag", strategy);
+  for (let tries = 0; !drag && tries < 40; tries++) {
+    if ((await state(page)).gameOver) return null;
+    await page.waitForTimeout(100);
+    drag = await seam(page, "bp_test_next_drag", strategy);
+  }
   if (!drag) return null;
   await page.mouse.move(drag.down[0], drag.down[1]);
   await page.mouse.down();
