@@ -3,6 +3,9 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <climits>
 #include <cstdlib>
@@ -23,9 +26,27 @@ std::string parentOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// A WebAssembly program has no file of its own: run by node, its script is the program file
+// (a page's host names its resource tree itself). 0 when there is no such script.
+EM_JS(int, nodeScriptPath, (char* out, int size), {
+    if (typeof process === "undefined" || !process.argv || !process.argv[1]) return 0;
+    stringToUTF8(process.argv[1], out, size);
+    return 1;
+});
+// clang-format on
+#endif
+
 // The file this very function was loaded from, with its links resolved: the shared library when
 // it is linked into one, else the program. Empty when the system cannot tell.
 std::string loadedFromFile() {
+#ifdef __EMSCRIPTEN__
+    char script[PATH_MAX];
+    char resolved[PATH_MAX];
+    if (!nodeScriptPath(script, PATH_MAX) || ::realpath(script, resolved) == nullptr) return "";
+    return resolved;
+#else
     Dl_info info{};
     std::string file;
     if (::dladdr(reinterpret_cast<void*>(&loadedFromFile), &info) != 0 && info.dli_fname != nullptr) {
@@ -36,6 +57,7 @@ std::string loadedFromFile() {
     char resolved[PATH_MAX];
     if (::realpath(file.c_str(), resolved) == nullptr) return "";
     return resolved;
+#endif
 }
 
 }  // namespace
