@@ -158,3 +158,18 @@ test("hiding the page sends the game to the background and showing it brings it 
   assert.deepEqual(page.analyticsEvents(tab), ["command 4113", "Play Normal", "command 4113"]);
   await context.close();
 });
+
+test("a finger plays on a phone-shaped page drawn at the screen's density", async () => {
+  const {context, tab} = await freshTab({viewport: {width: 400, height: 800}, hasTouch: true, isMobile: true,
+    deviceScaleFactor: 2});
+  await tab.goto(`${site.url}?classic`);
+  await page.waitForFirstFrame(tab);
+  const pixels = await tab.evaluate(() => [document.getElementById("canvas").width,
+    document.getElementById("canvas").height]);
+  assert.deepEqual(pixels, [800, 1600], "the canvas has a pixel for each of the screen's");
+  const play = await page.seam(tab, "bp_test_button", "playBtn");
+  await tab.touchscreen.tap(play[0], play[1]);
+  const playing = await page.waitForState(tab, (s) => s.gameType !== undefined, "the play screen");
+  assert.equal(playing.gameType, 0);
+  await context.close();
+});
