@@ -248,8 +248,11 @@ void HelloWorld::addPlayerFeatures() {
             rootNode->addChild(statsBtn);
         }
     }
-    if (statsBtn && setBtn) setBtn->setPositionX(setBtn->getPositionX() - kFeatureButtonGap / 2);
-    if (statsBtn && setBtn) statsBtn->setPosition(setBtn->getPositionX() + kFeatureButtonGap, setBtn->getPositionY());
+    // Side by side under the play button, whatever ran before (a theme change runs this again).
+    if (statsBtn && setBtn && playBtn) {
+        setBtn->setPositionX(playBtn->getPositionX() - kFeatureButtonGap / 2);
+        statsBtn->setPosition(playBtn->getPositionX() + kFeatureButtonGap / 2, setBtn->getPositionY());
+    }
     const char* names[] = {"normalBest", "difficultBest", "funnyBest"};
     for (int type = 0; type < 3; ++type) {
         engine::Button* button = modeButtons[static_cast<std::size_t>(type)];

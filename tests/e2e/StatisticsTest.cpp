@@ -115,9 +115,16 @@ TEST_F(Statistics, ThreeGamesAreCountedAndShownWithTheirChart) {
     EXPECT_EQ(shown["nodes"]["statsNormalBestMark"]["text"], std::to_string(best));
     EXPECT_TRUE(shown["nodes"]["statsNormalBestBar"]["visible"]);
     EXPECT_TRUE(fs::exists(folder_ / "chart.png"));
-    // A tap closes it; the menu's back key is not taken by it.
+    // A tap closes it.
     const nlohmann::json closed = script("tap 540 1800\nwait 0.2\nstate\n");
     EXPECT_EQ(closed["layers"], nlohmann::json::array());
+    // The statistics and settings buttons sit side by side under play, and stay there through
+    // theme changes.
+    const nlohmann::json themed =
+        script("press clickSetBtn\nwait 0.5\npress CheckBox5\nwait 0.2\npress CheckBox2\nwait 0.2\nstate\n");
+    const float playX = closed["nodes"]["playBtn"]["position"][0].get<float>();
+    EXPECT_FLOAT_EQ(themed["nodes"]["statsBtn"]["position"][0].get<float>(), playX + 100);
+    EXPECT_EQ(themed["nodes"]["statsBtn"]["position"], closed["nodes"]["statsBtn"]["position"]);
 }
 
 TEST_F(Statistics, WithTheFeaturesOffNoGameIsCountedAndTheMenuIsAsItWas) {
