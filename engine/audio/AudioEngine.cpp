@@ -123,10 +123,10 @@ void AudioEngine::stopBackgroundMusic(bool /*releaseData*/) {
 
 void AudioEngine::preloadEffect(const std::string& file) { backend_->preloadEffect(resolveSound(file)); }
 
-unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+unsigned AudioEngine::playEffect(std::string_view file, bool loop, float pitch, float pan, float gain) {
     if (const SoundFile* known = knownEffects().find(file)) return backend_->playEffect(*known, loop, pitch, pan, gain);
-    const SoundFile sound = resolveSound(file);
-    if (!sound.path.empty()) knownEffects().keep(file, SoundFile{sound.name, sound.path, nullptr});
+    const SoundFile sound = resolveSound(std::string(file));
+    if (!sound.path.empty()) knownEffects().keep(sound.name, SoundFile{sound.name, sound.path, nullptr});
     return backend_->playEffect(sound, loop, pitch, pan, gain);
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -52,7 +53,7 @@ public:
     bool isBackgroundMusicPlaying() const { return musicPlaying_; }
     void preloadEffect(const std::string& file);
     // Plays an effect (loaded on first play when not preloaded); answers an effect id.
-    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+    unsigned playEffect(std::string_view file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                         float gain = 1.0f);
     void stopAllEffects();
     void pauseAllEffects();

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -17,7 +19,8 @@ template <class Value>
 class SearchOrderCache {
 public:
     // What was kept for the name under the current search order; null when nothing was.
-    Value* find(const std::string& name) {
+    // Asked by a view too (a name given as a literal), so a look-up makes no string.
+    Value* find(std::string_view name) {
         forgetOnNewSearchOrder();
         const auto it = byName_.find(name);
         return it == byName_.end() ? nullptr : &it->second;
@@ -38,7 +41,11 @@ private:
     }
 
     std::uint64_t generation_ = ~std::uint64_t{0};
-    std::unordered_map<std::string, Value> byName_;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, Value, NameHash, std::equal_to<>> byName_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // non-owning and valid while the node is in a tree.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,6 +44,8 @@ public:
 
     // Children in the order they were added.
     const std::vector<Node*>& getChildren() const { return children_; }
+    // Room for that many children, for a node about to get them all at once.
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
     std::size_t getChildrenCount() const { return children_.size(); }
     // Children in draw order: local z-order, then order of adding.
     std::vector<Node*> getChildrenInDrawOrder() const;

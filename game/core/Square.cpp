@@ -32,6 +32,7 @@ void Square::createRandomSquare(int pieceType, engine::NodePool<Cell>* cells) {
         return;
     }
     const SquareShape& shape = SquareCatalogue::shape(pieceType);
+    reserveChildren(static_cast<std::size_t>(shape.cellCount));
     for (int k = 0; k < shape.cellCount; ++k) {
         Cell* cell = Cell::create(cells);
         if (cell == nullptr) continue;

@@ -521,8 +521,7 @@ void GameViewScene::refreshScore(float) {
 void GameViewScene::checkIsGameOver() {
     if (!contentView || !squareSourceBar) return;
     playerAids->boardChanged();
-    const std::vector<engine::RefPtr<Square>> left = squareSourceBar->squares;
-    if (!contentView->isGameOver(left)) {
+    if (!contentView->isGameOver(squareSourceBar->squares)) {
         gameOverShown = false;
         return;
     }
