@@ -140,20 +140,23 @@ void Scheduler::unscheduleAll() {
 
 void Scheduler::sweepIfSparse() {
     if (updating_ || removedTimers_ == 0 || removedTimers_ * 2 < timers_.size()) return;
-    std::vector<Timer> kept;
-    kept.reserve(timers_.size() - removedTimers_);
     std::vector<Callback> dead;
-    for (Timer& t : timers_) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < timers_.size(); ++i) {
+        Timer& t = timers_[i];
         if (t.removed) {
             if (t.callback) dead.push_back(std::move(t.callback));
         } else {
-            kept.push_back(std::move(t));
+            if (i != kept) timers_[kept] = std::move(t);
+            ++kept;
         }
     }
-    timers_.swap(kept);
+    timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(kept), timers_.end());
     removedTimers_ = 0;
-    timersByTarget_.clear();
+    // The targets' lists keep their room; the targets left with no timer go.
+    for (auto& [target, indices] : timersByTarget_) indices.clear();
     for (std::size_t i = 0; i < timers_.size(); ++i) timersByTarget_[timers_[i].target].push_back(i);
+    std::erase_if(timersByTarget_, [](const auto& item) { return item.second.empty(); });
     // Destroyed here, with the lists consistent: their captures may call back into the scheduler.
 }
 

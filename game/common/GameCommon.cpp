@@ -14,23 +14,17 @@ constexpr const char* kMusicFile = "sounds_android/bgMusic.mp3";
 constexpr const char* kStopMusicKey = "stopPlayBgMusic";
 constexpr const char* kStopEffectKey = "stopPlayEffect";
 
-// The score keys of a game type; null for a type that has none.
-const char* scoreKey(int type) {
-    switch (type) {
-        case 0: return "UserScore";
-        case 1: return "UserScoreDifficult";
-        case 2: return "UserScoreFunny";
-        default: return nullptr;
-    }
+// The score keys of a game type; null for a type that has none. Kept as strings: the score is
+// read at every step of its count-up, and a key too long for a string's own room would be
+// copied to the heap at each read.
+const std::string* scoreKey(int type) {
+    static const std::string keys[] = {"UserScore", "UserScoreDifficult", "UserScoreFunny"};
+    return type >= 0 && type < 3 ? &keys[type] : nullptr;
 }
 
-const char* bestScoreKey(int type) {
-    switch (type) {
-        case 0: return "BestScore";
-        case 1: return "BestScoreDifficult";
-        case 2: return "BestScoreFunny";
-        default: return nullptr;
-    }
+const std::string* bestScoreKey(int type) {
+    static const std::string keys[] = {"BestScore", "BestScoreDifficult", "BestScoreFunny"};
+    return type >= 0 && type < 3 ? &keys[type] : nullptr;
 }
 
 engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
@@ -45,22 +39,22 @@ GameCommon* GameCommon::getInstance() {
 GameCommon::~GameCommon() = default;
 
 int GameCommon::score(int type) const {
-    const char* key = scoreKey(type);
-    return key != nullptr ? store().getIntegerForKey(key, 0) : 0;
+    const std::string* key = scoreKey(type);
+    return key != nullptr ? store().getIntegerForKey(*key, 0) : 0;
 }
 
 void GameCommon::setScore(int score, int type) {
-    if (const char* key = scoreKey(type)) store().setIntegerForKey(key, score);
+    if (const std::string* key = scoreKey(type)) store().setIntegerForKey(*key, score);
     store().flush();
 }
 
 int GameCommon::bestScore(int type) const {
-    const char* key = bestScoreKey(type);
-    return key != nullptr ? store().getIntegerForKey(key, 0) : 0;
+    const std::string* key = bestScoreKey(type);
+    return key != nullptr ? store().getIntegerForKey(*key, 0) : 0;
 }
 
 void GameCommon::setBestScore(int score, int type) {
-    if (const char* key = bestScoreKey(type)) store().setIntegerForKey(key, score);
+    if (const std::string* key = bestScoreKey(type)) store().setIntegerForKey(*key, score);
     store().flush();
 }
 

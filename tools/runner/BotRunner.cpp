@@ -79,6 +79,7 @@ bool BotRunner::startFromMenu() {
 
 bool BotRunner::playGame(GameResult& result) {
     GameCommon* common = GameCommon::getInstance();
+    std::vector<int> types;  // the tray's piece types, refilled before each drop
     for (;;) {
         GameViewScene* play = session_.playLayer();
         if (!play || !play->board() || !play->tray()) return fail("the play screen went away mid-game");
@@ -87,7 +88,7 @@ bool BotRunner::playGame(GameResult& result) {
         stepUntil([play] { return !play->isScheduled(GameViewScene::kRefreshScoreKey); }, kCountUpFrames);
         if (play->isGameOverShown()) break;
 
-        std::vector<int> types;
+        types.clear();
         for (const auto& piece : play->tray()->squares) types.push_back(piece->type);
         const auto move = chooser_.choose(play->board()->model(), types);
         if (!move) return fail("no legal move while the game goes on (tray of " + std::to_string(types.size()) + ")");
