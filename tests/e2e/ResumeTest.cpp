@@ -233,6 +233,35 @@ TEST_F(Resume, ARestartLeavingTheGameAndTheEndOfAGameForgetIt) {
     EXPECT_FALSE(fs::exists((folder_ / GameInProgress::kFileName)));
 }
 
+TEST_F(Resume, ADifficultGameKeptWithItsBarriersDueMovesThemWhenResumed) {
+    SavedGame game;
+    game.type = 1;
+    game.score = 104;
+    game.barriersDue = true;
+    game.barriers = {11, 55, 88};
+    for (int p : game.barriers) game.codes[static_cast<std::size_t>(p)] = -1;
+    game.codes[0] = 1;
+    game.colours[0] = 3;
+    game.tray = {{0, 17}, {2, 4}};
+    engine::FileUtils::getInstance().setWritablePath(folder_.path());
+    ASSERT_TRUE(GameInProgress::save(game));
+
+    GameRun run(folder_.path());
+    run.script("aids on\nlaunch\nwait 0.5\npress difficultBtn\npress playBtn\nwait 0.5\n");
+    const nlohmann::json after = run.state();
+    int moves = 0;
+    for (const auto& line : after["log"]) {
+        if (line.get<std::string>().find("bad cell position") == 0) ++moves;
+    }
+    // The three barriers were laid anew, once; the rest is the kept game.
+    EXPECT_EQ(moves, 3);
+    EXPECT_EQ(after["board"]["barriers"].size(), 3u);
+    EXPECT_NE(after["board"]["barriers"], nlohmann::json::array({11, 55, 88}));
+    EXPECT_EQ(after["scoreText"], "104");
+    EXPECT_EQ(after["tray"], nlohmann::json::array({17, 4}));
+    EXPECT_FALSE(run.play().barriersDue());
+}
+
 TEST_F(Resume, WithTheFeaturesOffNothingIsKept) {
     GameRun run(folder_.path());
     run.script("launch\nwait 0.5\npress playBtn\nwait 0.5\n");
