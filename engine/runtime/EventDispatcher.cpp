@@ -163,10 +163,41 @@ namespace {
 
 // The enabled listeners of one kind whose nodes are in the running scene, top first; listeners
 // of the same node keep their order of adding.
-std::vector<Candidate> orderedListeners(const std::vector<EventListener*>& listeners, EventListener::Type type) {
-    std::vector<Candidate> out;
+// A list of candidates lent for one dispatch from lists kept empty between dispatches (a
+// dispatch from inside a handler simply lends another), so a touch allocates no list.
+class LentCandidates {
+public:
+    LentCandidates() : list_(takeSpare()) {}
+    ~LentCandidates() {
+        // Releasing may free nodes meanwhile: the list is given back only once empty.
+        list_.clear();
+        spares().push_back(std::move(list_));
+    }
+    LentCandidates(const LentCandidates&) = delete;
+    LentCandidates& operator=(const LentCandidates&) = delete;
+    std::vector<Candidate>& operator*() { return list_; }
+
+private:
+    // Never destroyed: nodes may still be released while statics are torn down at exit.
+    static std::vector<std::vector<Candidate>>& spares() {
+        static auto* lists = new std::vector<std::vector<Candidate>>();
+        return *lists;
+    }
+    static std::vector<Candidate> takeSpare() {
+        std::vector<std::vector<Candidate>>& lists = spares();
+        if (lists.empty()) return {};
+        std::vector<Candidate> list = std::move(lists.back());
+        lists.pop_back();
+        return list;
+    }
+    std::vector<Candidate> list_;
+};
+
+// Fills `out` (empty) with the listeners of that type, top first.
+void orderedListeners(const std::vector<EventListener*>& listeners, EventListener::Type type,
+                      std::vector<Candidate>& out) {
     const Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) return out;
+    if (!scene) return;
     // Only pointer comparison here: a listener whose node has gone is never dereferenced. The
     // lists are kept from one dispatch to the next (nothing here dispatches, so none is in use
     // twice at once).
@@ -196,7 +227,6 @@ std::vector<Candidate> orderedListeners(const std::vector<EventListener*>& liste
     out.reserve(ranked.size());
     for (const Ranked& r : ranked)
         out.push_back({RefPtr<EventListener>(r.listener), RefPtr<Node>(r.listener->getAssociatedNode())});
-    return out;
 }
 
 }  // namespace
@@ -207,10 +237,19 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
 
     Touch touch;
     touch.reset(id, location);
-    touches_[id] = touch;
-    const std::vector<Candidate> candidates = orderedListeners(listeners_, EventListener::Type::TOUCH_ONE_BY_ONE);
+    if (auto held = touches_.find(id); held != touches_.end()) {
+        held->second = touch;
+    } else if (!spareTouch_.empty()) {
+        spareTouch_.key() = id;
+        spareTouch_.mapped() = touch;
+        touches_.insert(std::move(spareTouch_));
+    } else {
+        touches_.emplace(id, touch);
+    }
+    LentCandidates candidates;
+    orderedListeners(listeners_, EventListener::Type::TOUCH_ONE_BY_ONE, *candidates);
     Event event(Event::Type::TOUCH);
-    for (const Candidate& c : candidates) {
+    for (const Candidate& c : *candidates) {
         if (!isRegistered(c.listener.get()) || !c.listener->isEnabled() || !inRunningScene(c.node.get())) continue;
         auto* listener = static_cast<EventListenerTouchOneByOne*>(c.listener.get());
         // A copy, so a handler that replaces its own function does not destroy the running one.
@@ -220,11 +259,18 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
         const bool claimed = began(&local, &event);
         if (claimed && isRegistered(listener)) {
             listener->retain();
-            claims_[id].push_back(listener);
+            claimsOf(id).push_back(listener);
             if (listener->isSwallowTouches()) break;
         }
         if (event.isStopped()) break;
     }
+}
+
+std::vector<EventListener*>& EventDispatcher::claimsOf(int id) {
+    if (auto found = claims_.find(id); found != claims_.end()) return found->second;
+    if (spareClaim_.empty()) return claims_[id];
+    spareClaim_.key() = id;
+    return claims_.insert(std::move(spareClaim_)).position->second;
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
@@ -234,11 +280,11 @@ void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
     const Touch touch = found->second;
     auto claimIt = claims_.find(id);
     if (claimIt == claims_.end()) return;
-    std::vector<Candidate> claimers;
+    LentCandidates claimers;
     for (EventListener* l : claimIt->second)
-        claimers.push_back({RefPtr<EventListener>(l), RefPtr<Node>(l->getAssociatedNode())});
+        (*claimers).push_back({RefPtr<EventListener>(l), RefPtr<Node>(l->getAssociatedNode())});
     Event event(Event::Type::TOUCH);
-    for (const Candidate& c : claimers) {
+    for (const Candidate& c : *claimers) {
         if (!isRegistered(c.listener.get()) || !inRunningScene(c.node.get())) continue;
         auto moved = static_cast<EventListenerTouchOneByOne*>(c.listener.get())->onTouchMoved;
         if (!moved) continue;
@@ -257,23 +303,27 @@ void EventDispatcher::finishTouch(int id, const Vec2& location, bool cancelled) 
     if (found == touches_.end()) return;
     Touch touch = found->second;
     touch.setTouchInfo(id, location);
-    touches_.erase(found);
+    // The table's entries are kept for the next touch, so a touch costs no allocation there.
+    if (spareTouch_.empty())
+        spareTouch_ = touches_.extract(found);
+    else
+        touches_.erase(found);
 
     // The claims leave the table before any handler runs: a handler may start a new touch
     // with the same id, and that one must not inherit these claimers.
-    std::vector<EventListener*> claimed;
+    LentCandidates claimers;
     auto claimIt = claims_.find(id);
     if (claimIt != claims_.end()) {
-        claimed = std::move(claimIt->second);
-        claims_.erase(claimIt);
-    }
-    std::vector<Candidate> claimers;
-    for (EventListener* l : claimed) {
-        claimers.push_back({RefPtr<EventListener>(l), RefPtr<Node>(l->getAssociatedNode())});
-        l->release();  // the claim's own reference; the candidate holds one for the loop
+        auto claim = claims_.extract(claimIt);
+        for (EventListener* l : claim.mapped()) {
+            (*claimers).push_back({RefPtr<EventListener>(l), RefPtr<Node>(l->getAssociatedNode())});
+            l->release();  // the claim's own reference; the candidate holds one for the loop
+        }
+        claim.mapped().clear();
+        if (spareClaim_.empty()) spareClaim_ = std::move(claim);
     }
     Event event(Event::Type::TOUCH);
-    for (const Candidate& c : claimers) {
+    for (const Candidate& c : *claimers) {
         if (!isRegistered(c.listener.get()) || !inRunningScene(c.node.get())) continue;
         auto* listener = static_cast<EventListenerTouchOneByOne*>(c.listener.get());
         auto handler = cancelled ? listener->onTouchCancelled : listener->onTouchEnded;
@@ -285,9 +335,10 @@ void EventDispatcher::finishTouch(int id, const Vec2& location, bool cancelled) 
 }
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
-    const std::vector<Candidate> candidates = orderedListeners(listeners_, EventListener::Type::KEYBOARD);
+    LentCandidates candidates;
+    orderedListeners(listeners_, EventListener::Type::KEYBOARD, *candidates);
     Event event(Event::Type::KEYBOARD);
-    for (const Candidate& c : candidates) {
+    for (const Candidate& c : *candidates) {
         if (!isRegistered(c.listener.get()) || !c.listener->isEnabled() || !inRunningScene(c.node.get())) continue;
         auto* listener = static_cast<EventListenerKeyboard*>(c.listener.get());
         auto handler = pressed ? listener->onKeyPressed : listener->onKeyReleased;

@@ -37,10 +37,15 @@ private:
     void finishTouch(int id, const Vec2& location, bool cancelled);
     bool isRegistered(const EventListener* listener) const;
     void dropClaims(const EventListener* listener);
+    // The claimers of a touch, an empty list first (from the spare entry when there is one).
+    std::vector<EventListener*>& claimsOf(int id);
 
     std::vector<EventListener*> listeners_;              // retained, in order of adding
     std::map<int, std::vector<EventListener*>> claims_;  // touch id -> listeners that claimed it (retained)
     std::map<int, Touch> touches_;
+    // Entries of the two tables kept from the last touch that ended, for the next one.
+    std::map<int, std::vector<EventListener*>>::node_type spareClaim_;
+    std::map<int, Touch>::node_type spareTouch_;
 };
 
 }  // namespace engine
