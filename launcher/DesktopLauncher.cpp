@@ -63,8 +63,8 @@ jint JNICALL nativeRun(JNIEnv* env, jclass, jobjectArray javaArgs) {
 
 void JNICALL nativeRequestQuit(JNIEnv*, jclass) { engine::DesktopHost::requestQuit(); }
 
-void JNICALL nativeNotice(JNIEnv* env, jclass, jstring text) {
-    engine::DesktopHost::showNotice(JNIUtils::toStdString(env, text));
+void JNICALL nativeNotice(JNIEnv* env, jclass, jstring text, jdouble seconds) {
+    engine::DesktopHost::showNotice(JNIUtils::toStdString(env, text), seconds);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ bool DesktopLauncher::registerNatives(JNIEnv* env) {
     return JNIUtils::registerNatives(
         env, {{"nativeRun", "([Ljava/lang/String;)I", reinterpret_cast<void*>(&nativeRun)},
               {"nativeRequestQuit", "()V", reinterpret_cast<void*>(&nativeRequestQuit)},
-              {"nativeNotice", "(Ljava/lang/String;)V", reinterpret_cast<void*>(&nativeNotice)}});
+              {"nativeNotice", "(Ljava/lang/String;D)V", reinterpret_cast<void*>(&nativeNotice)}});
 }
 
 DesktopLauncher::CommandLine DesktopLauncher::readCommandLine(const std::vector<std::string>& args,

@@ -47,17 +47,27 @@ constexpr double kLongestFrame = 0.25;
 // In the background the loop only waits for events (and delivers what arrives).
 constexpr double kBackgroundWait = 0.1;
 constexpr double kHintSeconds = 6;
-constexpr double kNoticeSeconds = 5;
 
 // Notices waiting for the loop, from whatever thread said them.
 std::mutex gNoticeLock;
-std::vector<std::string> gNotices;
+struct Notice {
+    std::string text;
+    double seconds;
+};
+std::vector<Notice> gNotices;
 
-std::vector<std::string> takeNotices() {
+std::vector<Notice> takeNotices() {
     std::lock_guard<std::mutex> hold(gNoticeLock);
-    std::vector<std::string> out;
+    std::vector<Notice> out;
     out.swap(gNotices);
     return out;
+}
+
+// The focus ring sits a little outside the button it marks.
+Rect aroundButton(const Rect& button) {
+    constexpr float kMargin = 12;
+    return Rect(button.origin.x - kMargin, button.origin.y - kMargin, button.size.width + 2 * kMargin,
+                button.size.height + 2 * kMargin);
 }
 
 double secondsNow() {
@@ -122,6 +132,8 @@ private:
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& key);
     bool hostKey(const SDL_KeyboardEvent& key);
+    bool focusKey(int sym, bool shift, bool repeat);
+    void followFocus();
     void followWindowState();
     void followWindowGeometry();
     void beginMouseTouch(int x, int y);
@@ -155,8 +167,10 @@ private:
     bool background_ = false;
     bool appBackground_ = false;  // the system said so (on platforms that tell apps)
     bool mouseTouching_ = false;
-    bool releaseMissed_ = false;             // SDL believes the button is down; it was released while away
-    bool cursorShown_ = false;               // the cursor cell shows from the first play key on
+    bool releaseMissed_ = false;  // SDL believes the button is down; it was released while away
+    bool cursorShown_ = false;    // the cursor cell shows from the first play key on
+    FocusRing focus_;
+    bool focusShown_ = false;                // the focus ring shows from the first key on a layer's buttons
     std::optional<SDL_Rect> windowedPlace_;  // covering the screen without a window manager
     double started_ = 0;
     double last_ = 0;
@@ -389,6 +403,7 @@ bool WindowRun::hostKey(const SDL_KeyboardEvent& key) {
     if (key.type != SDL_KEYDOWN || background_) return true;
     // Keys do not play while the mouse holds the touch.
     if (mouseTouching_) return true;
+    if (focusKey(sym, (key.keysym.mod & KMOD_SHIFT) != 0, key.repeat != 0)) return true;
     if (applyPlayKey(cursor_, sym, key.repeat != 0) || cursor_.cellRect()) {
         cursorShown_ = true;
         const std::string hint =
@@ -398,10 +413,35 @@ bool WindowRun::hostKey(const SDL_KeyboardEvent& key) {
     return true;
 }
 
+// A play key while a layer with buttons is on top (a menu, a dialog, the end of a game): it moves
+// the focus ring, or presses the focused button with a tap at its middle. The first key only
+// shows the ring. Answers false when no such layer is on top (the key plays on the board).
+bool WindowRun::focusKey(int sym, bool shift, bool repeat) {
+    followFocus();
+    if (!focus_.active()) return false;
+    bool press = false;
+    FocusRing moved = focus_;
+    if (applyFocusKey(moved, sym, shift, repeat, press) && (focusShown_ || press)) focus_ = moved;
+    focusShown_ = true;
+    if (press) {
+        if (const std::optional<Rect> button = focus_.focused()) {
+            const Vec2 middle(button->getMidX(), button->getMidY());
+            touch_.begin(middle);
+            touch_.end(middle);
+        }
+    }
+    return true;
+}
+
+void WindowRun::followFocus() {
+    focus_.follow(options_.keyboardBoard ? options_.keyboardBoard->focusButtons() : FocusList{});
+}
+
 void WindowRun::beginMouseTouch(int x, int y) {
     // The mouse takes over from keyboard play: a piece held by key goes back.
     cursor_.putBack();
     cursorShown_ = false;
+    focusShown_ = false;
     if (touch_.active()) return;
     mouseTouching_ = true;
     touch_.begin(toDesign(x, y));
@@ -517,8 +557,16 @@ void WindowRun::drawFrame(double now) {
     Scene* scene = director_->getRunningScene();
     // The game went away under a keyboard hold: the hold ends, and its touch with it.
     if (!cursor_.cellRect() && cursor_.holding()) cursor_.putBack();
-    overlay_->showCursor(scene, cursorShown_ ? cursor_.cellRect() : std::nullopt, cursor_.holding());
-    for (const std::string& notice : takeNotices()) overlay_->showBanner(scene, notice, now, kNoticeSeconds);
+    // The focus ring round a layer's button, else the cursor cell on the board.
+    followFocus();
+    std::optional<Rect> marked;
+    if (focus_.active()) {
+        if (focusShown_) marked = aroundButton(*focus_.focused());
+    } else if (cursorShown_) {
+        marked = cursor_.cellRect();
+    }
+    overlay_->showCursor(scene, marked, cursor_.holding() && !focus_.active());
+    for (const Notice& notice : takeNotices()) overlay_->showBanner(scene, notice.text, now, notice.seconds);
     overlay_->tick(scene, now);
     // Nothing is drawn into a window no one sees.
     director_->setRenderer(background_ ? nullptr : renderer_.get());
@@ -556,9 +604,9 @@ DesktopHost::~DesktopHost() = default;
 
 int DesktopHost::run() { return WindowRun(options_).run(); }
 
-void DesktopHost::showNotice(const std::string& text) {
+void DesktopHost::showNotice(const std::string& text, double seconds) {
     std::lock_guard<std::mutex> hold(gNoticeLock);
-    gNotices.push_back(text);
+    gNotices.push_back(Notice{text, seconds});
 }
 
 void DesktopHost::requestQuit() {

@@ -60,7 +60,7 @@ public:
     // Shows a short notice along the bottom of the running window for a few seconds (the Java
     // side says where a shared picture went). Safe from any thread; kept for the next host when
     // none runs.
-    static void showNotice(const std::string& text);
+    static void showNotice(const std::string& text, double seconds);
 
 private:
     Options options_;

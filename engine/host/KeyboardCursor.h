@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/host/FocusRing.h"
 
 namespace engine {
 
@@ -28,6 +29,9 @@ public:
     // board, so the game's own drop puts it back into the tray. Answers while a game is on the
     // screen, also under a dialog; false when none is (or the slot is empty).
     virtual bool touchToPutBack(int slot, Vec2& up) = 0;
+    // The buttons of the screen's top layer for keyboard focus; none (the default) while the
+    // board takes keyboard play, or when no layer offers any.
+    virtual FocusList focusButtons() { return {}; }
     // The keys' reminder shown the first time a play key is used, in the player's language.
     virtual std::string keysHint() { return kKeysHint; }
 

@@ -41,6 +41,21 @@ bool isPlayKey(int sdlKey) {
     }
 }
 
+bool applyFocusKey(FocusRing& ring, int sdlKey, bool shiftHeld, bool repeat, bool& press) {
+    press = false;
+    switch (sdlKey) {
+        case SDLK_TAB: return ring.move(shiftHeld ? -1 : 1);
+        case SDLK_RIGHT:
+        case SDLK_DOWN: return ring.move(1);
+        case SDLK_LEFT:
+        case SDLK_UP: return ring.move(-1);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE: press = !repeat && ring.active(); return press;
+        default: return false;
+    }
+}
+
 bool applyPlayKey(KeyboardCursor& cursor, int sdlKey, bool repeat) {
     bool acted = false;
     if (!repeat) {

@@ -4,6 +4,7 @@
 // header needs no SDL.
 #pragma once
 
+#include "engine/host/FocusRing.h"
 #include "engine/host/KeyboardCursor.h"
 #include "engine/runtime/Event.h"
 
@@ -16,6 +17,10 @@ KeyCode phoneKeyFor(int sdlKey);
 bool isFullscreenKey(int sdlKey, bool altHeld);
 // 1, 2, 3 (also on the keypad), Tab, the arrows, Enter and Space.
 bool isPlayKey(int sdlKey);
+// Does what a play key does to the focus ring on a layer's buttons: Tab (with Shift: back),
+// the arrows move it; Enter and Space ask for the focused button to be pressed (`press`, not for
+// a key held down). Answers true when the key acted.
+bool applyFocusKey(FocusRing& ring, int sdlKey, bool shiftHeld, bool repeat, bool& press);
 // Does what a play key (or Escape, which puts a held piece back) does to the cursor; `repeat`
 // is a key held down, which only the arrows act on. Answers true when the cursor acted.
 bool applyPlayKey(KeyboardCursor& cursor, int sdlKey, bool repeat);

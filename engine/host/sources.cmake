@@ -5,6 +5,7 @@ list(APPEND ENGINE_SOURCES
   host/WindowPlacement.cpp
   host/WindowState.cpp
   host/KeyboardCursor.cpp
+  host/FocusRing.cpp
   host/HostOverlay.cpp
   host/WindowKeys.cpp
   host/WindowManagerCheck.cpp

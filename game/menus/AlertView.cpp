@@ -29,6 +29,8 @@ AlertView* AlertView::createWithTitle(bool) { return engine::createAutoreleased<
 
 AlertView::~AlertView() { engine::NotificationCenter::getInstance().removeAllObservers(this); }
 
+std::vector<engine::Node*> AlertView::focusButtons() const { return {yesBtn, noBtn}; }
+
 bool AlertView::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, kDimOpacity))) return false;
     engine::Director* director = engine::Director::getInstance();

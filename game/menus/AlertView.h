@@ -2,6 +2,10 @@
 // a dimmed screen. The opener decides what Yes does.
 #pragma once
 
+#include <vector>
+
+#include "common/FocusButtons.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,8 +22,11 @@ class Text;
 
 // Swallows every touch while it is shown. Yes runs yesCallback and leaves the dialog where it is
 // (the opener's action takes it away); No removes it. It never reopens itself.
-class AlertView : public engine::LayerColor, public engine::WidgetCallbackHandler {
+class AlertView : public engine::LayerColor, public engine::WidgetCallbackHandler, public FocusButtons {
 public:
+    // Keyboard focus: Yes and No; No first, so that Enter alone abandons nothing.
+    std::vector<engine::Node*> focusButtons() const override;
+    int preferredFocus() const override { return 1; }
     // A new dialog, or null when the coloured layer's own initialisation fails; autoreleased.
     // The flag is the title switch of the dialog's other uses; the confirmation passes false and
     // the title stays hidden either way.

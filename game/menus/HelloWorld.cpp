@@ -106,6 +106,10 @@ HelloWorld::~HelloWorld() {
     removeKeyListener(keyboardListener);
 }
 
+std::vector<engine::Node*> HelloWorld::focusButtons() const {
+    return {modeButtons[0], modeButtons[1], modeButtons[2], playBtn, setBtn, statsBtn};
+}
+
 bool HelloWorld::init() {
     if (!engine::Layer::init()) return false;
 

@@ -3,6 +3,10 @@
 // settings layer and quits on a double press of the back key.
 #pragma once
 
+#include <vector>
+
+#include "common/FocusButtons.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -21,8 +25,11 @@ class Scene;
 class Sprite;
 }  // namespace engine
 
-class HelloWorld : public engine::Layer, public engine::WidgetCallbackHandler {
+class HelloWorld : public engine::Layer, public engine::WidgetCallbackHandler, public FocusButtons {
 public:
+    // Keyboard focus: the three modes, play, settings and statistics; play first.
+    std::vector<engine::Node*> focusButtons() const override;
+    int preferredFocus() const override { return 3; }
     // A new scene holding a new menu layer (tag kLayerTag, z-order 1); autoreleased. The caller
     // runs or replaces it.
     static engine::Scene* createScene();

@@ -45,6 +45,13 @@ SettingLayer::~SettingLayer() {
     removeKeyListener(keyboardListener);
 }
 
+std::vector<engine::Node*> SettingLayer::focusButtons() const {
+    std::vector<engine::Node*> buttons{musicCheckBox, soundCheckBox};
+    for (int theme = 0; theme < 5; ++theme) buttons.push_back(themeBox(theme));
+    buttons.push_back(closeBtn);
+    return buttons;
+}
+
 bool SettingLayer::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, kDimOpacity))) return false;
     engine::Director* director = engine::Director::getInstance();

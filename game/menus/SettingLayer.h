@@ -2,6 +2,10 @@
 // five themes. Every change is stored at once; a new theme is also handed to the opener.
 #pragma once
 
+#include <vector>
+
+#include "common/FocusButtons.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -22,8 +26,10 @@ class Text;
 // Covers the whole screen, dimmed, and swallows every touch while it is shown; any released key
 // closes it. The opener puts it at (0, 0), sets bgModeChangedCallback, adds it as its child
 // named "settingLayer"; the layer removes itself from its parent when the closing slide ends.
-class SettingLayer : public engine::LayerColor, public engine::WidgetCallbackHandler {
+class SettingLayer : public engine::LayerColor, public engine::WidgetCallbackHandler, public FocusButtons {
 public:
+    // Keyboard focus: the music and sound boxes, the five themes, then close.
+    std::vector<engine::Node*> focusButtons() const override;
     // A new layer (panel above the screen, ready to slide in) or null when the coloured layer's
     // own initialisation fails; autoreleased.
     static SettingLayer* create();

@@ -3,12 +3,16 @@
 // the menu's theme, in the device's language. Any tap or key closes it.
 #pragma once
 
+#include "common/FocusButtons.h"
+
 #include "engine/runtime/Event.h"
 #include "engine/scene/LayerColor.h"
 #include "play/GameStatistics.h"
 
-class StatisticsLayer : public engine::LayerColor {
+class StatisticsLayer : public engine::LayerColor, public FocusButtons {
 public:
+    // Keyboard focus: the panel, which closes the layer as any tap does.
+    std::vector<engine::Node*> focusButtons() const override { return {panel_}; }
     // A new layer showing the statistics as the data folder holds them; null when the layer
     // cannot be made. Autoreleased.
     static StatisticsLayer* create();

@@ -49,6 +49,8 @@ GameOverScene* GameOverScene::create() { return engine::createAutoreleased<GameO
 
 GameOverScene::~GameOverScene() { engine::NotificationCenter::getInstance().removeAllObservers(this); }
 
+std::vector<engine::Node*> GameOverScene::focusButtons() const { return {replayBtn, homeBtn, shareBtn}; }
+
 bool GameOverScene::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0))) return false;
     engine::Director* director = engine::Director::getInstance();

@@ -3,6 +3,10 @@
 // swallows every touch and quits the app on a double press of the back key.
 #pragma once
 
+#include <vector>
+
+#include "common/FocusButtons.h"
+
 #include <functional>
 #include <string>
 
@@ -18,8 +22,10 @@ class ImageView;
 class Text;
 }  // namespace engine
 
-class GameOverScene : public engine::LayerColor, public engine::WidgetCallbackHandler {
+class GameOverScene : public engine::LayerColor, public engine::WidgetCallbackHandler, public FocusButtons {
 public:
+    // Keyboard focus: replay, home and share.
+    std::vector<engine::Node*> focusButtons() const override;
     // A new layer (transparent, the visible size) or null when the coloured layer's own
     // initialisation fails; autoreleased.
     static GameOverScene* create();

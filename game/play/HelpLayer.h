@@ -5,14 +5,20 @@
 // key turns to the next card and closes the layer after the last.
 #pragma once
 
+#include "common/FocusButtons.h"
+
 #include <string>
 #include <vector>
 
 #include "engine/runtime/Event.h"
 #include "engine/scene/LayerColor.h"
 
-class HelpLayer : public engine::LayerColor {
+class HelpLayer : public engine::LayerColor, public FocusButtons {
 public:
+    // Keyboard focus: the card's "press a key to go on", which turns the card as any tap does.
+    std::vector<engine::Node*> focusButtons() const override {
+        return {card_ ? card_->getChildByName("helpContinue") : nullptr};
+    }
     // The cards a game of that type has not shown yet ("basics", "difficult", "funny"), in the
     // order they show; empty once all were seen.
     static std::vector<std::string> cardsToShow(int gameType);

@@ -32,6 +32,10 @@ PauseScene::~PauseScene() {
     removeKeyListener(keyboardListener);
 }
 
+std::vector<engine::Node*> PauseScene::focusButtons() const {
+    return {musicCheckBox, soundCheckBox, restartBtn, resumeBtn};
+}
+
 bool PauseScene::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, kDimOpacity))) return false;
     isExiting = false;

@@ -2,6 +2,10 @@
 // restart (after confirmation) and resume. It does not stop the game's timers.
 #pragma once
 
+#include <vector>
+
+#include "common/FocusButtons.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,8 +23,11 @@ class Text;
 // Dims the play screen and swallows every touch while it is shown. Resume slides the panel up
 // and removes the layer; a confirmed restart runs restartCallback and removes it at once. The
 // restart confirmation is its child with tag kRestartAlertTag.
-class PauseScene : public engine::LayerColor, public engine::WidgetCallbackHandler {
+class PauseScene : public engine::LayerColor, public engine::WidgetCallbackHandler, public FocusButtons {
 public:
+    // Keyboard focus: music, sound, restart and resume; resume first.
+    std::vector<engine::Node*> focusButtons() const override;
+    int preferredFocus() const override { return 3; }
     // A new layer (panel above the screen, ready to slide in) or null when the coloured layer's
     // own initialisation fails; autoreleased.
     static PauseScene* create();

@@ -23,6 +23,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "launcher/DesktopLauncher.h"
+#include "menus/HelloWorld.h"
+#include "menus/StatisticsLayer.h"
+#include "play/GameOverScene.h"
 #include "play/GameViewScene.h"
 #include "play/HelpLayer.h"
 #include "tools/jvmhost/JvmHost.h"
@@ -210,6 +213,9 @@ protected:
         std::filesystem::create_directories(folder_);
         ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The Java side's notices reach the window as in the product (the library's own load
+        // registers these).
+        if (jvmhost::JvmHost* jvm = jvmhost::JvmHost::current()) DesktopLauncher::registerNatives(jvm->env());
     }
     void TearDown() override {
         if (jvmhost::JvmHost* jvm = jvmhost::JvmHost::current()) jvm->forceLanguage(0);
@@ -218,7 +224,17 @@ protected:
 
     // Runs the game in its window with these arguments until the steps are done (the test ends
     // the app then) or the app ends itself; answers the exit status.
-    int play(const std::vector<std::string>& args, std::vector<Step> steps) {
+    int play(const std::vector<std::string>& args, const std::vector<Step>& steps) {
+        // A loaded machine's X server now and then refuses a new connection; the window is then
+        // opened again (no step has run yet).
+        for (int attempt = 1;; ++attempt) {
+            log_.clear();
+            const int status = playOnce(args, steps);
+            if (status == 0 || attempt == 3 || logged("cannot start SDL") == 0) return status;
+        }
+    }
+
+    int playOnce(const std::vector<std::string>& args, std::vector<Step> steps) {
         DesktopLauncher::CommandLine line;
         engine::DesktopHost::Options options = DesktopLauncher::windowOptions(args, line);
         EXPECT_EQ(line.action, DesktopLauncher::CommandLine::Action::Run);
@@ -460,6 +476,155 @@ TEST_F(WindowPlay, TheKeysReminderSpeaksThePlayersLanguage) {
         EXPECT_TRUE(stepsDone_);
         EXPECT_FALSE(english);
     }
+}
+
+Step key(SDL_Keycode k) {
+    return act("key " + std::string(SDL_GetKeyName(k)), [k] { pushKey(k); });
+}
+
+// With BP_WINDOW_SHOTS naming a folder, the window as the X server shows it, for a person to
+// look at; nothing otherwise.
+Step shot(const std::string& name) {
+    return act("shot " + name, [name] {
+        const char* folder = std::getenv("BP_WINDOW_SHOTS");
+        if (!folder) return;
+        const std::string command =
+            "import -window " + std::to_string(xWindow()) + " " + std::string(folder) + "/" + name + ".png";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    });
+}
+
+HelloWorld* menu() {
+    engine::Scene* scene = running();
+    return scene ? dynamic_cast<HelloWorld*>(scene->getChildByTag(1000)) : nullptr;
+}
+
+// Keys 1, 2 and 3 take the piece shown in that place of the tray: after the left one is placed,
+// 1 takes nothing and 3 the right one.
+TEST_F(WindowPlay, KeysOneTwoThreeTakeThePieceShownInThatPlace) {
+    int slotHeld = -1;
+    int heldAfterOne = 0;
+    std::vector<Step> steps = startNormalGame();
+    steps.push_back(key(SDLK_1));
+    steps.push_back(waitFor("held", [] { return game()->heldSlot() == 0; }));
+    for (int i = 0; i < 4; ++i) steps.push_back(key(SDLK_DOWN));
+    steps.push_back(key(SDLK_RETURN));
+    steps.push_back(waitFor("placed", [] { return filledCells() > 0 && game()->heldSlot() == -1; }));
+    steps.push_back(waitTurns(15));
+    steps.push_back(key(SDLK_1));
+    steps.push_back(waitTurns(15));
+    steps.push_back(act("nothing held", [&] { heldAfterOne = game()->heldSlot(); }));
+    steps.push_back(key(SDLK_3));
+    steps.push_back(waitFor("held", [] { return game()->heldSlot() >= 0; }));
+    steps.push_back(act("which", [&] { slotHeld = game()->tray()->slotOf(*game()->heldPiece()); }));
+    EXPECT_EQ(play({"--size", "540x960"}, steps), 0);
+    EXPECT_TRUE(stepsDone_);
+    EXPECT_EQ(heldAfterOne, -1) << "1 took a piece from an empty place";
+    EXPECT_EQ(slotHeld, 2);
+}
+
+// The arrows, Tab and Enter move through and press the buttons of the menu, the settings, the
+// first game's help, the leave-game question, the pause layer and the end of a game.
+TEST_F(WindowPlay, TheKeyboardMovesThroughAndPressesTheButtonsOfEveryLayer) {
+    int themeChosen = -1;
+    std::vector<Step> steps = {
+        waitFor("the menu", [] { return menu() != nullptr; }), waitTurns(20),
+        // The menu: the first key shows the ring on Play; Tab goes on to the settings button.
+        key(SDLK_TAB), waitTurns(5), shot("focus-menu"), key(SDLK_TAB), key(SDLK_RETURN),
+        waitFor("the settings", [] { return menu()->getChildByName(HelloWorld::kSettingLayerName) != nullptr; }),
+        waitTurns(20),
+        // Music, sound, the five themes, close: the fourth is the Day theme.
+        key(SDLK_RIGHT), key(SDLK_RIGHT), key(SDLK_RIGHT), waitTurns(5), shot("focus-settings"), key(SDLK_RETURN),
+        waitTurns(5), act("theme", [&] { themeChosen = GameCommon::getInstance()->gameBgMode(); }), key(SDLK_TAB),
+        key(SDLK_TAB), key(SDLK_TAB), key(SDLK_TAB), key(SDLK_RETURN),
+        waitFor("the settings closed", [] { return menu() && !menu()->getChildByName(HelloWorld::kSettingLayerName); }),
+        waitTurns(10),
+        // Two to the right of Play: the statistics, which Enter opens and closes again.
+        key(SDLK_RIGHT), key(SDLK_RIGHT), key(SDLK_RETURN),
+        waitFor("the statistics", [] { return menu()->getChildByName(StatisticsLayer::kName) != nullptr; }),
+        waitTurns(20), shot("focus-statistics"), key(SDLK_RETURN),
+        waitFor("the statistics closed", [] { return !menu()->getChildByName(StatisticsLayer::kName); }), waitTurns(10),
+        // Back on the menu at Play: three to the left is Normal, three to the right Play again.
+        key(SDLK_LEFT), key(SDLK_LEFT), key(SDLK_LEFT), key(SDLK_RETURN), key(SDLK_RIGHT), key(SDLK_RIGHT),
+        key(SDLK_RIGHT), key(SDLK_RETURN), waitFor("the play screen", [] { return game() && game()->tray(); }),
+        waitTurns(10)};
+    // The first game's help: Enter turns its cards.
+    auto turns = std::make_shared<int>(0);
+    steps.push_back(waitTurns(10));
+    steps.push_back(shot("focus-help"));
+    steps.push_back({"the help turned by Enter", [turns] {
+                         if (!game()->getChildByName(HelpLayer::kName)) return true;
+                         if (++*turns % 15 == 0) pushKey(SDLK_RETURN);
+                         return false;
+                     }});
+    steps.push_back(waitTurns(10));
+    // The leave-game question opens at No: Enter plays on.
+    steps.push_back(key(SDLK_BACKSPACE));
+    steps.push_back(waitFor("the question", [] { return questionShown(); }));
+    steps.push_back(waitTurns(5));
+    steps.push_back(shot("focus-question"));
+    steps.push_back(key(SDLK_RETURN));
+    steps.push_back(waitFor("No", [] { return !questionShown(); }));
+    // The pause layer opens at Resume.
+    steps.push_back(click("pauseBtn"));
+    steps.push_back(
+        waitFor("paused", [] { return game()->getChildByName(GameViewScene::kPauseLayerName) != nullptr; }));
+    steps.push_back(waitTurns(20));
+    steps.push_back(key(SDLK_TAB));  // shows the ring (the mouse had hidden it)
+    steps.push_back(waitTurns(5));
+    steps.push_back(shot("focus-pause"));
+    steps.push_back(key(SDLK_RETURN));
+    steps.push_back(
+        waitFor("resumed", [] { return game()->getChildByName(GameViewScene::kPauseLayerName) == nullptr; }));
+    steps.push_back(waitTurns(10));
+    // The end of a game: replay, home, share; Home goes to the menu.
+    steps.push_back(act("the end of a game", [] {
+        GameOverScene* over = GameOverScene::create();
+        ASSERT_NE(over, nullptr);
+        game()->addChild(over, GameViewScene::kModalZOrder);
+    }));
+    steps.push_back(waitTurns(20));
+    steps.push_back(key(SDLK_TAB));
+    steps.push_back(waitTurns(10));
+    steps.push_back(shot("focus-game-over"));
+    steps.push_back(key(SDLK_RETURN));
+    steps.push_back(waitFor("home", [] { return menu() != nullptr && game() == nullptr; }));
+    EXPECT_EQ(play({"--size", "540x960"}, steps), 0);
+    EXPECT_TRUE(stepsDone_);
+    EXPECT_EQ(themeChosen, 1);
+}
+
+// The first back press on the menu says in the window, in the player's language, that a second
+// one quits, for as long as it does; the second one then quits.
+TEST_F(WindowPlay, TheFirstBackPressOnTheMenuSaysASecondOneQuits) {
+    struct Case {
+        int language;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{0, "Press Esc again to quit"}, Case{1, "再按一次 Esc 退出"}, Case{2, "再按一次 Esc 離開"}}) {
+        SCOPED_TRACE(c.language);
+        jvmhost::JvmHost::current()->forceLanguage(c.language);
+        std::vector<Step> steps = {waitFor("the menu", [] { return menu() != nullptr; }),
+                                   waitTurns(20),
+                                   key(SDLK_ESCAPE),
+                                   waitFor("the message", [&] { return textShown(running(), c.text); }),
+                                   waitTurns(5),
+                                   shot("quit-message-" + std::to_string(c.language)),
+                                   key(SDLK_ESCAPE),
+                                   waitTurns(kTurnsPerStep - 1)};
+        EXPECT_EQ(play({"--size", "540x960"}, steps), 0);
+        EXPECT_FALSE(stepsDone_) << "the second press did not quit";
+    }
+    // Shown for two seconds: gone well before four.
+    jvmhost::JvmHost::current()->forceLanguage(0);
+    std::vector<Step> steps = {waitFor("the menu", [] { return menu() != nullptr; }), waitTurns(20), key(SDLK_ESCAPE),
+                               waitFor("the message", [] { return textShown(running(), "Press Esc again"); }),
+                               waitFor("gone", [] { return !textShown(running(), "Press Esc again"); })};
+    const Uint64 before = SDL_GetTicks64();
+    EXPECT_EQ(play({"--size", "540x960"}, steps), 0);
+    EXPECT_TRUE(stepsDone_);
+    EXPECT_LT(SDL_GetTicks64() - before, 8000u);
 }
 
 }  // namespace

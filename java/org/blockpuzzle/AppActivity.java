@@ -14,6 +14,7 @@ import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Locale;
@@ -44,6 +45,10 @@ public class AppActivity {
     public static final int COMMAND_STARTED = 4113;
     public static final int COMMAND_BIG_AD = 4116;
     public static final int COMMAND_BACK_ONCE = 4117;
+    /** The text id of the window's "press again to quit" notice, and how long it shows. */
+    static final int QUIT_AGAIN_TEXT = 61;
+    static final double QUIT_WINDOW_SECONDS = 2;
+    static final double NOTICE_SECONDS = 5;
 
     static final String ANALYTICS_LOG = "analytics.log";
     static final String COMMAND_LOG = "commands.log";
@@ -55,6 +60,7 @@ public class AppActivity {
     private static final Map<Integer, Properties> texts = new HashMap<>();
 
     private static Integer optionLanguage;   // from --lang
+    private static boolean classic;          // --classic: the game without the player features
     private static Integer forcedLanguage;   // test switch
     private static boolean recording;
     private static final List<String> recorded = new ArrayList<>();
@@ -66,6 +72,7 @@ public class AppActivity {
     public static void main(String[] args) {
         synchronized (lock) {
             optionLanguage = languageOption(args);
+            classic = Arrays.asList(args).contains("--classic");
             // A desktop user's logs are state, kept apart from the game's data.
             logFolder = stateFolder(System.getenv("XDG_STATE_HOME"), System.getProperty("user.home"));
         }
@@ -111,7 +118,7 @@ public class AppActivity {
     static native String nativeWritablePath();
 
     /** Shows a short notice in the game's window for a few seconds. Any thread. */
-    static native void nativeNotice(String text);
+    static native void nativeNotice(String text, double seconds);
 
     // ---- the methods the library calls --------------------------------------------------
 
@@ -130,7 +137,11 @@ public class AppActivity {
         // Commands are moments of the app's life too; the analytics log keeps them in order
         // with the events.
         appendLine(ANALYTICS_LOG, "command " + code);
-        if (code == COMMAND_BACK_ONCE) say("Press back (Escape) again within two seconds to quit.");
+        if (code == COMMAND_BACK_ONCE) {
+            say("Press back (Escape) again within two seconds to quit.");
+            // The player features say it in the window too, for as long as a second press quits.
+            if (!classicPlay()) noticeInWindow(textOr(QUIT_AGAIN_TEXT, "Press Esc again to quit"), QUIT_WINDOW_SECONDS);
+        }
     }
 
     /** 0 English, 1 Simplified Chinese, 2 Traditional Chinese. */
@@ -177,7 +188,7 @@ public class AppActivity {
             return;
         }
         say("Score picture saved to " + target.getAbsolutePath());
-        noticeInWindow("Score picture saved in\n" + folder.getAbsolutePath());
+        noticeInWindow("Score picture saved in\n" + folder.getAbsolutePath(), NOTICE_SECONDS);
         openInViewer(target);
     }
 
@@ -443,10 +454,21 @@ public class AppActivity {
         }
     }
 
+    private static boolean classicPlay() {
+        synchronized (lock) {
+            return classic;
+        }
+    }
+
+    /** The text of an id in the current language, or the English wording when there is none. */
+    private static String textOr(int id, String english) {
+        return textsOf(currentLanguage()).getProperty(Integer.toString(id), english);
+    }
+
     /** The window shows what happened (nothing when the library is not loaded). */
-    private static void noticeInWindow(String text) {
+    private static void noticeInWindow(String text, double seconds) {
         try {
-            nativeNotice(text);
+            nativeNotice(text, seconds);
         } catch (UnsatisfiedLinkError e) {
             // A test's own class or a run without the library: the line on standard output says it.
         }

@@ -3,5 +3,6 @@ list(APPEND ENGINE_TEST_SOURCES
   host/DesktopHostTest.cpp
   host/HeadlessHostTest.cpp
   host/KeyboardCursorTest.cpp
+  host/FocusRingTest.cpp
   host/SingleTouchTest.cpp
 )
