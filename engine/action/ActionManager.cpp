@@ -27,7 +27,7 @@ void ActionManager::addAction(Action* action, Node* target) {
     }
     action->retain();
     target->retain();
-    byTarget_[target].push_back(entries_.size());
+    listOf(target).push_back(entries_.size());
     entries_.push_back(Entry{action, target, false});
     action->startWithTarget(target);
 }
@@ -98,7 +98,24 @@ void ActionManager::sweepIfSparse() {
     // The targets' lists keep their room; the targets left with no action go.
     for (auto& [target, indices] : byTarget_) indices.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) byTarget_[entries_[i].target].push_back(i);
-    std::erase_if(byTarget_, [](const auto& item) { return item.second.empty(); });
+    for (auto it = byTarget_.begin(); it != byTarget_.end();) {
+        if (!it->second.empty()) {
+            ++it;
+        } else if (spareTargets_.size() < kSpareTargets) {
+            spareTargets_.push_back(byTarget_.extract(it++));
+        } else {
+            it = byTarget_.erase(it);
+        }
+    }
+}
+
+std::vector<std::size_t>& ActionManager::listOf(Node* target) {
+    if (auto found = byTarget_.find(target); found != byTarget_.end()) return found->second;
+    if (spareTargets_.empty()) return byTarget_[target];
+    auto entry = std::move(spareTargets_.back());
+    spareTargets_.pop_back();
+    entry.key() = target;
+    return byTarget_.insert(std::move(entry)).position->second;
 }
 
 void ActionManager::removeAction(Action* action) {
