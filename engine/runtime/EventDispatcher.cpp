@@ -161,8 +161,6 @@ void EventDispatcher::dropClaims(const EventListener* listener) {
 
 namespace {
 
-// The enabled listeners of one kind whose nodes are in the running scene, top first; listeners
-// of the same node keep their order of adding.
 // A list of candidates lent for one dispatch from lists kept empty between dispatches (a
 // dispatch from inside a handler simply lends another), so a touch allocates no list.
 class LentCandidates {
@@ -193,7 +191,8 @@ private:
     std::vector<Candidate> list_;
 };
 
-// Fills `out` (empty) with the listeners of that type, top first.
+// Fills `out` (empty) with the enabled listeners of one kind whose nodes are in the running
+// scene, top first; listeners of the same node keep their order of adding.
 void orderedListeners(const std::vector<EventListener*>& listeners, EventListener::Type type,
                       std::vector<Candidate>& out) {
     const Scene* scene = Director::getInstance()->getRunningScene();
