@@ -57,8 +57,8 @@ std::set<std::string>& checkedFiles() {
     return paths;
 }
 
-// The effects found so far, by name, without their bytes: an effect played at every drop is
-// looked up once for as long as the search order stands.
+// The effects found so far under the search folders, by name, without their bytes: an effect
+// played at every drop is looked up once for as long as the search order stands.
 SearchOrderCache<SoundFile>& knownEffects() {
     static SearchOrderCache<SoundFile> effects;
     return effects;
@@ -126,7 +126,9 @@ void AudioEngine::preloadEffect(const std::string& file) { backend_->preloadEffe
 unsigned AudioEngine::playEffect(std::string_view file, bool loop, float pitch, float pan, float gain) {
     if (const SoundFile* known = knownEffects().find(file)) return backend_->playEffect(*known, loop, pitch, pan, gain);
     const SoundFile sound = resolveSound(std::string(file));
-    if (!sound.path.empty()) knownEffects().keep(sound.name, SoundFile{sound.name, sound.path, nullptr});
+    // A name with a full path is looked at anew each time, as the file search does.
+    if (!sound.path.empty() && file.front() != '/')
+        knownEffects().keep(sound.name, SoundFile{sound.name, sound.path, nullptr});
     return backend_->playEffect(sound, loop, pitch, pan, gain);
 }
 
