@@ -7,10 +7,6 @@
 // medians. Each run is a fresh process, interleaved with the references so that a busy moment of
 // the machine falls on all three alike. Needs a display (scripts/bench runs it inside Xvfb).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "bench/memory/ChildProcess.h"
 
 namespace {
 
@@ -31,31 +27,18 @@ using Clock = std::chrono::steady_clock;
 // answers the seconds until it ended, or with `doneWhen` until that file appeared (what the
 // process does after that, such as closing its sound device, is not counted); a negative number
 // when it could not start or did not succeed.
-double secondsToRun(std::vector<std::string> argv, const std::vector<std::string>& extraEnvironment,
+double secondsToRun(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
                     const std::string& doneWhen = "") {
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    std::vector<std::string> envTexts(extraEnvironment);
-    for (char** e = environ; *e; ++e) envTexts.emplace_back(*e);
-    std::vector<char*> env;
-    for (std::string& e : envTexts) env.push_back(e.data());
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    const Clock::time_point start = Clock::now();
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, args[0], &files, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) return -1;
-    int status = 0;
-    double seconds = -1;
     if (!doneWhen.empty()) {
         std::error_code ignored;
         fs::remove(doneWhen, ignored);
-        while (waitpid(pid, &status, WNOHANG) == 0) {
+    }
+    const Clock::time_point start = Clock::now();
+    const ChildProcess child(argv, extraEnvironment);
+    if (child.pid() <= 0) return -1;
+    double seconds = -1;
+    if (!doneWhen.empty()) {
+        while (child.running()) {
             if (fs::exists(doneWhen)) {
                 seconds = std::chrono::duration<double>(Clock::now() - start).count();
                 break;
@@ -64,9 +47,9 @@ double secondsToRun(std::vector<std::string> argv, const std::vector<std::string
         }
         if (seconds < 0) return -1;  // ended without the file
     }
-    waitpid(pid, &status, 0);
+    const bool succeeded = child.wait();
     if (doneWhen.empty()) seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    return succeeded ? seconds : -1;
 }
 
 double median(std::vector<double> values) {

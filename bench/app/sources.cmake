@@ -10,6 +10,7 @@ add_executable(window_first_frame_bare ${CMAKE_CURRENT_SOURCE_DIR}/app/BareFirst
 target_link_libraries(window_first_frame_bare PRIVATE PkgConfig::SDL2)
 
 add_executable(bench_window_start ${CMAKE_CURRENT_SOURCE_DIR}/app/WindowStartBench.cpp)
+target_include_directories(bench_window_start PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(bench_window_start PRIVATE BP_JAVA_OPTIONS_FILE="${BP_JAVA_OPTIONS_FILE}"
   BP_JAVA_CLASSES_JAR="${BP_JAVA_CLASSES_JAR}" BP_LIBRARY_DIR="$<TARGET_FILE_DIR:blockpuzzle>"
   BP_BARE_FIRST_FRAME="$<TARGET_FILE:window_first_frame_bare>")

@@ -27,9 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/memory/ChildProcess.h"
 #include "bench/memory/ProcessMemory.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,39 +36,7 @@ namespace fs = std::filesystem;
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-// A child process with its output thrown away; killed (SIGTERM, then waited for) when dropped.
-class Child {
-public:
-    Child(std::vector<std::string> argv, const std::vector<std::string>& extraEnvironment) {
-        std::vector<char*> args;
-        for (std::string& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        std::vector<std::string> envTexts(extraEnvironment);
-        for (char** e = environ; *e; ++e) envTexts.emplace_back(*e);
-        std::vector<char*> env;
-        for (std::string& e : envTexts) env.push_back(e.data());
-        env.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, args[0], &files, nullptr, args.data(), env.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&files);
-    }
-    ~Child() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    pid_t pid() const { return pid_; }
-    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t pid_ = -1;
-};
+using Child = ChildProcess;
 
 // A folder of the run's own, gone with it however the run ends.
 struct TemporaryFolder {
