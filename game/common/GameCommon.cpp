@@ -1,6 +1,7 @@
 // The persisted game state and the sounds, on the engine's key-value store and audio engine.
 #include "common/GameCommon.h"
 
+#include "common/GameTypes.h"
 #include "common/PlatformUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -14,17 +15,18 @@ constexpr const char* kMusicFile = "sounds_android/bgMusic.mp3";
 constexpr const char* kStopMusicKey = "stopPlayBgMusic";
 constexpr const char* kStopEffectKey = "stopPlayEffect";
 
-// The score keys of a game type; null for a type that has none. Kept as strings: the score is
+// The score keys of a game type, in the order of the type numbers; null for a number that names
+// no type. Kept as strings: the score is
 // read at every step of its count-up, and a key too long for a string's own room would be
 // copied to the heap at each read.
 const std::string* scoreKey(int type) {
-    static const std::string keys[] = {"UserScore", "UserScoreDifficult", "UserScoreFunny"};
-    return type >= 0 && type < 3 ? &keys[type] : nullptr;
+    static const std::string keys[GameTypes::kCount] = {"UserScore", "UserScoreDifficult", "UserScoreFunny"};
+    return GameTypes::isValid(type) ? &keys[type] : nullptr;
 }
 
 const std::string* bestScoreKey(int type) {
-    static const std::string keys[] = {"BestScore", "BestScoreDifficult", "BestScoreFunny"};
-    return type >= 0 && type < 3 ? &keys[type] : nullptr;
+    static const std::string keys[GameTypes::kCount] = {"BestScore", "BestScoreDifficult", "BestScoreFunny"};
+    return GameTypes::isValid(type) ? &keys[type] : nullptr;
 }
 
 engine::UserDefault& store() { return engine::UserDefault::getInstance(); }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/GameTypes.h"
 #include "core/BoardGeometry.h"
 
 class BoardModel {
@@ -17,9 +18,9 @@ public:
     static constexpr int kSize = BoardGeometry::kSize;
     static constexpr int kCellCount = kSize * kSize;
     // Game types.
-    static constexpr int kNormal = 0;
-    static constexpr int kDifficult = 1;
-    static constexpr int kFunny = 2;
+    static constexpr int kNormal = GameTypes::kNormal;
+    static constexpr int kDifficult = GameTypes::kDifficult;
+    static constexpr int kFunny = GameTypes::kFunny;
     // Eraser kinds; kNoEraser on a cell without a mark.
     static constexpr int kRowEraser = 0;
     static constexpr int kColEraser = 1;

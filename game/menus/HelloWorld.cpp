@@ -5,6 +5,7 @@
 
 #include "common/FeatureText.h"
 #include "common/GameCommon.h"
+#include "common/GameTypes.h"
 #include "common/JNIUtils.h"
 #include "common/LayerListeners.h"
 #include "common/LayoutChild.h"
@@ -258,7 +259,7 @@ void HelloWorld::addPlayerFeatures() {
         statsBtn->setPosition(playBtn->getPositionX() + kFeatureButtonGap / 2, setBtn->getPositionY());
     }
     const char* names[] = {"normalBest", "difficultBest", "funnyBest"};
-    for (int type = 0; type < 3; ++type) {
+    for (int type = GameTypes::kNormal; type < GameTypes::kCount; ++type) {
         engine::Button* button = modeButtons[static_cast<std::size_t>(type)];
         if (!button) continue;
         engine::Text*& best = modeBests[static_cast<std::size_t>(type)];

@@ -6,6 +6,7 @@
 
 #include "common/FeatureText.h"
 #include "common/GameCommon.h"
+#include "common/GameTypes.h"
 #include "common/LayerListeners.h"
 #include "common/PlatformUtils.h"
 #include "engine/runtime/Director.h"
@@ -80,7 +81,7 @@ bool StatisticsLayer::init() {
     panel_ = panel;
 
     addText(panel, wording(kTitleWords), 72, kTitle, kPanelWidth / 2, kPanelHeight - 110, "statsTitle");
-    for (int type = 0; type < 3; ++type)
+    for (int type = GameTypes::kNormal; type < GameTypes::kCount; ++type)
         addTypeBlock(type, stats_.types[static_cast<std::size_t>(type)],
                      kPanelHeight - 170 - static_cast<float>(type) * kBlockHeight);
     addText(panel, wording(kCloseWords), 36, kInk, kPanelWidth / 2, 60, "statsClose");

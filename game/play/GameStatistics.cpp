@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/GameTypes.h"
 #include "engine/base/Clock.h"
 #include "engine/io/DurableFile.h"
 
@@ -98,7 +99,7 @@ GameStatistics GameStatistics::load() {
 }
 
 void GameStatistics::record(int type, int score) {
-    if (type < 0 || type > 2) return;
+    if (!GameTypes::isValid(type)) return;
     GameStatistics stats = load();
     TypeStatistics& t = stats.types[static_cast<std::size_t>(type)];
     ++t.played;

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/GameTypes.h"
 #include "core/BoardModel.h"
 #include "core/SquareCatalogue.h"
 
@@ -111,7 +112,7 @@ bool SavedGame::decode(const std::string& text, ByType& games, std::string& reas
         SavedGame game;
         std::istringstream header(line);
         std::string word;
-        if (!(header >> word >> game.type) || word != "game" || game.type < 0 || game.type > 2 ||
+        if (!(header >> word >> game.type) || word != "game" || !GameTypes::isValid(game.type) ||
             read.count(game.type)) {
             return reason = "a bad section header", false;
         }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/GameCommon.h"
+#include "common/GameTypes.h"
 #include "core/ContentView.h"
 #include "core/Square.h"
 #include "core/SquareSourceBar.h"
@@ -42,7 +43,7 @@ std::string InvariantChecker::check(GameSession& session) {
 
 std::string InvariantChecker::checkStore() {
     engine::UserDefault& store = engine::UserDefault::getInstance();
-    for (int type = 0; type < 3; ++type) {
+    for (int type = GameTypes::kNormal; type < GameTypes::kCount; ++type) {
         const int best = store.getIntegerForKey(kBestKeys[type], 0);
         if (best < bestInMemory_[static_cast<std::size_t>(type)]) {
             return std::string(kBestKeys[type]) + " went down from " +
@@ -65,7 +66,7 @@ std::string InvariantChecker::checkStore() {
     std::map<std::string, engine::UserDefault::Value> values;
     std::string reason;
     if (!engine::UserDefault::decode(text.str(), values, &reason)) return "the store file does not parse: " + reason;
-    for (int type = 0; type < 3; ++type) {
+    for (int type = GameTypes::kNormal; type < GameTypes::kCount; ++type) {
         const auto it = values.find(kBestKeys[type]);
         if (it == values.end()) continue;
         const int* best = std::get_if<int>(&it->second);

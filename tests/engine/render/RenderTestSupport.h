@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,7 @@
 #include "engine/render/text/FontCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
+#include "tests/support/TempFolder.h"
 
 namespace rendertest {
 
@@ -99,12 +100,9 @@ private:
 class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/bp-render-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
-        folder = buffer.data();
+        temp_ = std::make_unique<bptest::TempFolder>("bp-render");
+        ASSERT_FALSE(temp_->path().empty());
+        folder = temp_->path();
         engine::FileUtils& files = engine::FileUtils::getInstance();
         previousRoot_ = files.getResourceRoot();
         previousPaths_ = files.getSearchPaths();
@@ -125,8 +123,7 @@ protected:
         files.setResourceRoot(previousRoot_);
         files.setSearchPaths(previousPaths_);
         if (!previousWritable_.empty()) files.setWritablePath(previousWritable_);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
+        temp_.reset();
     }
 
     // Writes a PNG into the resource folder whose pixel (x, y), y from the top, is colour(x, y).
@@ -191,9 +188,39 @@ protected:
     std::vector<std::string> logLines;
 
 private:
+    std::unique_ptr<bptest::TempFolder> temp_;
     std::string previousRoot_;
     std::vector<std::string> previousPaths_;
     std::string previousWritable_;
+};
+
+// A node tree's root, kept for the test, and a count of lit pixels, for the tests that draw
+// nodes and widgets.
+class NodeDrawingFixture : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        root = engine::Node::create();
+        root->retain();
+    }
+    void TearDown() override {
+        root->release();
+        RenderFixture::TearDown();
+    }
+
+    // How many pixels inside the design rectangle are brighter than the background.
+    static int litPixels(const Frame& f, float x0, float y0, float x1, float y1) {
+        int lit = 0;
+        for (float y = y0; y < y1; y += 1) {
+            for (float x = x0; x < x1; x += 1) {
+                const Pixel p = f.at(x, y);
+                if (p.r + p.g + p.b > 96) ++lit;
+            }
+        }
+        return lit;
+    }
+
+    engine::Node* root = nullptr;
 };
 
 }  // namespace rendertest

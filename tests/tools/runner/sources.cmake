@@ -1,11 +1,9 @@
 # Unit tests of the headless runner's parts: the script parser, the aid commands, the bot's move
 # chooser and the scene inspector (whole runs through the runner are in tests/e2e/).
-include(${PROJECT_SOURCE_DIR}/tests/support/support.cmake)
-
 bp_add_game_test(runner_tests
   SOURCES
-    AidCommandsTest.cpp
-    SceneInspectorTest.cpp
-    ScriptParserTest.cpp
+    runner/AidCommandsTest.cpp
+    runner/SceneInspectorTest.cpp
+    runner/ScriptParserTest.cpp
   DEPENDS assets
   LIBRARIES runner_core)

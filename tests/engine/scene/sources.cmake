@@ -1,6 +1,7 @@
 # Tests of engine/scene (paths relative to tests/engine/).
 list(APPEND ENGINE_TEST_SOURCES
   scene/NodeDrawOrderTest.cpp
+  scene/NodeDrawingTest.cpp
   scene/NodeLifecycleTest.cpp
   scene/NodePoolTest.cpp
   scene/NodeTransformTest.cpp

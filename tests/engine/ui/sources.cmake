@@ -6,5 +6,6 @@ list(APPEND ENGINE_TEST_SOURCES
   ui/ImageViewTest.cpp
   ui/LayoutLoaderTest.cpp
   ui/TextTest.cpp
+  ui/WidgetDrawingTest.cpp
   ui/WidgetTest.cpp
 )
