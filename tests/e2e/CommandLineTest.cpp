@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"TwoScripts", {"a.run", "b.run"}, "more than one script given (a.run, b.run)"},
         BadArguments{"UnknownOption", {"--fast", "a.run"}, "unknown option --fast"},
         BadArguments{"ValueMissing", {"--data"}, "--data needs a value"},
-        BadArguments{"ResourcesMissing", {"a.run", "--resources"}, "--resources needs a value"}),
+        BadArguments{"ResourcesMissing", {"a.run", "--resources"}, "--resources needs a value"},
+        BadArguments{"TimelineMissing", {"a.run", "--timeline"}, "--timeline needs a value"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.label); });
 
 // Runs the built program with a script on standard input; answers the exit status.
@@ -152,6 +153,31 @@ TEST(RunnerProgram, RunsAGoodScriptFromStandardInputWithTheJavaSide) {
     EXPECT_EQ(status, 0) << err;
     EXPECT_NE(out.find("\"scene\":\"menu\""), std::string::npos) << out;
     EXPECT_NE(out.find("\"command 4113\""), std::string::npos) << "the Java side took the start command: " << out;
+}
+
+// The timeline file is what bench/same-output compares between two builds: it must hold the
+// game's log, audio and Java calls with their virtual times, and be the same for the same run.
+TEST(RunnerProgram, WritesTheSameTimelineFileForTheSameBotRun) {
+    bptest::TempFolder folder;
+    std::string timelines[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string file = folder / ("timeline" + std::to_string(run));
+        std::string out, err;
+        const int status = runProgram(
+            "--java off --clock '2026-03-01 10:00:00' --bot greedy --games 2 --type 1 "
+            "--data '" +
+                (folder / ("data" + std::to_string(run))) + "' --timeline '" + file + "'",
+            "", out, err);
+        ASSERT_EQ(status, 0) << err;
+        std::ostringstream text;
+        text << std::ifstream(file).rdbuf();
+        timelines[run] = text.str();
+    }
+    EXPECT_EQ(timelines[0], timelines[1]);
+    const std::string& t = timelines[0];
+    EXPECT_EQ(t.rfind("0.000 system main: ", 0), 0u) << t.substr(0, 200);
+    EXPECT_NE(t.find(" audio play effect sounds_android/putDown.ogg\n"), std::string::npos);
+    EXPECT_NE(t.find(" log bad cell position is "), std::string::npos) << "a Difficult game's barriers are logged";
 }
 
 TEST(RunnerProgram, RefusesABadOptionWithStatusTwoAndTheUsage) {

@@ -13,7 +13,8 @@ const char* CommandLine::usage() {
            "                  [--java on|off] [--data DIR] [--draw] [--quiet]\n"
            "  blockpuzzle-run --monkey N [--seed S] [--clock YYYY-MM-DD HH:MM:SS] [--java on|off] [--data DIR]\n"
            "                  [--draw] [--trace]\n"
-           "  --resources DIR runs on that resource tree (a copy of the built one) in any mode\n";
+           "  --resources DIR runs on that resource tree (a copy of the built one) in any mode\n"
+           "  --timeline FILE writes every log line, audio call and Java call to FILE as it happens, in any mode\n";
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
@@ -47,6 +48,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             const auto v = value(i, a);
             if (!v) return std::nullopt;
             c.resources = *v;
+        } else if (a == "--timeline") {
+            const auto v = value(i, a);
+            if (!v) return std::nullopt;
+            c.timeline = *v;
         } else if (a == "--bot") {
             const auto v = value(i, a);
             if (!v) return std::nullopt;

@@ -18,6 +18,7 @@ struct CommandLine {
     std::string dataFolder;
     std::string resources;  // the resource tree to run on; empty: the build's
     std::string script;     // "-" for standard input
+    std::string timeline;   // a file for every timeline entry as it happens; empty: none
     // Bot
     MoveChooser::Strategy strategy = MoveChooser::Strategy::Greedy;
     int games = 1;

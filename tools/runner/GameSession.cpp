@@ -60,6 +60,14 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
         if (folder_.back() != '/') folder_ += '/';
     }
 
+    if (!options_.timelineFile.empty()) {
+        timelineFile_.open(options_.timelineFile);
+        if (timelineFile_) {
+            timeline_.echoTo(&timelineFile_);
+        } else {
+            std::fprintf(stderr, "blockpuzzle-run: cannot write the timeline to %s\n", options_.timelineFile.c_str());
+        }
+    }
     if (options_.java) {
         const std::string jar = jvmhost::JvmHost::defaultClassPath();
         if (!std::filesystem::exists(jar)) {
@@ -81,6 +89,7 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
 
 GameSession::~GameSession() {
     destroyHost();
+    timeline_.echoTo(nullptr);
     // The font cache lives for the process; closing its faces here lets a leak check of a whole
     // run see only what the game itself failed to free.
     engine::FontCache::getInstance().clear();
@@ -130,20 +139,20 @@ void GameSession::observeForTimeline() {
     hostLogSink_ = engine::getDebugLogSink();
     engine::setDebugLogSink([this](const std::string& line) {
         if (hostLogSink_) hostLogSink_(line);
-        if (timeline_.kept()) timeline_.record(virtualTime(), "log", line);
+        if (timeline_.wanted()) timeline_.record(virtualTime(), "log", line);
     });
     hostSystemLogSink_ = engine::getSystemLogSink();
     engine::setSystemLogSink([this](const std::string& tag, const std::string& line) {
         if (hostSystemLogSink_) hostSystemLogSink_(tag, line);
-        if (timeline_.kept()) timeline_.record(virtualTime(), "system", tag + ": " + line);
+        if (timeline_.wanted()) timeline_.record(virtualTime(), "system", tag + ": " + line);
     });
     if (engine::RecordingAudioBackend* audio = host_->audioRecord()) {
         audio->setCallObserver([this](const std::string& call) {
-            if (timeline_.kept()) timeline_.record(virtualTime(), "audio", call);
+            if (timeline_.wanted()) timeline_.record(virtualTime(), "audio", call);
         });
     }
     JNIUtils::setCallObserver([this](const std::string& call) {
-        if (timeline_.kept()) timeline_.record(virtualTime(), "java", describeJavaCall(call));
+        if (timeline_.wanted()) timeline_.record(virtualTime(), "java", describeJavaCall(call));
     });
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ public:
         bool echoLog = false;
         // The resource tree to run on (a copy of the build's, say); empty: the build's own.
         std::string resources;
+        // A file that gets every timeline entry as it happens, one line each; empty: none.
+        std::string timelineFile;
     };
 
     explicit GameSession(Options options);
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<engine::HeadlessHost> host_;
     // The application the library's entry point made for this host.
     GameApplication* app_ = nullptr;
+    std::ofstream timelineFile_;
     Timeline timeline_;
     // The host's own log sinks, which the timeline's sinks pass every line on to. Kept here so
     // that those sinks hold only `this`: the engine copies its sink for every line it logs.

@@ -1,6 +1,7 @@
 // The ordered record of a script run between two reports.
 #include "tools/runner/Timeline.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace runner {
@@ -11,6 +12,11 @@ void Timeline::setKept(bool kept) {
 }
 
 void Timeline::record(double time, const char* kind, std::string text) {
+    if (echo_) {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%.3f", time);
+        *echo_ << stamp << ' ' << kind << ' ' << text << '\n';
+    }
     if (kept_) entries_.push_back(Entry{time, kind, std::move(text)});
 }
 

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     options.java = command->java;
     options.dataFolder = command->dataFolder;
     options.resources = command->resources;
+    options.timelineFile = command->timeline;
     options.seed = command->seed;
     options.drawing = command->drawing;
     if (command->clock) options.clockStart = *command->clock;
