@@ -52,7 +52,7 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/engine ${CMAKE_BINARY_DIR}/engine)
 add_subdirectory(${PROJECT_SOURCE_DIR}/game ${CMAKE_BINARY_DIR}/game)
 add_subdirectory(${PROJECT_SOURCE_DIR}/web ${CMAKE_BINARY_DIR}/web)
 
-# The board model and game core test suites, built from their own CMake file and run by ctest
+# The board model and game core test suites, built from their own build list and run by ctest
 # under node (the toolchain's emulator), reading the build tree's files directly (NODERAWFS).
 if(BP_BUILD_TESTS)
   enable_testing()
@@ -60,7 +60,8 @@ if(BP_BUILD_TESTS)
   target_include_directories(GTest::gtest_main INTERFACE "${_web_inc}")
   target_link_libraries(GTest::gtest_main INTERFACE "${_web_lib}/libgtest_main.a" "${_web_lib}/libgtest.a")
   include(GoogleTest)
-  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/game/core ${CMAKE_BINARY_DIR}/tests/game/core)
+  set(BP_GAME_TEST_FOLDERS core)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/game ${CMAKE_BINARY_DIR}/tests/game)
   foreach(suite board_model_tests game_core_tests)
     target_link_options(${suite} PRIVATE ${BP_WEB_LINK_OPTIONS} -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
   endforeach()
