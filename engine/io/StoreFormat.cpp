@@ -79,10 +79,14 @@ void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// One line per key, in key order: <key> TAB <type> TAB <value> NEWLINE.
-std::string entryLines(const Values& values) {
-    std::string text;
-    text.reserve(values.size() * 32);
+// Overwrites `bytes` bytes of `out` from `at`, which must lie inside it.
+void setLittleEndian(std::string& out, std::size_t at, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// One line per key, in key order: <key> TAB <type> TAB <value> NEWLINE, added to `text`.
+void appendEntryLines(std::string& text, const Values& values) {
     for (const auto& [key, value] : values) {
         appendEscapedKey(text, key);
         if (const int* i = std::get_if<int>(&value)) {
@@ -96,7 +100,6 @@ std::string entryLines(const Values& values) {
         }
         text += '\n';
     }
-    return text;
 }
 
 // The lines of entryLines, each ending in a newline; a duplicate key or a bad field fails.
@@ -225,13 +228,22 @@ bool decodeSlots(std::string_view bytes, Contents& out, std::string* error) {
 
 }  // namespace
 
-std::string encodeSlot(const Values& values, std::uint64_t sequence) {
-    const std::string payload = entryLines(values);
-    std::string slot(kSlotMagic, sizeof kSlotMagic);
+void encodeSlotInto(const Values& values, std::uint64_t sequence, std::string& slot) {
+    // The payload goes straight after the header; its length and checksum are filled in after.
+    slot.assign(kSlotMagic, sizeof kSlotMagic);
     putLittleEndian(slot, sequence, 8);
-    putLittleEndian(slot, payload.size(), 4);
-    putLittleEndian(slot, crc32Of(payload, crc32Of(slot)), 4);
-    return slot + payload;
+    slot.append(8, '\0');
+    appendEntryLines(slot, values);
+    const std::string_view payload = std::string_view(slot).substr(kSlotHeaderSize);
+    constexpr std::size_t kLengthAt = sizeof kSlotMagic + 8, kCrcAt = kLengthAt + 4;
+    setLittleEndian(slot, kLengthAt, payload.size(), 4);
+    setLittleEndian(slot, kCrcAt, crc32Of(payload, crc32Of(std::string_view(slot).substr(0, kCrcAt))), 4);
+}
+
+std::string encodeSlot(const Values& values, std::uint64_t sequence) {
+    std::string slot;
+    encodeSlotInto(values, sequence, slot);
+    return slot;
 }
 
 std::size_t capacityFor(std::size_t slotBytes) {
@@ -261,7 +273,8 @@ bool decode(std::string_view bytes, Contents& out, std::string* error) {
 }
 
 std::string serializeText(const Values& values) {
-    std::string text = kTextHeader + entryLines(values);
+    std::string text = kTextHeader;
+    appendEntryLines(text, values);
     char end[48];
     std::snprintf(end, sizeof end, "end %zu %08x\n", values.size(), static_cast<unsigned>(crc32Of(text)));
     return text + end;

@@ -27,6 +27,8 @@ constexpr std::size_t kMaxFileSize = 2 * kMaxSlotCapacity;
 // ---- the two-slot layout ----------------------------------------------------------------------
 // A slot's bytes (header and payload) holding these values under this sequence number.
 std::string encodeSlot(const Values& values, std::uint64_t sequence);
+// The same bytes into `slot`, whose room is reused: a store flushes on every score.
+void encodeSlotInto(const Values& values, std::uint64_t sequence, std::string& slot);
 // The slot capacity for a slot of this many bytes: the smallest power of two from
 // kMinSlotCapacity that holds it; 0 when it would exceed kMaxSlotCapacity.
 std::size_t capacityFor(std::size_t slotBytes);

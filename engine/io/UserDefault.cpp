@@ -309,7 +309,8 @@ bool UserDefault::flushFailed(const std::string& why) {
 bool UserDefault::flush() {
     if (!writable_) return false;
     failedFlush_ = true;
-    const std::string slot = sf::encodeSlot(values_, sequence_ + 1);
+    sf::encodeSlotInto(values_, sequence_ + 1, slotBuffer_);
+    const std::string& slot = slotBuffer_;
     const std::size_t capacity = sf::capacityFor(slot.size());
     if (capacity == 0) return flushFailed("the store would be larger than 1 MiB");
     const bool done =

@@ -109,6 +109,7 @@ private:
     SlotFile file_;
     int fd_ = -1;
     std::uint64_t sequence_ = 0;  // of the newest state on disk
+    std::string slotBuffer_;      // the slot a flush writes; its room is kept for the next one
     // False when a file that could not be read or moved aside still stands at path_.
     bool writable_ = true;
     bool flushFailureLogged_ = false;

@@ -570,6 +570,19 @@ TEST(UserDefaultFormat, TheNewestCompleteSlotWins) {
     EXPECT_EQ(decoded(engine::storeformat::newFile(s.slotA, s.capacity)), s.a) << "a new file's empty slot";
 }
 
+TEST(UserDefaultFormat, ASlotEncodedIntoAReusedBufferIsTheSameAsAFreshOne) {
+    // A flush encodes into the buffer of the one before: nothing of a longer earlier slot may
+    // stay behind, in its length, its checksum or its tail.
+    const TwoSlots s;
+    const Values shorter = {{"UserScore", 5}};
+    std::string buffer;
+    for (const auto& [values, sequence] : {std::pair{s.b, 2}, std::pair{shorter, 3}, std::pair{s.a, 4}}) {
+        engine::storeformat::encodeSlotInto(values, static_cast<std::uint64_t>(sequence), buffer);
+        EXPECT_EQ(buffer, engine::storeformat::encodeSlot(values, static_cast<std::uint64_t>(sequence)));
+        EXPECT_EQ(decoded(engine::storeformat::newFile(buffer, s.capacity)), values);
+    }
+}
+
 TEST(UserDefaultFormat, AWriteTornAtAnyByteLeavesTheLastCompleteState) {
     // The next flush writes state C into the first slot, which holds the older state A. However
     // much of it reached the disk, from the start or (sectors out of order) from the end, the
