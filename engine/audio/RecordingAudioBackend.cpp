@@ -35,17 +35,24 @@ std::vector<std::string> RecordingAudioBackend::takeCalls() {
     return out;
 }
 
-void RecordingAudioBackend::preloadMusic(const SoundFile& sound) { record("preload music " + sound.name); }
-
-void RecordingAudioBackend::playMusic(const SoundFile& sound, bool loop) {
-    record("play music " + sound.name + (loop ? " loop" : " once"));
+void RecordingAudioBackend::preloadMusic(const SoundFile& sound) {
+    if (recording_) record("preload music " + sound.name);
 }
 
-void RecordingAudioBackend::stopMusic() { record("stop music"); }
+void RecordingAudioBackend::playMusic(const SoundFile& sound, bool loop) {
+    if (recording_) record("play music " + sound.name + (loop ? " loop" : " once"));
+}
 
-void RecordingAudioBackend::preloadEffect(const SoundFile& sound) { record("preload effect " + sound.name); }
+void RecordingAudioBackend::stopMusic() {
+    if (recording_) record("stop music");
+}
+
+void RecordingAudioBackend::preloadEffect(const SoundFile& sound) {
+    if (recording_) record("preload effect " + sound.name);
+}
 
 unsigned RecordingAudioBackend::playEffect(const SoundFile& sound, bool loop, float pitch, float pan, float gain) {
+    if (!recording_) return ++lastId_;
     std::string line = "play effect " + sound.name;
     if (loop) line += " loop";
     if (pitch != 1.0f || pan != 0.0f || gain != 1.0f) {
@@ -55,14 +62,24 @@ unsigned RecordingAudioBackend::playEffect(const SoundFile& sound, bool loop, fl
     return ++lastId_;
 }
 
-void RecordingAudioBackend::stopAllEffects() { record("stop all effects"); }
+void RecordingAudioBackend::stopAllEffects() {
+    if (recording_) record("stop all effects");
+}
 
-void RecordingAudioBackend::pauseAllEffects() { record("pause all effects"); }
+void RecordingAudioBackend::pauseAllEffects() {
+    if (recording_) record("pause all effects");
+}
 
-void RecordingAudioBackend::resumeAllEffects() { record("resume all effects"); }
+void RecordingAudioBackend::resumeAllEffects() {
+    if (recording_) record("resume all effects");
+}
 
-void RecordingAudioBackend::setEffectsVolume(float volume) { record("effects volume " + formatNumber(volume)); }
+void RecordingAudioBackend::setEffectsVolume(float volume) {
+    if (recording_) record("effects volume " + formatNumber(volume));
+}
 
-void RecordingAudioBackend::setMusicVolume(float volume) { record("music volume " + formatNumber(volume)); }
+void RecordingAudioBackend::setMusicVolume(float volume) {
+    if (recording_) record("music volume " + formatNumber(volume));
+}
 
 }  // namespace engine

@@ -39,6 +39,9 @@ public:
     std::vector<std::string> takeCalls();
     // Told of every call as it is recorded (a host's timeline); empty: nobody.
     void setCallObserver(std::function<void(const std::string&)> observer) { observer_ = std::move(observer); }
+    // Off: calls make no line at all, neither kept nor told to the observer, for runs that look
+    // at none of them (a bot's thousands of games). On by default.
+    void setRecording(bool on) { recording_ = on; }
 
 private:
     void record(std::string line);
@@ -47,6 +50,7 @@ private:
     std::function<void(const std::string&)> observer_;
     std::size_t taken_ = 0;
     unsigned lastId_ = 0;
+    bool recording_ = true;
 };
 
 }  // namespace engine

@@ -70,4 +70,23 @@ TEST_F(AudioRecord, TakesAnswerEachCallOnceAcrossTheDroppingOfOldCalls) {
     EXPECT_TRUE(host_.takeAudio().empty());
 }
 
+TEST_F(AudioRecord, RecordingOffMakesNoLineYetTheEffectsStillPlay) {
+    engine::RecordingAudioBackend* record = host_.audioRecord();
+    ASSERT_NE(record, nullptr);
+    Lines observed;
+    record->setCallObserver([&observed](const std::string& line) { observed.push_back(line); });
+    host_.takeAudio();
+    record->setRecording(false);
+    const unsigned first = audio().playEffect(effect(1));
+    const unsigned second = audio().playEffect(effect(2));
+    audio().setEffectsVolume(0.5f);
+    EXPECT_TRUE(host_.takeAudio().empty());
+    EXPECT_TRUE(observed.empty());
+    EXPECT_NE(first, second) << "each effect still has an id of its own";
+    record->setRecording(true);
+    play(3, 4);
+    EXPECT_EQ(host_.takeAudio(), Lines{call(3)});
+    EXPECT_EQ(observed, Lines{call(3)});
+}
+
 }  // namespace

@@ -129,6 +129,7 @@ void GameSession::makeHost() {
         JNIUtils::setJavaVM(nullptr);
     }
     host_->setKeepingLog(keepingRecords_);
+    recordAudioOnlyIfWatched();
     if (frameWidth_ > 0) host_->makeGLView(frameWidth_, frameHeight_);
 }
 
@@ -160,6 +161,13 @@ void GameSession::keepNoRecords() {
     keepingRecords_ = false;
     host_->setKeepingLog(false);
     if (jvmhost::JvmHost* jvm = javaRunning_ ? jvmhost::JvmHost::current() : nullptr) jvm->setRecording(false);
+    recordAudioOnlyIfWatched();
+}
+
+void GameSession::recordAudioOnlyIfWatched() {
+    // Audio lines nobody keeps or writes out are not made at all.
+    if (engine::RecordingAudioBackend* audio = host_->audioRecord())
+        audio->setRecording(keepingRecords_ || timeline_.wanted());
 }
 
 void GameSession::destroyHost() {

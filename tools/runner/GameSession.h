@@ -109,6 +109,7 @@ private:
     void makeHost();
     void destroyHost();
     void observeForTimeline();
+    void recordAudioOnlyIfWatched();
 
     Options options_;
     std::string folder_;
