@@ -47,8 +47,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_test_button(const char* name) {
     return answer(pointJson(runner::SceneInspector::centreInWorld(node)));
 }
 
-// The open modal layers, the stored game type and, during a game, its type, stored score, the lines the last drop
-// cleared, whether the score is still counting up and whether the game is over.
+// The open modal layers, the stored game type and, during a game, its type, stored score and
+// stored best score, the lines the last drop cleared, whether the score is still counting up and
+// whether the game is over.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_test_state() {
     std::string layers;
     for (const std::string& layer : runner::SceneInspector::modalLayers(runningScene()))
@@ -60,6 +61,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bp_test_state() {
     if (game && game->board()) {
         out += ",\"gameType\":" + std::to_string(game->currentGameType()) +
                ",\"score\":" + std::to_string(GameCommon::getInstance()->score(game->currentGameType())) +
+               ",\"best\":" + std::to_string(GameCommon::getInstance()->bestScore(game->currentGameType())) +
                ",\"lastLines\":" + std::to_string(game->board()->model().lastClearing().lines()) +
                ",\"countingUp\":" + (game->isScheduled(GameViewScene::kRefreshScoreKey) ? "true" : "false") +
                ",\"gameOver\":" + (game->isGameOverShown() ? "true" : "false");

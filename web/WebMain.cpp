@@ -1,7 +1,7 @@
 // The page's entry: the Java side's stand-in for the bridge, the game's entry point, and the
 // browser page's host. Options come from the page's address (web/platform.js hands them over as
-// arguments): --classic (the play screen without the player aids), --frame WxH (the device
-// frame in pixels, else the page's shape decides).
+// arguments): --classic (the play screen without the player aids and features), --frame WxH
+// (the device frame in pixels, else the page's shape decides).
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "common/JNIUtils.h"
 #include "engine/base/Log.h"
 #include "engine/host/WebHost.h"
+#include "play/PlayFeatures.h"
 #include "play/PlayerAids.h"
 
 namespace {
@@ -50,8 +51,11 @@ int main(int argc, char** argv) {
         }
     }
     JNIUtils::setJavaVM(web::javaVM());
-    // A player at a page gets the aids, as at a desktop window, unless they asked for the classic screen.
+    // A player at a page gets the aids and the player features (the kept game, the statistics,
+    // the "New best!" badge, the first plays' help), as at a desktop window, unless they asked
+    // for the classic screen.
     PlayerAids::setOnByDefault(!classic);
+    PlayFeatures::setOn(!classic);
     AppEntry::startApplication();
     engine::WebHost::start(std::move(options));
     return 0;

@@ -1,7 +1,7 @@
 // The page in Debian's Chromium: the menu drawn, a game played by mouse to its first clear, the
-// game type kept across a reload (IndexedDB), the analytics events in the order the desktop's
-// Java side logs them, the score picture as a download, and the platform side's language and
-// text-file rules. Runs with node's test runner (scripts/test-web).
+// game type and a new best kept across a reload (IndexedDB), the player features' badge, the
+// analytics events in the order the desktop's Java side logs them, the score picture as a
+// download, and the platform side's language and text-file rules. Runs with node's test runner (scripts/test-web).
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -137,6 +137,46 @@ test("the game type stays across a reload; analytics follow the desktop's order;
     assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
     assert.ok(bytes.length > 10000, `a whole picture (${bytes.length} bytes)`);
     assert.deepEqual(page.analyticsEvents(tab), ["command 4113", "Play Difficult", "command 4116", "share score"]);
+    await context.close();
+  });
+
+test("with the player features a new best shows its badge, is stored at the end and stays across a reload",
+  async () => {
+    const {context, tab} = await freshTab();
+    await tab.goto(site.url);
+    await page.waitForFirstFrame(tab);
+    await page.click(tab, "normalBtn");
+    await page.click(tab, "playBtn");
+    // The first game ever opens with the help: each tap turns a card, the last one closes it.
+    await page.waitForState(tab, (s) => s.layers.includes("helpLayer"), "the first plays' help");
+    for (let taps = 0; taps < 10 && (await page.state(tab)).layers.includes("helpLayer"); taps++) {
+      await tab.mouse.click(270, 480);
+      await tab.waitForTimeout(300);
+    }
+    assert.deepEqual((await page.state(tab)).layers, [], "the help closed");
+    assert.equal(await page.seam(tab, "bp_test_button", "newBestBadge"), null, "no badge at a score of 0");
+
+    const scored = await page.dropOnePiece(tab, "random");
+    await page.waitForState(tab, (s) => !s.countingUp, "the score to catch up");
+    assert.ok(scored.score > 0);
+    assert.ok(await page.seam(tab, "bp_test_button", "newBestBadge"), "the badge shows above a best of 0");
+
+    for (let drops = 0; drops < 200; drops++) {
+      if (!(await page.dropOnePiece(tab, "random"))) break;
+    }
+    const over = await page.waitForState(tab, (s) => s.gameOver, "the end of the game");
+    assert.equal(over.best, over.score, "the final score is the new best");
+    assert.ok(await page.seam(tab, "bp_test_button", "bestScoreImage"), "the game-over layer shows a new record");
+    await tab.waitForFunction(() => Module.bpChangesSaved === Module.bpChanges, null, {timeout: 30000});
+
+    await tab.reload();
+    await page.waitForFirstFrame(tab);
+    await page.click(tab, "playBtn");
+    const again = await page.waitForState(tab, (s) => s.gameType !== undefined && !s.gameOver, "a new game");
+    assert.equal(again.best, over.score, "the best came back from IndexedDB");
+    assert.equal(again.score, 0, "the ended game was not kept");
+    assert.deepEqual(again.layers, [], "the help shows once");
+    assert.equal(await page.seam(tab, "bp_test_button", "newBestBadge"), null, "no badge below the best");
     await context.close();
   });
 
