@@ -14,6 +14,26 @@ constexpr float kTimeSlack = 1e-5f;
 
 }  // namespace
 
+Scheduler::DeadList::DeadList(Scheduler& scheduler) : scheduler_(scheduler), list(std::move(scheduler.spareDead_)) {
+    list.clear();
+}
+
+Scheduler::DeadList::~DeadList() {
+    // The callbacks go first; one whose captures call back into the scheduler borrows a list of
+    // its own meanwhile. The larger room is kept.
+    list.clear();
+    if (list.capacity() > scheduler_.spareDead_.capacity()) scheduler_.spareDead_ = std::move(list);
+}
+
+std::vector<std::size_t>& Scheduler::listOf(const void* target) {
+    if (auto found = timersByTarget_.find(target); found != timersByTarget_.end()) return found->second;
+    if (spareTargets_.empty()) return timersByTarget_[target];
+    auto entry = std::move(spareTargets_.back());
+    spareTargets_.pop_back();
+    entry.key() = target;
+    return timersByTarget_.insert(std::move(entry)).position->second;
+}
+
 Scheduler::Timer* Scheduler::findTimer(std::string_view key, const void* target) {
     auto found = timersByTarget_.find(target);
     if (found != timersByTarget_.end()) {
@@ -51,7 +71,7 @@ void Scheduler::schedule(Callback callback, const void* target, const std::strin
     if (updating_) {
         pendingTimers_.push_back(std::move(timer));
     } else {
-        timersByTarget_[target].push_back(timers_.size());
+        listOf(target).push_back(timers_.size());
         timers_.push_back(std::move(timer));
     }
 }
@@ -89,23 +109,23 @@ void Scheduler::removeUpdatesOf(const void* target, std::vector<Callback>& dead)
 }
 
 void Scheduler::unschedule(std::string_view key, const void* target) {
-    std::vector<Callback> dead;
-    if (Timer* t = findTimer(key, target)) removeTimer(*t, dead);
+    DeadList dead(*this);
+    if (Timer* t = findTimer(key, target)) removeTimer(*t, dead.list);
     sweepIfSparse();
     // `dead` goes last: a callback's captures may unschedule again when destroyed.
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     // Every node's destructor comes here, so the common case of nothing to remove is a lookup.
-    std::vector<Callback> dead;
+    DeadList dead(*this);
     auto found = timersByTarget_.find(target);
     if (found != timersByTarget_.end()) {
-        for (std::size_t i : found->second) removeTimer(timers_[i], dead);
+        for (std::size_t i : found->second) removeTimer(timers_[i], dead.list);
     }
     for (Timer& t : pendingTimers_) {
-        if (t.target == target) removeTimer(t, dead);
+        if (t.target == target) removeTimer(t, dead.list);
     }
-    removeUpdatesOf(target, dead);
+    removeUpdatesOf(target, dead.list);
     sweepIfSparse();
 }
 
@@ -124,14 +144,14 @@ void Scheduler::scheduleUpdate(Callback callback, const void* target) {
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-    std::vector<Callback> dead;
-    removeUpdatesOf(target, dead);
+    DeadList dead(*this);
+    removeUpdatesOf(target, dead.list);
 }
 
 void Scheduler::unscheduleAll() {
-    std::vector<Callback> dead;
-    for (Timer& t : timers_) removeTimer(t, dead);
-    for (Timer& t : pendingTimers_) removeTimer(t, dead);
+    DeadList dead(*this);
+    for (Timer& t : timers_) removeTimer(t, dead.list);
+    for (Timer& t : pendingTimers_) removeTimer(t, dead.list);
     for (Update& u : updates_) u.removed = true;
     for (Update& u : pendingUpdates_) u.removed = true;
     removedWhileUpdating_ = true;
@@ -140,12 +160,12 @@ void Scheduler::unscheduleAll() {
 
 void Scheduler::sweepIfSparse() {
     if (updating_ || removedTimers_ == 0 || removedTimers_ * 2 < timers_.size()) return;
-    std::vector<Callback> dead;
+    DeadList dead(*this);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < timers_.size(); ++i) {
         Timer& t = timers_[i];
         if (t.removed) {
-            if (t.callback) dead.push_back(std::move(t.callback));
+            if (t.callback) dead.list.push_back(std::move(t.callback));
         } else {
             if (i != kept) timers_[kept] = std::move(t);
             ++kept;
@@ -155,19 +175,27 @@ void Scheduler::sweepIfSparse() {
     removedTimers_ = 0;
     // The targets' lists keep their room; the targets left with no timer go.
     for (auto& [target, indices] : timersByTarget_) indices.clear();
-    for (std::size_t i = 0; i < timers_.size(); ++i) timersByTarget_[timers_[i].target].push_back(i);
-    std::erase_if(timersByTarget_, [](const auto& item) { return item.second.empty(); });
+    for (std::size_t i = 0; i < timers_.size(); ++i) listOf(timers_[i].target).push_back(i);
+    for (auto it = timersByTarget_.begin(); it != timersByTarget_.end();) {
+        if (!it->second.empty()) {
+            ++it;
+        } else if (spareTargets_.size() < kSpareTargets) {
+            spareTargets_.push_back(timersByTarget_.extract(it++));
+        } else {
+            it = timersByTarget_.erase(it);
+        }
+    }
     // Destroyed here, with the lists consistent: their captures may call back into the scheduler.
 }
 
 void Scheduler::settle() {
-    std::vector<Callback> dead;
+    DeadList dead(*this);
     for (Timer& t : pendingTimers_) {
         if (t.removed) {
-            dead.push_back(std::move(t.callback));
+            dead.list.push_back(std::move(t.callback));
             continue;
         }
-        timersByTarget_[t.target].push_back(timers_.size());
+        listOf(t.target).push_back(timers_.size());
         timers_.push_back(std::move(t));
     }
     pendingTimers_.clear();
@@ -178,10 +206,10 @@ void Scheduler::settle() {
     if (removedWhileUpdating_) {
         removedWhileUpdating_ = false;
         for (Timer& t : timers_) {
-            if (t.removed && t.callback) dead.push_back(std::move(t.callback));
+            if (t.removed && t.callback) dead.list.push_back(std::move(t.callback));
         }
         for (Update& u : updates_) {
-            if (u.removed && u.callback) dead.push_back(std::move(u.callback));
+            if (u.removed && u.callback) dead.list.push_back(std::move(u.callback));
         }
         std::erase_if(updates_, [](const Update& u) { return u.removed; });
     }
@@ -199,7 +227,7 @@ void Scheduler::update(float dt) {
         if (!updates_[i].removed) updates_[i].callback(dt);
     }
 
-    std::vector<Callback> unused;  // nothing is destroyed during the walk
+    std::vector<Callback> unused;  // nothing is destroyed during the walk, nor put here
     for (std::size_t i = 0, n = timers_.size(); i < n; ++i) {
         // timers_ does not change size while updating, so this reference stays valid.
         Timer& t = timers_[i];

@@ -51,6 +51,17 @@ private:
         Callback callback;
         bool removed;
     };
+    // The callbacks a call removes, destroyed when the call ends, once the lists are consistent
+    // again (their captures may call back into the scheduler). The list's room is the
+    // scheduler's spare one, lent out and given back, so a removal costs no allocation.
+    struct DeadList {
+        explicit DeadList(Scheduler& scheduler);
+        ~DeadList();
+        DeadList(const DeadList&) = delete;
+        DeadList& operator=(const DeadList&) = delete;
+        Scheduler& scheduler_;
+        std::vector<Callback> list;
+    };
     Timer* findTimer(std::string_view key, const void* target);
     const Timer* findTimer(std::string_view key, const void* target) const;
     // Marks a timer removed; outside the frame's walk its callback goes into `dead` (destroyed
@@ -62,6 +73,8 @@ private:
     // Joins the pending lists, frees removed callbacks and drops dead entries when sparse.
     void settle();
     void sweepIfSparse();
+    // The target's list of timers, made from a spare table entry when there is one.
+    std::vector<std::size_t>& listOf(const void* target);
 
     std::vector<Timer> timers_;  // in order of scheduling, the order of calling
     std::vector<Update> updates_;
@@ -71,7 +84,12 @@ private:
     std::vector<Update> pendingUpdates_;
     // Where each target's timers are in timers_, so that a node's clean-up does not scan them all.
     std::unordered_map<const void*, std::vector<std::size_t>> timersByTarget_;
-    std::size_t removedTimers_ = 0;  // entries of timers_ marked removed
+    // Table entries of targets whose timers all ended, emptied, for the next new target: a
+    // count-up or a sweep started every drop then costs no allocation for its place in the table.
+    static constexpr std::size_t kSpareTargets = 64;
+    std::vector<std::unordered_map<const void*, std::vector<std::size_t>>::node_type> spareTargets_;
+    std::vector<Callback> spareDead_;  // the room of the last DeadList
+    std::size_t removedTimers_ = 0;    // entries of timers_ marked removed
     bool updating_ = false;
     // Something was removed during the frame's walk and waits for settle() to free it; outside
     // the walk removed updates go at once, so without this settle() has nothing to look for.

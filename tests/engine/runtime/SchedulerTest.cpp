@@ -223,3 +223,52 @@ TEST_F(SchedulerTest, WhatACallbackRemovesDuringTheFrameIsFreedOnceTheFrameEnds)
         EXPECT_TRUE(watch.expired());
     }
 }
+
+TEST_F(SchedulerTest, ACallbackWhoseDestructionUnschedulesAnotherFreesBoth) {
+    // Removed callbacks are destroyed once the call that removed them ends; this one's capture
+    // then unschedules a second timer, whose own callback must be freed as well.
+    struct UnschedulesWhenGone {
+        Scheduler* scheduler;
+        const void* target;
+        std::shared_ptr<int> token;
+        ~UnschedulesWhenGone() {
+            if (scheduler) scheduler->unschedule("second", target);
+        }
+    };
+    auto second = std::make_shared<int>(2);
+    const std::weak_ptr<int> secondGone = second;
+    scheduler.schedule([second](float) {}, &target, "second", 1, Scheduler::kRepeatForever, 0);
+    second.reset();
+    auto first = std::make_shared<UnschedulesWhenGone>(UnschedulesWhenGone{&scheduler, &target, nullptr});
+    const std::weak_ptr<UnschedulesWhenGone> firstGone = first;
+    scheduler.schedule([first](float) {}, &target, "first", 1, Scheduler::kRepeatForever, 0);
+    first.reset();
+    scheduler.unschedule("first", &target);
+    EXPECT_TRUE(firstGone.expired());
+    EXPECT_TRUE(secondGone.expired());
+    EXPECT_EQ(scheduler.getTimerCount(), 0u);
+    // The scheduler goes on as before: a new timer on the same target fires.
+    scheduler.schedule(recorder(), &target, "third", 0, 0, 0);
+    scheduler.update(kFrame);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(SchedulerTest, NewTargetsAfterManyEndedOnesAreEachFoundAndCalled) {
+    // Targets whose timers all ended leave their places in the table for new targets: each new
+    // one must be found by its own key and called once, whatever place it took.
+    std::vector<int> first(100), second(100);
+    for (int& t : first) scheduler.schedule([](float) {}, &t, "t", 0, 0, 0);
+    scheduler.update(kFrame);  // each fires once and ends
+    EXPECT_EQ(scheduler.getTimerCount(), 0u);
+    std::vector<int> fired(second.size());
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        scheduler.schedule([&fired, i](float) { ++fired[i]; }, &second[i], "t", 0, 0, 0);
+    }
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        EXPECT_TRUE(scheduler.isScheduled("t", &second[i])) << i;
+        EXPECT_FALSE(scheduler.isScheduled("t", &first[i])) << i;
+    }
+    scheduler.update(kFrame);
+    scheduler.update(kFrame);
+    EXPECT_EQ(fired, std::vector<int>(second.size(), 1));
+}
