@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -374,9 +375,10 @@ int pixelSize(float fontSize) {
 void makeTextKey(const std::string& utf8, const std::string& fontName, int size, std::string& key) {
     key.assign(fontName);
     key += '\0';
+    // A label asks for its text every time it changes (a score counting up): no printf here.
     char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%d", size);
-    key.append(digits, static_cast<std::size_t>(std::max(length, 0)));
+    const char* end = std::to_chars(digits, digits + sizeof digits, size).ptr;
+    key.append(digits, static_cast<std::size_t>(end - digits));
     key += '\0';
     key += utf8;
 }
