@@ -27,6 +27,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/ResourceRoot.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/image/PngFile.h"
 #include "engine/render/image/Texture.h"
 #include "engine/render/image/TextureCache.h"
 #include "engine/render/text/FontCache.h"
@@ -126,6 +127,7 @@ public:
 private:
     bool start();
     bool launchApplication();
+    void decodeFirstScreenAhead();
     bool openWindow();
     void setWindowIcon();
     void handle(const SDL_Event& event);
@@ -144,8 +146,8 @@ private:
     void toggleFullscreen();
     void askToClose();
     void cursorTouch(KeyboardCursor::Phase phase, const Vec2& p);
-    void drawFrame(double now);
-    int saveScreenshot();
+    void drawFrame(double now, bool draws);
+    int saveScreenshot(double now);
     void sleepOutFrame(double frameStart);
     Vec2 toDesign(int x, int y) const;
 
@@ -201,12 +203,12 @@ int WindowRun::run() {
         if (options_.eachTurn) options_.eachTurn();
         if (!running_ || director_->hasEnded()) break;
         const double now = secondsNow();
-        drawFrame(now);
-        if (director_->hasEnded()) break;
         if (!options_.screenshotPath.empty() && now - started_ >= options_.screenshotAfterSeconds) {
-            status = saveScreenshot();
+            status = saveScreenshot(now);
             break;
         }
+        drawFrame(now, true);
+        if (director_->hasEnded()) break;
         sleepOutFrame(now);
     }
     overlay_->detach();
@@ -230,7 +232,9 @@ bool WindowRun::start() {
     engine_.emplace(EngineSession::Options{
         options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot, createMixerAudioBackend()});
     director_ = Director::getInstance();
-    if (!launchApplication() || !openWindow()) return false;
+    if (!launchApplication()) return false;
+    decodeFirstScreenAhead();
+    if (!openWindow()) return false;
     director_->setRenderer(renderer_.get());
     overlay_ = std::make_unique<HostOverlay>();
     return true;
@@ -259,6 +263,19 @@ bool WindowRun::launchApplication() {
     }
     frame_ = view_->getFrameSize();
     return true;
+}
+
+// The first screen's big pictures decode on worker threads while the window and its renderer are
+// made (the graphics driver's start keeps this thread for tens of milliseconds); the first frame
+// then only sends them to the card.
+void WindowRun::decodeFirstScreenAhead() {
+    const Scene* scene = director_->getRunningScene();
+    if (!scene) return;
+    DrawList list;
+    scene->visit(list, AffineTransform::IDENTITY);
+    for (const Quad& q : list.quads()) {
+        if (q.texture && q.color.a != 0 && q.texture->worthDecodingAhead()) q.texture->decodeAhead();
+    }
 }
 
 bool WindowRun::openWindow() {
@@ -551,7 +568,8 @@ void WindowRun::cursorTouch(KeyboardCursor::Phase phase, const Vec2& p) {
     }
 }
 
-void WindowRun::drawFrame(double now) {
+// One turn of the game; `draws` false leaves the drawing to the caller.
+void WindowRun::drawFrame(double now, bool draws) {
     const double dt = std::min(now - last_, kLongestFrame);
     last_ = now;
     Scene* scene = director_->getRunningScene();
@@ -569,18 +587,23 @@ void WindowRun::drawFrame(double now) {
     for (const Notice& notice : takeNotices()) overlay_->showBanner(scene, notice.text, now, notice.seconds);
     overlay_->tick(scene, now);
     // Nothing is drawn into a window no one sees.
-    director_->setRenderer(background_ ? nullptr : renderer_.get());
+    director_->setRenderer(background_ || !draws ? nullptr : renderer_.get());
     director_->mainLoop(static_cast<float>(dt));
 }
 
-// Answers the exit status: 0 when the picture was saved.
-int WindowRun::saveScreenshot() {
-    // Drawn again whole here and read before presenting.
+// The frame due is the one saved: its turn runs, then it is drawn whole once, read before it is
+// shown, and written once it is on screen. Answers the exit status: 0 when the picture was saved.
+int WindowRun::saveScreenshot(double now) {
+    drawFrame(now, false);
+    if (director_->hasEnded()) return 0;
     director_->setRenderer(renderer_.get());
     renderer_->invalidate();
     director_->renderScene();
-    const bool saved = renderer_->savePng(options_.screenshotPath);
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    const bool read = renderer_->readPixels(rgba, width, height);
     renderer_->present();
+    const bool saved = read && writePngFile(options_.screenshotPath, rgba.data(), width, height, "DesktopHost");
     if (saved) log("DesktopHost: saved %s", options_.screenshotPath.c_str());
     return saved ? 0 : 1;
 }

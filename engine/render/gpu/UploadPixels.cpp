@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/image/Texture.h"
 
@@ -51,6 +52,10 @@ std::pair<int, int> UploadPixels::prepare(const Texture& texture, int level) {
         }
         return {rw, rh};
     }
+    if (f == 2) {
+        reduceByTwo(src, w, h);
+        return {rw, rh};
+    }
     for (int y = 0; y < rh; ++y) {
         for (int x = 0; x < rw; ++x) {
             // The mean of the premultiplied texels the reduced one stands for.
@@ -75,6 +80,61 @@ std::pair<int, int> UploadPixels::prepare(const Texture& texture, int level) {
         }
     }
     return {rw, rh};
+}
+
+void UploadPixels::reduceByTwo(const std::uint8_t* src, int w, int h) {
+    // The half-size window's every picture comes this way. A block of four opaque texels (most
+    // of a background) is averaged a whole texel at a time, two channels in each half of a
+    // word, which is what premultiplying them first would give; four clear ones are zero; any
+    // other block takes the texel by texel mean of prepare.
+    const int rw = (w + 1) / 2, rh = (h + 1) / 2;
+    const std::size_t stride = static_cast<std::size_t>(w) * 4;
+    std::uint8_t* out = reduced_.data();
+    for (int y = 0; y < rh; ++y) {
+        const std::uint8_t* upper = src + static_cast<std::size_t>(2 * y) * stride;
+        // The last row of a picture of odd height stands alone.
+        const std::uint8_t* lower = 2 * y + 1 < h ? upper + stride : nullptr;
+        for (int x = 0; x < rw; ++x, out += 4) {
+            const std::uint8_t* block[4];
+            std::uint32_t n = 0;
+            block[n++] = upper + static_cast<std::size_t>(2 * x) * 4;
+            const bool pair = 2 * x + 1 < w;
+            if (pair) block[n++] = block[0] + 4;
+            if (lower) {
+                const std::uint8_t* below = lower + static_cast<std::size_t>(2 * x) * 4;
+                block[n++] = below;
+                if (pair) block[n++] = below + 4;
+            }
+            if (n == 4 && block[0][3] == 255 && block[1][3] == 255 && block[2][3] == 255 && block[3][3] == 255) {
+                std::uint32_t even = 0, odd = 0;
+                for (const std::uint8_t* t : block) {
+                    std::uint32_t texel;
+                    std::memcpy(&texel, t, 4);
+                    even += texel & 0x00FF00FFu;
+                    odd += (texel >> 8) & 0x00FF00FFu;
+                }
+                const std::uint32_t mean =
+                    (((even + 0x00020002u) >> 2) & 0x00FF00FFu) | ((((odd + 0x00020002u) >> 2) & 0x00FF00FFu) << 8);
+                std::memcpy(out, &mean, 4);
+                continue;
+            }
+            // Four clear texels (most of a glyph page) leave the zeros there.
+            if (n == 4 && (block[0][3] | block[1][3] | block[2][3] | block[3][3]) == 0) {
+                opaque_ = false;
+                continue;
+            }
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const std::uint32_t a = block[i][3];
+                sum[0] += premultipliedChannel(block[i][0], a);
+                sum[1] += premultipliedChannel(block[i][1], a);
+                sum[2] += premultipliedChannel(block[i][2], a);
+                sum[3] += a;
+            }
+            for (int c = 0; c < 4; ++c) out[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+            opaque_ = opaque_ && sum[3] == 255 * n;
+        }
+    }
 }
 
 const std::uint8_t* UploadPixels::premultipliedArea(const Texture& texture, const PixelRect& area) {

@@ -39,6 +39,9 @@ public:
     void release();
 
 private:
+    // prepare at level 1 into reduced_ (sized already).
+    void reduceByTwo(const std::uint8_t* src, int w, int h);
+
     std::vector<std::uint8_t> reduced_;
     std::vector<std::uint8_t> scratch_;
     bool opaque_ = false;

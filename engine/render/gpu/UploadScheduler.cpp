@@ -16,7 +16,6 @@ namespace {
 // this many frames in a row waiting, the frame is drawn whatever it still has to send (and
 // waits for the decoding of what it must).
 constexpr int kLongestWait = 8;
-constexpr long kDecodedAheadTexels = 256 * 256;
 
 }  // namespace
 
@@ -35,10 +34,8 @@ bool UploadScheduler::sendNewPictures(const DrawList& list, const Size& design, 
         if (box.getMaxX() < 0 || box.getMinX() > design.width || box.getMaxY() < 0 || box.getMinY() > design.height) {
             continue;
         }
-        // A new screen's big pictures decode at once, off this thread. A small one decodes here in
-        // well under a millisecond, and the workers' memory stays in the big blocks the system
-        // takes back when they are freed.
-        if (waits && static_cast<long>(q.texture->getWidth()) * q.texture->getHeight() >= kDecodedAheadTexels) {
+        // A new screen's big pictures decode at once, off this thread.
+        if (waits && q.texture->worthDecodingAhead()) {
             q.texture->decodeAhead();
             decodingAhead_.push_back(q.texture);
         }

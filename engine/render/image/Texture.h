@@ -56,6 +56,10 @@ public:
     // there is nothing to decode, or a decoding is under way). getPixels takes the result,
     // waiting for it if it must; the pixels are the ones a decoding on the spot gives.
     void decodeAhead() const;
+    // Whether the picture is big enough to decode ahead (256 x 256 texels and more): a small
+    // one decodes on the spot in well under a millisecond, and the workers' memory stays in the
+    // big blocks the system takes back when they are freed.
+    bool worthDecodingAhead() const { return static_cast<long>(width_) * height_ >= 256L * 256; }
     // False while a decoding started ahead is still running, after waiting for it to finish for
     // at most that long.
     bool pixelsReady(double waitSeconds = 0) const;
