@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -60,23 +61,31 @@ bool alreadyInDrawOrder(const std::vector<Node*>& children) {
 // (hitTest) whether to take a touch.
 // `unranked` counts the nodes still waiting for a place; once it reaches zero the rest of the
 // tree cannot change the order of those already placed, so the walk stops.
-void rankInDrawOrder(const Node* node, Ranks& ranks, std::size_t& next, std::size_t& unranked) {
+// The sorted copies of children lists the walk needs, one per depth, kept from one dispatch to
+// the next (a deque: a deeper level added never moves the lists of the levels above it).
+std::deque<std::vector<Node*>>& sortedAtDepth() {
+    static std::deque<std::vector<Node*>> lists;
+    return lists;
+}
+
+void rankInDrawOrder(const Node* node, Ranks& ranks, std::size_t& next, std::size_t& unranked, std::size_t depth = 0) {
     if (unranked == 0) return;
-    std::vector<Node*> sorted;
     const std::vector<Node*>* children = &node->getChildren();
     if (!alreadyInDrawOrder(*children)) {
-        sorted = node->getChildrenInDrawOrder();
-        children = &sorted;
+        std::deque<std::vector<Node*>>& lists = sortedAtDepth();
+        if (lists.size() <= depth) lists.resize(depth + 1);
+        node->getChildrenInDrawOrder(lists[depth]);
+        children = &lists[depth];
     }
     std::size_t i = 0;
     for (; i < children->size() && (*children)[i]->getLocalZOrder() < 0; ++i)
-        rankInDrawOrder((*children)[i], ranks, next, unranked);
+        rankInDrawOrder((*children)[i], ranks, next, unranked, depth + 1);
     if (std::size_t* rank = ranks.find(node); rank && *rank == kUnranked) {
         *rank = next;
         --unranked;
     }
     ++next;
-    for (; i < children->size(); ++i) rankInDrawOrder((*children)[i], ranks, next, unranked);
+    for (; i < children->size(); ++i) rankInDrawOrder((*children)[i], ranks, next, unranked, depth + 1);
 }
 
 // A listener chosen for one dispatch. Both the listener and its node are held for the whole

@@ -147,12 +147,17 @@ Node* Node::findDescendantByName(const std::string& name) const {
 }
 
 std::vector<Node*> Node::getChildrenInDrawOrder() const {
-    std::vector<Node*> ordered(children_);
-    std::sort(ordered.begin(), ordered.end(), [](const Node* a, const Node* b) {
+    std::vector<Node*> ordered;
+    getChildrenInDrawOrder(ordered);
+    return ordered;
+}
+
+void Node::getChildrenInDrawOrder(std::vector<Node*>& out) const {
+    out.assign(children_.begin(), children_.end());
+    std::sort(out.begin(), out.end(), [](const Node* a, const Node* b) {
         if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
         return a->arrival_ < b->arrival_;
     });
-    return ordered;
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {

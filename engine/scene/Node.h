@@ -49,6 +49,8 @@ public:
     std::size_t getChildrenCount() const { return children_.size(); }
     // Children in draw order: local z-order, then order of adding.
     std::vector<Node*> getChildrenInDrawOrder() const;
+    // The same into `out` (its room reused), for a caller that sorts often.
+    void getChildrenInDrawOrder(std::vector<Node*>& out) const;
     Node* getParent() const { return parent_; }
 
     // Removal with clean-up stops the subtree's actions and timers. Removal releases the

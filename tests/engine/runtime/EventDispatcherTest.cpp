@@ -96,6 +96,16 @@ TEST_F(EventDispatcherTest, AsksTheListenerOfTheNodeDrawnOnTopFirst) {
              add(p, "shallow", -1);
          },
          {"above", "p", "shallow", "deep"}},
+        {"children out of order at two depths and in two siblings of one depth",
+         [](Scene* s, auto add) {
+             Node* x = add(s, "x", 2);
+             add(x, "x1", 1);
+             add(x, "x2", -1);
+             Node* y = add(s, "y", 1);
+             add(y, "y1", 1);
+             add(y, "y2", -1);
+         },
+         {"x1", "x", "x2", "y1", "y", "y2"}},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.what);
