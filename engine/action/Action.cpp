@@ -27,21 +27,29 @@ float leftoverAfter(const FiniteTimeAction* action, float dt) {
     return dt;
 }
 
-std::vector<FiniteTimeAction*> retainAll(std::initializer_list<FiniteTimeAction*> actions, const char* kind) {
-    std::vector<FiniteTimeAction*> kept;
-    kept.reserve(actions.size());  // one allocation, not one per doubling
+}  // namespace
+
+// ---- ActionList ---------------------------------------------------------------------------
+
+void ActionList::keep(std::initializer_list<FiniteTimeAction*> actions, const char* kind) {
+    if (actions.size() > kInPlace) more_.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
         if (!a) {
             log("%s: a missing action is skipped", kind);
             continue;
         }
         a->retain();
-        kept.push_back(a);
+        if (actions.size() > kInPlace)
+            more_.push_back(a);
+        else
+            inPlace_[size_] = a;
+        ++size_;
     }
-    return kept;
 }
 
-}  // namespace
+ActionList::~ActionList() {
+    for (FiniteTimeAction* a : *this) a->release();
+}
 
 // ---- ActionInterval ---------------------------------------------------------------------
 
@@ -153,16 +161,14 @@ void CallFunc::step(float) {
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
     auto* s = new Sequence();
-    s->actions_ = retainAll(actions, "Sequence");
+    s->actions_.keep(actions, "Sequence");
     float total = 0;
     for (const FiniteTimeAction* a : s->actions_) total += a->getDuration();
     s->duration_ = total;
     return autoreleased(s);
 }
 
-Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
-}
+Sequence::~Sequence() = default;
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -200,16 +206,14 @@ void Sequence::stop() {
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
     auto* s = new Spawn();
-    s->actions_ = retainAll(actions, "Spawn");
+    s->actions_.keep(actions, "Spawn");
     float longest = 0;
     for (const FiniteTimeAction* a : s->actions_) longest = std::max(longest, a->getDuration());
     s->duration_ = longest;
     return autoreleased(s);
 }
 
-Spawn::~Spawn() {
-    for (FiniteTimeAction* a : actions_) a->release();
-}
+Spawn::~Spawn() = default;
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -106,6 +106,32 @@ protected:
     bool done_ = false;
 };
 
+// The actions a Sequence or a Spawn runs, each retained while listed. Up to four lie in place
+// (the game makes one for nearly every touch and tray refill, never with more); more go to
+// the heap.
+class ActionList {
+public:
+    ActionList() = default;
+    ~ActionList();
+    ActionList(const ActionList&) = delete;
+    ActionList& operator=(const ActionList&) = delete;
+    // Retains and lists the actions given (once, on an empty list); a null one is skipped with a
+    // log line naming `kind`.
+    void keep(std::initializer_list<FiniteTimeAction*> actions, const char* kind);
+
+    FiniteTimeAction* const* begin() const { return more_.empty() ? inPlace_ : more_.data(); }
+    FiniteTimeAction* const* end() const { return begin() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    FiniteTimeAction* operator[](std::size_t i) const { return begin()[i]; }
+
+private:
+    static constexpr std::size_t kInPlace = 4;
+    FiniteTimeAction* inPlace_[kInPlace] = {};
+    std::vector<FiniteTimeAction*> more_;  // all of them, when more than kInPlace were given
+    std::size_t size_ = 0;
+};
+
 // Runs its actions one after another; the duration is their sum.
 class Sequence : public ActionInterval {
 public:
@@ -122,7 +148,7 @@ public:
     ~Sequence() override;
 
 protected:
-    std::vector<FiniteTimeAction*> actions_;  // retained
+    ActionList actions_;
     std::size_t current_ = 0;
 };
 
@@ -142,7 +168,7 @@ public:
     ~Spawn() override;
 
 protected:
-    std::vector<FiniteTimeAction*> actions_;  // retained
+    ActionList actions_;
 };
 
 // Wraps an interval action and reshapes its time curve.

@@ -103,3 +103,18 @@ TEST_F(CompositeAction, ASkippedMissingActionDoesNotBreakTheSequence) {
     EXPECT_EQ(node->getPositionX(), 2);
     EXPECT_EQ(logLines, (std::vector<std::string>{"Sequence: a missing action is skipped"}));
 }
+
+TEST_F(CompositeAction, SequencesAndSpawnsOfMoreThanFourKeepEveryActionInOrder) {
+    // Up to four actions lie in place, more go elsewhere: both ways, a missing one included,
+    // every action runs once, in order, and is freed with its sequence.
+    RefPtr<Node> node(Node::create());
+    std::vector<int> order;
+    const auto call = [&order](int i) { return CallFunc::create([&order, i] { order.push_back(i); }); };
+    node->runAction(Sequence::create({call(1), call(2), nullptr, call(3), call(4), call(5), call(6)}));
+    node->runAction(Sequence::create({call(7), nullptr, call(8)}));
+    node->runAction(Spawn::create({call(9), call(10), call(11), nullptr, call(12), call(13)}));
+    frames(2);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(logLines.size(), 3u);
+}
