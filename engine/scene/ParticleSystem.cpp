@@ -37,6 +37,8 @@ enum Draw : std::uint32_t {
     kDrawsPerParticle = kEndColor + 4,
 };
 
+constexpr std::size_t kParticlesReservedAtOnce = 512;
+
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
@@ -212,6 +214,9 @@ void ParticleSystem::update(float dt) {
         const float whole = std::floor(emitCarry_);
         emitCarry_ -= whole;
         const std::size_t count = std::min(room, static_cast<std::size_t>(whole));
+        // Room for the whole emitter at its first particle, rather than growing by doublings:
+        // a burst is made for every cleared line. A description asking for very many grows.
+        if (count > 0 && particles_.capacity() == 0) particles_.reserve(std::min(cap, kParticlesReservedAtOnce));
         for (std::size_t i = 0; i < count; ++i) emitOne();
         if (description_.duration >= 0 && elapsed_ >= description_.duration) emitting_ = false;
     }
