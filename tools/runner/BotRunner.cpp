@@ -114,12 +114,8 @@ bool BotRunner::replay() {
     GameViewScene* play = session_.playLayer();
     if (!play || play->isGameOverShown()) return fail("replay did not start a new game");
     // The layer slides away for 0.2 s and swallows every touch until it is gone.
-    const bool gone = stepUntil(
-        [this] {
-            const auto layers = SceneInspector::modalLayers(session_.runningScene());
-            return std::find(layers.begin(), layers.end(), "gameOver") == layers.end();
-        },
-        kScreenFrames);
+    const bool gone =
+        stepUntil([this] { return !SceneInspector::showsGameOver(session_.runningScene()); }, kScreenFrames);
     if (!gone) return fail("the game-over layer stayed after replay");
     return true;
 }

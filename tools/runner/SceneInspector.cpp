@@ -117,14 +117,18 @@ std::vector<std::string> SceneInspector::modalLayers(const engine::Node* scene) 
         }
         if (play->getChildByName("showingAlertHome")) out.push_back("showingAlertHome");
         if (play->getChildByName("helpLayer")) out.push_back("helpLayer");
-        for (const engine::Node* child : play->getChildren()) {
-            if (dynamic_cast<const GameOverScene*>(child)) {
-                out.push_back("gameOver");
-                break;
-            }
-        }
     }
+    if (showsGameOver(scene)) out.push_back("gameOver");
     return out;
+}
+
+bool SceneInspector::showsGameOver(const engine::Node* scene) {
+    const engine::Node* play = scene ? scene->getChildByTag(kPlayLayerTag) : nullptr;
+    if (!play) return false;
+    for (const engine::Node* child : play->getChildren()) {
+        if (dynamic_cast<const GameOverScene*>(child)) return true;
+    }
+    return false;
 }
 
 std::string SceneInspector::pictureFolder(const std::string& file) {

@@ -48,6 +48,8 @@ public:
     // "pauseLayer" (with "alert" for its restart confirmation), "showingAlertHome" and
     // "gameOver" on the play screen.
     static std::vector<std::string> modalLayers(const engine::Node* scene);
+    // Whether the game-over layer is among them (the bot asks every frame while it slides away).
+    static bool showsGameOver(const engine::Node* scene);
 
     // Every named node by name, once (the one drawn on top), described as below.
     nlohmann::ordered_json describeNamedNodes() const;
