@@ -584,6 +584,14 @@ TEST_F(RenderParity, AWindowShownInPartsShowsTheFrameDrawnWhole) {
     auto whole = engine::Renderer::createForWindow(hidden);
     ASSERT_TRUE(shown && whole);
     ASSERT_STREQ(shown->pathName(), "graphics card") << "no accelerated renderer: run under Xvfb with Mesa";
+    // Every picture goes up in the first frame that draws it, in both: with a window's budget on
+    // the real clock a loaded machine sends them over other frames in each, each atlas places
+    // them elsewhere, and a few pixels of the two frames came out a level apart.
+    for (engine::Renderer* renderer : {shown.get(), whole.get()}) {
+        auto* gpu = dynamic_cast<engine::GpuRenderer*>(renderer);
+        ASSERT_NE(gpu, nullptr);
+        gpu->setUploadBudget(engine::UploadBudget());
+    }
     const ShownPixels screen(window);
     ASSERT_TRUE(screen.ready()) << "not an X window";
     int shownInParts = 0;  // frames that showed less than half of the window
