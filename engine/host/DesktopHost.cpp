@@ -171,6 +171,7 @@ private:
     bool mouseTouching_ = false;
     bool releaseMissed_ = false;  // SDL believes the button is down; it was released while away
     bool cursorShown_ = false;    // the cursor cell shows from the first play key on
+    bool iconSet_ = false;
     FocusRing focus_;
     bool focusShown_ = false;                // the focus ring shows from the first key on a layer's buttons
     std::optional<SDL_Rect> windowedPlace_;  // covering the screen without a window manager
@@ -209,6 +210,8 @@ int WindowRun::run() {
         }
         drawFrame(now, true);
         if (director_->hasEnded()) break;
+        // The icon is decoded once the first frame is on screen: it is not part of it.
+        if (!iconSet_) setWindowIcon();
         sleepOutFrame(now);
     }
     overlay_->detach();
@@ -218,6 +221,8 @@ int WindowRun::run() {
 
 bool WindowRun::start() {
     keepMemoryLean();
+    // The font lookup starts while SDL, the game and the window do.
+    FontCache::startFontLookupEarly();
     // The Java side that loads the library owns the process's signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Closing the window is a question for the application, not an SDL_QUIT.
@@ -296,7 +301,6 @@ bool WindowRun::openWindow() {
         log("DesktopHost: cannot open a window: %s", SDL_GetError());
         return false;
     }
-    setWindowIcon();
     renderer_ =
         Renderer::createForWindow(window_, options_.softwareDrawing ? WindowDrawing::Software : WindowDrawing::Best);
     if (!renderer_) return false;
@@ -307,6 +311,7 @@ bool WindowRun::openWindow() {
 }
 
 void WindowRun::setWindowIcon() {
+    iconSet_ = true;
     if (options_.iconFile.empty()) return;
     if (SDL_Surface* icon = iconSurface(options_.iconFile)) {
         SDL_SetWindowIcon(window_, icon);

@@ -48,6 +48,8 @@ public:
         memo_.forget();
         framesAtSize_ = 0;
     }
+    // The next frame counts as changed everywhere (the back buffer was drawn into).
+    void forgetFrame() { memo_.forget(); }
     // True while what is on screen still fits an output of that size (nothing shown yet, or
     // the same size and scale).
     bool keepsOutput(int outW, int outH, bool rescaled) const {

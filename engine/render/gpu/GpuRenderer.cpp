@@ -61,7 +61,7 @@ GpuRenderer::GpuRenderer(SDL_Renderer* renderer, SDL_Window* window, bool ownsWi
                                                   target_ ? nullptr : PartialPresent::find(renderer, window),
                                                   drawsIntoTextures(owned_.renderer), largestTexture_);
     design_ = Size(static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight()));
-    if (targetWidth_ == 0) warmUp();
+    warmUpDue_ = targetWidth_ == 0;
 }
 
 void GpuRenderer::warmUp() {
@@ -127,6 +127,12 @@ FrameStats GpuRenderer::lastFrameStats() const {
 }
 
 void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
+    if (warmUpDue_ && presented_) {
+        warmUp();
+        warmUpDue_ = false;
+        // It drew into the back buffer: this frame is drawn whole.
+        presenter_->forgetFrame();
+    }
     const int outW = pixelWidth(), outH = pixelHeight();
     fit_ = fitDesignInto(design_, outW, outH);
     const double scale = fit_.scaleX;
@@ -239,6 +245,7 @@ bool GpuRenderer::snapsToPixels(const Quad& q) const {
 void GpuRenderer::present() {
     if (!drew_) return;
     presenter_->present();
+    presented_ = true;
 }
 
 bool GpuRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {

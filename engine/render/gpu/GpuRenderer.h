@@ -63,8 +63,8 @@ public:
 
 private:
     // A software card compiles its drawing code for each way of drawing on first use, tens of
-    // milliseconds in all: a window's renderer draws each way once when it is made, so that the
-    // first frame does not pay for it.
+    // milliseconds in all: a window's renderer draws each way once after its first frame is
+    // shown (which compiles only the ways it uses), so that no later frame pays for it.
     void warmUp();
     void dropUpload(std::uint64_t id) override;
     void pageWillChange() override { batch_.flush(); }
@@ -105,6 +105,8 @@ private:
     DrawList snapped_;
     bool drew_ = false;
     bool mustDraw_ = false;
+    bool warmUpDue_ = false;  // a window's renderer warms up before its second frame
+    bool presented_ = false;
     FrameStats stats_;
 };
 

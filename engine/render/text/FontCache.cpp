@@ -19,11 +19,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -194,11 +196,20 @@ FontFile fontconfigMatch(const std::string& pattern, bool* familyMatched = nullp
     return {std::string("/fonts/") + found->second, 0};
 }
 #else
+// fontconfig's start begun early on a thread of its own (never destroyed: the thread may outlive
+// every static at the process's exit); invalid when none was.
+std::shared_future<void>& earlyFontconfigStart() {
+    static auto* start = new std::shared_future<void>();
+    return *start;
+}
+
 // The font fontconfig picks for a pattern; `familyMatched` says whether the family the pattern
 // asks for is the one found (fontconfig always answers its nearest font).
 FontFile fontconfigMatch(const std::string& pattern, bool* familyMatched = nullptr) {
     State& s = state();
     if (!s.fcReady) {
+        // Only the waiting is on this thread; fontconfig is then called from here alone.
+        if (earlyFontconfigStart().valid()) earlyFontconfigStart().wait();
         if (!FcInit()) return {};
         s.fcReady = true;
     }
@@ -579,6 +590,16 @@ std::size_t FontCache::getCachedGlyphCount() const {
     std::size_t n = 0;
     for (const auto& [key, face] : state().faces) n += face.glyphs.size();
     return n;
+}
+
+void FontCache::startFontLookupEarly() {
+#ifndef __EMSCRIPTEN__
+    std::shared_future<void>& start = earlyFontconfigStart();
+    if (start.valid()) return;
+    std::packaged_task<void()> task([] { FcInit(); });
+    start = task.get_future().share();
+    std::thread(std::move(task)).detach();
+#endif
 }
 
 std::size_t FontCache::getGlyphPageCount() const { return state().atlas.pageCount(); }

@@ -41,6 +41,10 @@ public:
     std::size_t getGlyphPageCount() const;
     // Forgets every text, glyph, face and resolution (the next use resolves and opens afresh).
     void clear();
+    // Starts the system's font lookup (its configuration and font lists, a few milliseconds) on
+    // a thread of its own, for a host that has other work before its first text; the first
+    // lookup waits for it. Nothing where there is no such lookup.
+    static void startFontLookupEarly();
 };
 
 }  // namespace engine

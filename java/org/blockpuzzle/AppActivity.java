@@ -76,6 +76,7 @@ public class AppActivity {
             // A desktop user's logs are state, kept apart from the game's data.
             logFolder = stateFolder(System.getenv("XDG_STATE_HOME"), System.getProperty("user.home"));
         }
+        new LogWarmUp().start();
         System.loadLibrary("blockpuzzle");
         // A terminate signal runs the shutdown hooks and then exits the process under the game
         // loop's feet; ask the loop to end and wait for it, so the game shuts down in order.
@@ -84,6 +85,27 @@ public class AppActivity {
         int status = nativeRun(args);
         finished.countDown();
         System.exit(status);
+    }
+
+    /**
+     * Readies what the game's first command is logged with (the time zone's rules, the file
+     * classes) while the library loads and the window opens, instead of in the command itself:
+     * a few milliseconds of every start. Nothing is written. A class of its own rather than a
+     * lambda, as the shutdown hook is.
+     */
+    static final class LogWarmUp extends Thread {
+        LogWarmUp() {
+            super("log warm-up");
+            setDaemon(true);
+        }
+
+        @Override
+        public void run() {
+            LogStamp.lineStamp(System.currentTimeMillis(), TimeZone.getDefault());
+            Path log = new File(logFolder(), COMMAND_LOG).toPath();
+            if (Files.exists(log, LinkOption.NOFOLLOW_LINKS)) Files.isRegularFile(log, LinkOption.NOFOLLOW_LINKS);
+            "warm".getBytes(StandardCharsets.UTF_8);
+        }
     }
 
     /**

@@ -11,6 +11,7 @@ public final class ClassArchiveTraining {
     private ClassArchiveTraining() {}
 
     public static void main(String[] args) {
+        new AppActivity.LogWarmUp().run();
         AppActivity.setRecording(true);
         AppActivity.onJniCall(AppActivity.COMMAND_STARTED);
         AppActivity.getCurrentLanguage();
