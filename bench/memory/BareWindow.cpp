@@ -1,8 +1,9 @@
 // The window memory benchmark's reference: the bare stack the game's window stands on, with
 // nothing of ours in it. A JVM made with the window's own options (the options file given),
-// and on a thread of its own, as the java launcher runs main, an empty 540 x 960 SDL window
-// cleared and presented forty times a second on the same accelerated renderer, until killed.
-// Usage: window_memory_bare OPTIONS_FILE
+// and on a thread of its own, as the java launcher runs main, an empty SDL window (540 x 960 or
+// the size given) cleared and presented forty times a second on the same accelerated renderer,
+// until killed.
+// Usage: window_memory_bare OPTIONS_FILE [WIDTHxHEIGHT] (540x960 by default)
 #include <SDL.h>
 #include <jni.h>
 
@@ -18,17 +19,21 @@ std::vector<std::string> readOptions(const char* file) {
     std::vector<std::string> options;
     std::ifstream in(file);
     std::string word;
-    while (in >> word) options.push_back(word);
+    // A word the file quotes (a path) is given to the JVM without its quotes, as java @file does.
+    while (in >> word) {
+        if (word.size() >= 2 && word.front() == '"' && word.back() == '"') word = word.substr(1, word.size() - 2);
+        options.push_back(word);
+    }
     return options;
 }
 
-int showEmptyWindow() {
+int showEmptyWindow(int width, int height) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "window_memory_bare: no video: %s\n", SDL_GetError());
         return 1;
     }
     SDL_Window* window =
-        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960, SDL_WINDOW_SHOWN);
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "window_memory_bare: no accelerated renderer: %s\n", SDL_GetError());
@@ -49,8 +54,9 @@ int showEmptyWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: window_memory_bare OPTIONS_FILE\n");
+    int width = 540, height = 960;
+    if ((argc != 2 && argc != 3) || (argc == 3 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2)) {
+        std::fprintf(stderr, "usage: window_memory_bare OPTIONS_FILE [WIDTHxHEIGHT]\n");
         return 2;
     }
     std::vector<std::string> texts = readOptions(argv[1]);
@@ -68,7 +74,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 0;
-    std::thread run([&] { status = showEmptyWindow(); });
+    std::thread run([&] { status = showEmptyWindow(width, height); });
     run.join();
     return status;
 }

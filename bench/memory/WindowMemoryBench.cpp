@@ -1,11 +1,14 @@
 // What the real window holds resident on the game's busiest screens, against the bare stack it
-// stands on, measured in the same run. The window is started as scripts/run-game starts it (the
-// java launcher with the build's JVM options, the game in a 540 x 960 window on the graphics
-// card) and driven as a player would, with xdotool: the menu over Sunset, the settings layer
-// over it, a difficult game played with the keyboard at random cells until nothing fits (line
-// bursts on the way), and the game-over layer (game_over_reached says whether the deals let the
-// game end within 1000 drops). The reference is window_memory_bare: a JVM made with the same
-// options and an empty SDL window presented on the same renderer, nothing of ours loaded. `ratio` is the
+// stands on, measured in the same run, at two window sizes (540 x 960 and 1080 x 1920 points).
+// The window is started as scripts/run-game starts it (the java launcher with the build's JVM
+// options, the game on the graphics card) and driven as a player would, with xdotool: the menu
+// over Sunset, the settings layer over it, a difficult game played with the keyboard at random
+// cells until nothing fits (line bursts on the way), and the game-over layer (game_over_reached
+// says whether the deals let the game end within 1000 drops). The reference is
+// window_memory_bare: a JVM made with the same options and an empty SDL window of the same size
+// presented on the same renderer, nothing of ours loaded. `ours_MB` is the most any screen holds
+// above the bare stack, `<screen>_ours_MB` each screen's, `peak_ours_MB` the peak's (moments
+// between screens, a new screen's pictures decoding, included); `ratio` is the
 // window's peak over the bare stack's; the counters split both by mapping kind. Needs a display
 // (scripts/bench runs it inside Xvfb) and xdotool.
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -72,9 +76,11 @@ std::string windowOf(const Child& child) {
 
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-// The window is 540 x 960 points showing the 1080 x 1920 design area at half size.
-void click(const std::string& window, int x, int y) {
-    run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+// Points are given in a 540 x 960 window (the 1080 x 1920 design area at half size) and scaled
+// to the window's width.
+void click(const std::string& window, int width, int x, int y) {
+    run("xdotool mousemove --window " + window + " " + std::to_string(x * width / 540) + " " +
+        std::to_string(y * width / 540) + " click 1");
 }
 
 struct Screen {
@@ -102,7 +108,7 @@ bool prepareStore(const fs::path& dataHome) {
     return pclose(runner) == 0;
 }
 
-// The Java side's logs in the window's data folder tell what the game did: analytics.log its
+// The Java side's logs (its state folder is set to the data folder) tell what the game did: analytics.log its
 // events, commands.log its commands.
 bool logHas(const fs::path& dataHome, const char* log, const std::string& text) {
     std::ifstream in(dataHome / "blockpuzzle" / log);
@@ -115,11 +121,11 @@ bool gameOverAsked(const fs::path& dataHome) { return logHas(dataHome, "commands
 
 // Clicks, then waits up to 3 s for the event the click makes the game log; a click lost on a
 // loaded machine is made again, up to three times. False when the event never came.
-bool clickUntilLogged(const std::string& window, const std::vector<std::pair<int, int>>& clicks,
+bool clickUntilLogged(const std::string& window, int width, const std::vector<std::pair<int, int>>& clicks,
                       const fs::path& dataHome, const std::string& event) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         for (const auto& [x, y] : clicks) {
-            click(window, x, y);
+            click(window, width, x, y);
             pause(0.4);
         }
         for (int i = 0; i < 30; ++i) {
@@ -143,6 +149,8 @@ void keyboardDrop(std::mt19937& random) {
 }
 
 void BM_WindowResident(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = width * 16 / 9;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
     for (auto _ : state) {
         const TemporaryFolder folder(fs::temp_directory_path() / ("bp-window-memory-" + std::to_string(getpid())));
         const fs::path& dataHome = folder.path;
@@ -156,8 +164,8 @@ void BM_WindowResident(benchmark::State& state) {
         bool reachedGameOver = false;
         {
             Child window({"java", "@" BP_JAVA_OPTIONS_FILE, "-Djava.library.path=" BP_LIBRARY_DIR, "-cp",
-                          BP_JAVA_CLASSES_JAR, "org.blockpuzzle.AppActivity", "--size", "540x960"},
-                         {"XDG_DATA_HOME=" + dataHome.string()});
+                          BP_JAVA_CLASSES_JAR, "org.blockpuzzle.AppActivity", "--size", size},
+                         {"XDG_DATA_HOME=" + dataHome.string(), "XDG_STATE_HOME=" + dataHome.string()});
             const std::string id = windowOf(window);
             if (id.empty()) {
                 state.SkipWithError("the game's window did not open (no display or no java?)");
@@ -167,13 +175,13 @@ void BM_WindowResident(benchmark::State& state) {
             menu = sample(window.pid());
             // The settings button; then the settings layer's close button, difficult (its barriers
             // end a game sooner) and play.
-            if (!clickUntilLogged(id, {{270, 848}}, dataHome, "event_settings")) {
+            if (!clickUntilLogged(id, width, {{219, 848}}, dataHome, "event_settings")) {
                 state.SkipWithError("the settings layer did not open");
                 return;
             }
             pause(1.1);
             settings = sample(window.pid());
-            if (!clickUntilLogged(id, {{444, 291}, {270, 504}, {270, 714}}, dataHome, "Play Difficult")) {
+            if (!clickUntilLogged(id, width, {{444, 291}, {270, 504}, {270, 714}}, dataHome, "Play Difficult")) {
                 state.SkipWithError("the game did not start");
                 return;
             }
@@ -195,7 +203,7 @@ void BM_WindowResident(benchmark::State& state) {
         }
         Screen bare;
         {
-            Child reference({BP_BARE_WINDOW, BP_JAVA_OPTIONS_FILE}, {});
+            Child reference({BP_BARE_WINDOW, BP_JAVA_OPTIONS_FILE, size}, {});
             if (windowOf(reference).empty()) {
                 state.SkipWithError("the bare window did not open");
                 return;
@@ -210,7 +218,16 @@ void BM_WindowResident(benchmark::State& state) {
         state.counters["game_over_MB"] = over.residentMb;
         state.counters["peak_MB"] = peak;
         state.counters["bare_MB"] = bare.residentMb;
-        state.counters["ours_MB"] = peak - bare.residentMb;
+        double most = 0;
+        for (const auto& [name, screen] : {std::pair<const char*, const Screen&>{"menu", menu},
+                                           {"settings", settings},
+                                           {"game", game},
+                                           {"game_over", over}}) {
+            state.counters[std::string(name) + "_ours_MB"] = screen.residentMb - bare.residentMb;
+            most = std::max(most, screen.residentMb);
+        }
+        state.counters["ours_MB"] = most - bare.residentMb;
+        state.counters["peak_ours_MB"] = peak - bare.residentMb;
         state.counters["ratio"] = bare.residentMb > 0 ? peak / bare.residentMb : 0;
         state.counters["game_over_reached"] = reachedGameOver ? 1 : 0;
         state.counters["keyboard_drops"] = drops;
@@ -220,7 +237,13 @@ void BM_WindowResident(benchmark::State& state) {
 }
 
 // The iteration's "time" is the peak in MB (manual time in seconds stands for it).
-BENCHMARK(BM_WindowResident)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowResident)
+    ->ArgName("width")
+    ->Arg(540)
+    ->Arg(1080)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 
