@@ -3,10 +3,12 @@
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
+#include "engine/base/FreedMemory.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/image/TextureCache.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/GLView.h"
 #include "engine/runtime/Scheduler.h"
@@ -112,6 +114,7 @@ void Director::setNextScene() {
         if (old->isRunning()) old->onExit();
         old->cleanup();
         old.reset();
+        leftScene_ = true;
     }
     if (running_ && !running_->isRunning()) running_->onEnter();
 }
@@ -160,6 +163,15 @@ void Director::mainLoop(float dt) {
     retryFailedStoreFlush(dt);
     ++frames_;
     AutoreleasePool::current().clear();
+    if (leftScene_) dropPicturesOfTheLastScene();
+}
+
+void Director::dropPicturesOfTheLastScene() {
+    // Only now is the old tree gone (the pool held what it made last), so the pictures only it
+    // showed are unused: they leave the cache, and with them the renderer's copies.
+    leftScene_ = false;
+    TextureCache::getInstance().removeUnusedTextures();
+    giveFreedMemoryBack();
 }
 
 void Director::stopAnimation() {

@@ -105,6 +105,8 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    // After a frame that replaced the scene: the pictures no node shows any more are dropped.
+    void dropPicturesOfTheLastScene();
     void teardown();
 
     RefPtr<GLView> view_;
@@ -123,6 +125,7 @@ private:
     bool ended_ = false;
     bool stats_ = false;
     std::uint64_t frames_ = 0;
+    bool leftScene_ = false;  // this frame replaced the running scene
     // Seconds of play since the store's last try at writing what a failed flush could not.
     float sinceStoreRetry_ = 0;
 };

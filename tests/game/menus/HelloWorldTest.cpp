@@ -2,6 +2,7 @@
 // settings button, the game-type choice, play, the timeline and the language reload.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,23 @@ TEST_F(MainMenu, LeavingTheScreenDropsTexturesNoLongerInUse) {
     const std::size_t after = cache.getTextureCount();
     cache.addImage("img_pausebox.png");
     EXPECT_EQ(cache.getTextureCount(), after + 1) << "the unused picture stayed in the cache";
+}
+
+TEST_F(MainMenu, TheMenusOwnPicturesLeaveTheCacheOnceTheGameHasReplacedIt) {
+    startMenu();
+    HelloWorld* layer = menu();
+    ASSERT_NE(layer, nullptr);
+    // The background is the biggest picture the menu holds (with a copy on the graphics card).
+    const std::string background = layer->bgSprite->getFileName();
+    const std::uint64_t shown = layer->bgSprite->getTexture()->getId();
+    ASSERT_NE(playFromMenu(), nullptr);
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    const std::size_t playing = cache.getTextureCount();
+    // Asked for again, it is decoded anew: the menu's picture went with the menu.
+    engine::Texture* again = cache.addImage(background);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->getId(), shown);
+    EXPECT_EQ(cache.getTextureCount(), playing + 1);
 }
 
 // ---- layout adjustments -----------------------------------------------------------------------
