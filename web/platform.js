@@ -9,6 +9,16 @@
   const LANGUAGE_ENGLISH = 0;
   const LANGUAGE_CHINESE_SIMPLIFIED = 1;
   const LANGUAGE_CHINESE_TRADITIONAL = 2;
+  // The page's own words, in the game's three languages: its language tag, the line shown while
+  // loading, the note once the game has ended and the full-screen button's label and keyboard hint.
+  const PAGE_TEXTS = {
+    [LANGUAGE_ENGLISH]: {lang: "en", loading: "Loading…", ended: "The game has ended. Reload the page to play again.",
+      fullScreen: "Full screen", fullScreenHint: "Full screen (F11)"},
+    [LANGUAGE_CHINESE_SIMPLIFIED]: {lang: "zh-Hans", loading: "加载中…", ended: "游戏已结束。重新加载页面即可再玩。",
+      fullScreen: "全屏", fullScreenHint: "全屏 (F11)"},
+    [LANGUAGE_CHINESE_TRADITIONAL]: {lang: "zh-Hant", loading: "載入中…", ended: "遊戲已結束。重新載入頁面即可再玩。",
+      fullScreen: "全螢幕", fullScreenHint: "全螢幕 (F11)"},
+  };
   const COMMAND_MEANINGS = {
     4113: "game running (started or back from the background)",
     4116: "full-screen advertisement asked for (none in a browser)",
@@ -106,6 +116,21 @@
     console.log(`Score picture offered as the download ${file.name}`);
   }
 
+  // The page's own words in the language the game shows (English for a code the game has no
+  // texts for).
+  function pageTexts() {
+    return PAGE_TEXTS[platform.currentLanguage()] || PAGE_TEXTS[LANGUAGE_ENGLISH];
+  }
+
+  function showPageTexts() {
+    const words = pageTexts();
+    document.documentElement.lang = words.lang;
+    document.getElementById("status").textContent = words.loading;
+    const button = document.getElementById("fullscreen");
+    button.title = words.fullScreenHint;
+    button.setAttribute("aria-label", words.fullScreen);
+  }
+
   // The methods the game's bridge calls, by the Java side's names.
   const platform = {
     currentLanguage() {
@@ -158,7 +183,7 @@
     },
     ended() {
       const notice = document.getElementById("notice");
-      notice.textContent = "The game has ended. Reload the page to play again.";
+      notice.textContent = pageTexts().ended;
       notice.hidden = false;
     },
   };
@@ -183,7 +208,10 @@
   if (params.has("classic")) args.push("--classic");
   if (params.get("frame")) args.push("--frame", params.get("frame"));
 
+  showPageTexts();
   const canvas = document.getElementById("canvas");
+  // The keys go to the canvas: it has the focus from the start, as a game window would.
+  canvas.focus();
   // A lost drawing context would leave a dead page: say so rather than show nothing.
   canvas.addEventListener("webglcontextlost", (event) => {
     event.preventDefault();

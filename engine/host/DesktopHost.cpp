@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@
 #include "engine/host/EngineSession.h"
 #include "engine/host/HostOverlay.h"
 #include "engine/host/SingleTouch.h"
-#include "engine/host/WindowKeys.h"
+#include "engine/host/WindowKeyboard.h"
 #include "engine/host/WindowManagerCheck.h"
 #include "engine/host/WindowPlacement.h"
 #include "engine/host/WindowState.h"
@@ -65,12 +64,6 @@ std::vector<Notice> takeNotices() {
 }
 
 // The focus ring sits a little outside the button it marks.
-Rect aroundButton(const Rect& button) {
-    constexpr float kMargin = 12;
-    return Rect(button.origin.x - kMargin, button.origin.y - kMargin, button.size.width + 2 * kMargin,
-                button.size.height + 2 * kMargin);
-}
-
 double secondsNow() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -118,8 +111,12 @@ public:
           touch_([this](EngineSession::TouchPhase phase, const Vec2& p) {
               if (engine_) engine_->queueTouch(phase, p);
           }),
-          cursor_(options.keyboardBoard,
-                  [this](KeyboardCursor::Phase phase, const Vec2& p) { cursorTouch(phase, p); }) {}
+          keyboard_(
+              options.keyboardBoard, touch_,
+              {[this](KeyCode code, bool pressed) { engine_->queueKey(code, pressed); }, [this] { toggleFullscreen(); },
+               [this](const std::string& hint) {
+                   overlay_->showHintOnce(director_->getRunningScene(), hint, secondsNow(), kHintSeconds);
+               }}) {}
     ~WindowRun();
     // Answers the process exit status.
     int run();
@@ -133,9 +130,6 @@ private:
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& key);
-    bool hostKey(const SDL_KeyboardEvent& key);
-    bool focusKey(int sym, bool shift, bool repeat);
-    void followFocus();
     void followWindowState();
     void followWindowGeometry();
     void beginMouseTouch(int x, int y);
@@ -145,7 +139,6 @@ private:
     void endTouchReleasedOutside();
     void toggleFullscreen();
     void askToClose();
-    void cursorTouch(KeyboardCursor::Phase phase, const Vec2& p);
     void drawFrame(double now, bool draws);
     int saveScreenshot(double now);
     void sleepOutFrame(double frameStart);
@@ -163,17 +156,13 @@ private:
     GLView* view_ = nullptr;
     Size frame_;
     SingleTouch touch_;
-    KeyboardCursor cursor_;
-    std::set<SDL_Keycode> swallowed_;  // keys whose press the host took keep their release too
+    WindowKeyboard keyboard_;
     bool running_ = true;
     bool background_ = false;
     bool appBackground_ = false;  // the system said so (on platforms that tell apps)
     bool mouseTouching_ = false;
     bool releaseMissed_ = false;  // SDL believes the button is down; it was released while away
-    bool cursorShown_ = false;    // the cursor cell shows from the first play key on
     bool iconSet_ = false;
-    FocusRing focus_;
-    bool focusShown_ = false;                // the focus ring shows from the first key on a layer's buttons
     std::optional<SDL_Rect> windowedPlace_;  // covering the screen without a window manager
     double started_ = 0;
     double last_ = 0;
@@ -380,7 +369,7 @@ void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
             // Keys go elsewhere now: a piece held by keyboard goes back. A mouse drag goes on (its
             // release still comes here, or is noticed missing), and minimising it is the
             // background's to end.
-            cursor_.putBack();
+            keyboard_.putBack();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_ENTER: noticeMissedRelease(); break;
@@ -396,74 +385,15 @@ void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void WindowRun::handleKey(const SDL_KeyboardEvent& key) {
-    // A key whose press the host took keeps its release too.
-    const SDL_Keycode sym = key.keysym.sym;
-    if (key.type == SDL_KEYUP && swallowed_.erase(sym)) return;
-    if (hostKey(key)) {
-        if (key.type == SDL_KEYDOWN) swallowed_.insert(sym);
-        return;
-    }
-    if (key.repeat) return;
-    const KeyCode code = phoneKeyFor(sym);
-    if (code == KeyCode::KEY_NONE) return;
-    // The back and menu keys end a keyboard hold first, as Escape does, before the game opens a
-    // question over the piece.
-    cursor_.putBack();
-    engine_->queueKey(code, key.type == SDL_KEYDOWN);
-}
-
-// The host's own keys: answers true when the key was one of them (it never reaches the game).
-bool WindowRun::hostKey(const SDL_KeyboardEvent& key) {
-    const SDL_Keycode sym = key.keysym.sym;
-    if (isFullscreenKey(sym, (key.keysym.mod & KMOD_ALT) != 0)) {
-        if (key.type == SDL_KEYDOWN && !key.repeat) toggleFullscreen();
-        return true;
-    }
-    const bool play = isPlayKey(sym);
-    const bool putsBack = sym == SDLK_ESCAPE && cursor_.holding();
-    if (!play && !putsBack) return false;
-    if (key.type != SDL_KEYDOWN || background_) return true;
-    // Keys do not play while the mouse holds the touch.
-    if (mouseTouching_) return true;
-    if (focusKey(sym, (key.keysym.mod & KMOD_SHIFT) != 0, key.repeat != 0)) return true;
-    if (applyPlayKey(cursor_, sym, key.repeat != 0) || cursor_.cellRect()) {
-        cursorShown_ = true;
-        const std::string hint =
-            options_.keyboardBoard ? options_.keyboardBoard->keysHint() : KeyboardPlayBoard::kKeysHint;
-        overlay_->showHintOnce(director_->getRunningScene(), hint, secondsNow(), kHintSeconds);
-    }
-    return true;
-}
-
-// A play key while a layer with buttons is on top (a menu, a dialog, the end of a game): it moves
-// the focus ring, or presses the focused button with a tap at its middle. The first key only
-// shows the ring. Answers false when no such layer is on top (the key plays on the board).
-bool WindowRun::focusKey(int sym, bool shift, bool repeat) {
-    followFocus();
-    if (!focus_.active()) return false;
-    bool press = false;
-    FocusRing moved = focus_;
-    if (applyFocusKey(moved, sym, shift, repeat, press) && (focusShown_ || press)) focus_ = moved;
-    focusShown_ = true;
-    if (press) {
-        if (const std::optional<Rect> button = focus_.focused()) {
-            const Vec2 middle(button->getMidX(), button->getMidY());
-            touch_.begin(middle);
-            touch_.end(middle);
-        }
-    }
-    return true;
-}
-
-void WindowRun::followFocus() {
-    focus_.follow(options_.keyboardBoard ? options_.keyboardBoard->focusButtons() : FocusList{});
+    // Keys do not play while the game is away or the mouse holds the touch.
+    keyboard_.handle({key.keysym.sym, key.type == SDL_KEYDOWN, key.repeat != 0, (key.keysym.mod & KMOD_ALT) != 0,
+                      (key.keysym.mod & KMOD_SHIFT) != 0},
+                     background_ || mouseTouching_);
 }
 
 void WindowRun::beginMouseTouch(int x, int y) {
     // The mouse takes over from keyboard play: a piece held by key goes back.
-    cursor_.putBack();
-    cursorShown_ = false;
-    focusShown_ = false;
+    keyboard_.mouseTookOver();
     if (touch_.active()) return;
     mouseTouching_ = true;
     touch_.begin(toDesign(x, y));
@@ -502,7 +432,7 @@ void WindowRun::goBackground() {
     if (background_) return;
     background_ = true;
     // A piece held by keyboard goes back while the game still runs in front.
-    cursor_.putBack();
+    keyboard_.putBack();
     engine_->deliverQueuedInput();
     app_->applicationDidEnterBackground();
     // A mouse drag ends where it is, as a finger lifted while a phone's app is away: the play
@@ -526,7 +456,7 @@ void WindowRun::goForeground() {
 }
 
 void WindowRun::endTouchReleasedOutside() {
-    cursor_.putBack();
+    keyboard_.putBack();
     touch_.endWhereItIs();
     mouseTouching_ = false;
 }
@@ -557,7 +487,7 @@ void WindowRun::toggleFullscreen() {
 
 void WindowRun::askToClose() {
     // The question opens over the tray, not over a piece held by keyboard.
-    cursor_.putBack();
+    keyboard_.putBack();
     if (options_.askBeforeClosing && options_.askBeforeClosing()) {
         renderer_->invalidate();
         return;
@@ -565,30 +495,14 @@ void WindowRun::askToClose() {
     running_ = false;
 }
 
-void WindowRun::cursorTouch(KeyboardCursor::Phase phase, const Vec2& p) {
-    switch (phase) {
-        case KeyboardCursor::Phase::Began: touch_.begin(p); break;
-        case KeyboardCursor::Phase::Moved: touch_.move(p); break;
-        case KeyboardCursor::Phase::Ended: touch_.end(p); break;
-    }
-}
-
 // One turn of the game; `draws` false leaves the drawing to the caller.
 void WindowRun::drawFrame(double now, bool draws) {
     const double dt = std::min(now - last_, kLongestFrame);
     last_ = now;
     Scene* scene = director_->getRunningScene();
-    // The game went away under a keyboard hold: the hold ends, and its touch with it.
-    if (!cursor_.cellRect() && cursor_.holding()) cursor_.putBack();
     // The focus ring round a layer's button, else the cursor cell on the board.
-    followFocus();
-    std::optional<Rect> marked;
-    if (focus_.active()) {
-        if (focusShown_) marked = aroundButton(*focus_.focused());
-    } else if (cursorShown_) {
-        marked = cursor_.cellRect();
-    }
-    overlay_->showCursor(scene, marked, cursor_.holding() && !focus_.active());
+    const WindowKeyboard::Mark mark = keyboard_.frameMark();
+    overlay_->showCursor(scene, mark.rect, mark.filled);
     for (const Notice& notice : takeNotices()) overlay_->showBanner(scene, notice.text, now, notice.seconds);
     overlay_->tick(scene, now);
     // Nothing is drawn into a window no one sees.

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -21,7 +20,7 @@
 #include "engine/host/EngineSession.h"
 #include "engine/host/HostOverlay.h"
 #include "engine/host/SingleTouch.h"
-#include "engine/host/WindowKeys.h"
+#include "engine/host/WindowKeyboard.h"
 #include "engine/host/WindowPlacement.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
@@ -81,8 +80,12 @@ public:
           touch_([this](EngineSession::TouchPhase phase, const Vec2& p) {
               if (engine_) engine_->queueTouch(phase, p);
           }),
-          cursor_(options_.keyboardBoard,
-                  [this](KeyboardCursor::Phase phase, const Vec2& p) { cursorTouch(phase, p); }) {}
+          keyboard_(
+              options_.keyboardBoard, touch_,
+              {[this](KeyCode code, bool pressed) { engine_->queueKey(code, pressed); }, [this] { toggleFullscreen(); },
+               [this](const std::string& hint) {
+                   overlay_->showHintOnce(director_->getRunningScene(), hint, secondsNow(), kHintSeconds);
+               }}) {}
 
     void begin() { mountDataFolder(options_.dataFolder); }
     // The data folder is loaded: launch and hand the loop to the browser.
@@ -98,11 +101,9 @@ private:
     void finish();
     void handle(const SDL_Event& event);
     void handleKey(const SDL_KeyboardEvent& key);
-    bool hostKey(const SDL_KeyboardEvent& key);
     void beginMouseTouch(int x, int y);
     void followVisibility(bool hidden);
     void toggleFullscreen();
-    void cursorTouch(KeyboardCursor::Phase phase, const Vec2& p);
     Vec2 toDesign(int x, int y) const;
 
     WebHost::Options options_;
@@ -115,11 +116,9 @@ private:
     GLView* view_ = nullptr;
     Size frame_;
     SingleTouch touch_;
-    KeyboardCursor cursor_;
-    std::set<SDL_Keycode> swallowed_;  // keys whose press the host took keep their release too
+    WindowKeyboard keyboard_;
     bool background_ = false;
     bool mouseTouching_ = false;
-    bool cursorShown_ = false;
     double last_ = 0;
 };
 
@@ -214,9 +213,9 @@ void PageRun::frame() {
     const double dt = std::min(now - last_, kLongestFrame);
     last_ = now;
     Scene* scene = director_->getRunningScene();
-    // The game went away under a keyboard hold: the hold ends, and its touch with it.
-    if (!cursor_.cellRect() && cursor_.holding()) cursor_.putBack();
-    overlay_->showCursor(scene, cursorShown_ ? cursor_.cellRect() : std::nullopt, cursor_.holding());
+    // The focus ring round a layer's button, else the cursor cell on the board.
+    const WindowKeyboard::Mark mark = keyboard_.frameMark();
+    overlay_->showCursor(scene, mark.rect, mark.filled);
     overlay_->tick(scene, now);
     director_->setRenderer(background_ ? nullptr : renderer_.get());
     director_->mainLoop(static_cast<float>(dt));
@@ -249,7 +248,7 @@ void PageRun::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             // Keys go elsewhere now: a piece held by keyboard goes back.
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cursor_.putBack();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyboard_.putBack();
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED)
                 renderer_->invalidate();
             break;
@@ -260,42 +259,14 @@ void PageRun::handle(const SDL_Event& event) {
 }
 
 void PageRun::handleKey(const SDL_KeyboardEvent& key) {
-    const SDL_Keycode sym = key.keysym.sym;
-    if (key.type == SDL_KEYUP && swallowed_.erase(sym)) return;
-    if (hostKey(key)) {
-        if (key.type == SDL_KEYDOWN) swallowed_.insert(sym);
-        return;
-    }
-    if (key.repeat) return;
-    const KeyCode code = phoneKeyFor(sym);
-    if (code == KeyCode::KEY_NONE) return;
-    // The back and menu keys end a keyboard hold first, as Escape does.
-    cursor_.putBack();
-    engine_->queueKey(code, key.type == SDL_KEYDOWN);
-}
-
-// The host's own keys: answers true when the key was one of them (it never reaches the game).
-bool PageRun::hostKey(const SDL_KeyboardEvent& key) {
-    const SDL_Keycode sym = key.keysym.sym;
-    if (isFullscreenKey(sym, (key.keysym.mod & KMOD_ALT) != 0)) {
-        if (key.type == SDL_KEYDOWN && !key.repeat) toggleFullscreen();
-        return true;
-    }
-    const bool putsBack = sym == SDLK_ESCAPE && cursor_.holding();
-    if (!isPlayKey(sym) && !putsBack) return false;
-    if (key.type != SDL_KEYDOWN || background_ || mouseTouching_) return true;
-    if (applyPlayKey(cursor_, sym, key.repeat != 0) || cursor_.cellRect()) {
-        cursorShown_ = true;
-        const std::string hint =
-            options_.keyboardBoard ? options_.keyboardBoard->keysHint() : KeyboardPlayBoard::kKeysHint;
-        overlay_->showHintOnce(director_->getRunningScene(), hint, secondsNow(), kHintSeconds);
-    }
-    return true;
+    // Keys do not play while the page is hidden or the mouse holds the touch.
+    keyboard_.handle({key.keysym.sym, key.type == SDL_KEYDOWN, key.repeat != 0, (key.keysym.mod & KMOD_ALT) != 0,
+                      (key.keysym.mod & KMOD_SHIFT) != 0},
+                     background_ || mouseTouching_);
 }
 
 void PageRun::beginMouseTouch(int x, int y) {
-    cursor_.putBack();
-    cursorShown_ = false;
+    keyboard_.mouseTookOver();
     if (touch_.active()) return;
     mouseTouching_ = true;
     touch_.begin(toDesign(x, y));
@@ -309,7 +280,7 @@ void PageRun::followVisibility(bool hidden) {
         // As on a phone: a piece held by keyboard goes back while the game still runs in front;
         // a drag ends where it is once the app is away, so the game keeps the piece there and
         // drops it soon after the return.
-        cursor_.putBack();
+        keyboard_.putBack();
         engine_->deliverQueuedInput();
         app_->applicationDidEnterBackground();
         if (mouseTouching_) {
@@ -330,14 +301,6 @@ void PageRun::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     renderer_->invalidate();
-}
-
-void PageRun::cursorTouch(KeyboardCursor::Phase phase, const Vec2& p) {
-    switch (phase) {
-        case KeyboardCursor::Phase::Began: touch_.begin(p); break;
-        case KeyboardCursor::Phase::Moved: touch_.move(p); break;
-        case KeyboardCursor::Phase::Ended: touch_.end(p); break;
-    }
 }
 
 // Canvas points to the frame through the drawn design area, then to design coordinates.

@@ -8,6 +8,7 @@ list(APPEND ENGINE_SOURCES
   host/FocusRing.cpp
   host/HostOverlay.cpp
   host/WindowKeys.cpp
+  host/WindowKeyboard.cpp
   host/WindowManagerCheck.cpp
   host/DesktopHost.cpp
 )

@@ -80,6 +80,47 @@ test("the platform side maps language tags and reads the Java side's text files"
   await context.close();
 });
 
+test("the keys reach the game from the start: Tab shows the focus ring, Enter presses the button", async () => {
+  const {context, tab} = await freshTab();
+  await tab.goto(site.url);
+  await page.waitForFirstFrame(tab);
+  assert.deepEqual(await tab.evaluate(() => [document.activeElement.id, canvas.matches(":focus-visible"),
+    getComputedStyle(canvas).outlineStyle]), ["canvas", true, "solid"], "the canvas has the focus and shows it");
+  const play = await page.seam(tab, "bp_test_button", "playBtn");
+  // The ring stands a little outside the play button: a white line crosses the column below it.
+  const column = Array.from({length: 60}, (_, i) => [play[0], play[1] + 50 + i]);
+  const white = (colours) => colours.filter((c) => Math.min(...c) > 200).length;
+  assert.equal(white(await coloursAt(tab, column)), 0, "no ring before a key");
+  await tab.keyboard.press("Tab");
+  await tab.waitForFunction(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  assert.ok(white(await coloursAt(tab, column)) >= 2, "the white ring is drawn under the play button");
+  await tab.keyboard.press("Enter");
+  const playing = await page.waitForState(tab, (s) => s.gameType !== undefined, "the play screen");
+  assert.equal(playing.gameType, 0);
+  await context.close();
+});
+
+test("the page's own words follow the language the game shows", async () => {
+  const cases = [
+    {locale: "en-US", query: "", lang: "en", title: "Full screen (F11)"},
+    {locale: "zh-CN", query: "", lang: "zh-Hans", title: "全屏 (F11)"},
+    {locale: "zh-TW", query: "", lang: "zh-Hant", title: "全螢幕 (F11)"},
+    {locale: "en-US", query: "?lang=2", lang: "zh-Hant", title: "全螢幕 (F11)"},
+  ];
+  for (const c of cases) {
+    const {context, tab} = await freshTab({locale: c.locale});
+    await tab.goto(`${site.url}${c.query}`);
+    await page.waitForFirstFrame(tab);
+    const words = await tab.evaluate(() => [document.documentElement.lang, document.getElementById("fullscreen").title,
+      Module.platform.getCurrentLanguage(), Module.platform.getLocalizationString(60)]);
+    assert.equal(words[0], c.lang, `${c.locale}${c.query}`);
+    assert.equal(words[1], c.title, `${c.locale}${c.query}`);
+    assert.match(words[3], words[2] === 0 ? /Arrows: move/ : words[2] === 1 ? /方向键/ : /方向鍵/,
+      "the keys' hint in the game is in the same language");
+    await context.close();
+  }
+});
+
 test("a game played by mouse reaches its first clear", async () => {
   const {context, tab} = await freshTab();
   await tab.goto(`${site.url}?classic`);

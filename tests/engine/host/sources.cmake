@@ -5,4 +5,5 @@ list(APPEND ENGINE_TEST_SOURCES
   host/KeyboardCursorTest.cpp
   host/FocusRingTest.cpp
   host/SingleTouchTest.cpp
+  host/WindowKeyboardTest.cpp
 )
