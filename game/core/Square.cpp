@@ -18,6 +18,18 @@ Square* Square::create() {
     return nullptr;
 }
 
+Square* Square::create(engine::NodePool<Square>* pool) {
+    Square* square = pool ? pool->take() : nullptr;
+    if (square == nullptr) return create();
+    // The pool has set what every node has; the piece's own members and the layer's colour,
+    // size and anchor come back here.
+    square->type = 0;
+    square->cellCount = 0;
+    square->homePosition = engine::Vec2();
+    if (!square->init()) return nullptr;
+    return square;
+}
+
 bool Square::init() {
     // Transparent: only the cells show; the size comes with the shape.
     return engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0), 0, 0);
@@ -32,7 +44,8 @@ void Square::createRandomSquare(int pieceType, engine::NodePool<Cell>* cells) {
         return;
     }
     const SquareShape& shape = SquareCatalogue::shape(pieceType);
-    reserveChildren(static_cast<std::size_t>(shape.cellCount));
+    // Room for the largest shape: a piece used again for another shape then needs no more.
+    reserveChildren(shape.cells.size());
     for (int k = 0; k < shape.cellCount; ++k) {
         Cell* cell = Cell::create(cells);
         if (cell == nullptr) continue;

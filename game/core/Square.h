@@ -11,6 +11,8 @@ class Square : public engine::LayerColor {
 public:
     // A new, empty piece or null; autoreleased.
     static Square* create();
+    // The same, from the pool when it keeps one: set up as a new one would be.
+    static Square* create(engine::NodePool<Square>* pool);
     bool init() override;
     ~Square() override;
 

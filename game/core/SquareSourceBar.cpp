@@ -49,7 +49,11 @@ void SquareSourceBar::take(int index) {
     squares.erase(squares.begin() + index);
     for (std::size_t i = 0; i < squares.size(); ++i) squares[i]->setTag(static_cast<int>(i));
     giveCellsBack(*piece);
-    piece->removeFromParentAndCleanup(true);
+    // Only a piece whose cells went back is empty enough to be dealt again.
+    if (cellPool_ != nullptr)
+        piecePool_.give(piece.get());
+    else
+        piece->removeFromParentAndCleanup(true);
 }
 
 void SquareSourceBar::loadSquare() {
@@ -62,7 +66,7 @@ void SquareSourceBar::loadSquare() {
 void SquareSourceBar::addPiece(int slot, int pieceType) {
     const float w = engine::Director::getInstance()->getVisibleSize().width;
     const float trayHeight = getContentSize().height;
-    Square* square = Square::create();
+    Square* square = Square::create(&piecePool_);
     if (square == nullptr) {
         engine::log("cannot make a piece for slot %d", slot);
         return;

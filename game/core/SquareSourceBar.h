@@ -37,7 +37,7 @@ public:
     int indexOf(const Square* piece) const;
     // The piece at that index of `squares` has been placed: it leaves the list (the pieces after
     // it move up and take their new index as tag), its cells go back to the pool and it leaves
-    // the screen. Does nothing for an index not in the list.
+    // the screen, kept emptied for a later deal. Does nothing for an index not in the list.
     void take(int index);
 
     // Gives the cells of a piece leaving the tray (placed, or thrown away with the tray) back
@@ -54,5 +54,8 @@ private:
     void addPiece(int slot, int pieceType);
 
     engine::NodePool<Cell>* cellPool_ = nullptr;  // not owned; outlives the tray
+    // Pieces taken from the tray, emptied, for the next deals: a deal of three then makes none.
+    static constexpr std::size_t kKeptPieces = 3;
+    engine::NodePool<Square> piecePool_{kKeptPieces};
     bool dealOnInit_ = true;
 };

@@ -1,11 +1,13 @@
 // The tray: dealing three pieces from the clock-seeded generator and laying them out in slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "CoreFixture.h"
+#include "engine/action/Action.h"
 
 namespace {
 
@@ -42,7 +44,12 @@ void expectSlots(const SquareSourceBar* tray, float w, float trayHeight) {
 
 }  // namespace
 
-using Tray = CoreTest;
+class Tray : public CoreTest {
+protected:
+    // Takes every piece after doing to it what a drag does, deals again a second later and checks
+    // the new deal's pieces; `reused`: the new pieces are the taken ones.
+    void dealAgainAfterTakingAll(SquareSourceBar* tray, bool reused);
+};
 
 TEST_F(Tray, ANewTrayHoldsThreePiecesDealtFromTheClockInTaggedSlots) {
     const std::vector<int> expected = predictedDeal();
@@ -102,6 +109,60 @@ TEST_F(Tray, TwoDealsWithinOneSecondRepeatEachOther) {
         differs = typesOf(tray) != first;
     }
     EXPECT_TRUE(differs);
+}
+
+TEST_F(Tray, PiecesTakenAndDealtAgainAreAsNewPiecesOfTheirType) {
+    // With a pool for the cells, a taken piece is emptied and dealt again; without one, the
+    // next deal makes new pieces.
+    for (const bool withCellPool : {true, false}) {
+        SCOPED_TRACE(withCellPool ? "with a cell pool" : "without a cell pool");
+        engine::NodePool<Cell> cells(64);
+        SquareSourceBar* tray = SquareSourceBar::create(withCellPool ? &cells : nullptr);
+        ASSERT_NE(tray, nullptr);
+        scene->addChild(tray);
+        dealAgainAfterTakingAll(tray, withCellPool);
+        tray->removeFromParent();
+    }
+}
+
+void Tray::dealAgainAfterTakingAll(SquareSourceBar* tray, bool reused) {
+    // Held, so that no new piece can take the place of one freed.
+    std::vector<engine::RefPtr<Square>> taken;
+    // What a drag does to each piece before it is placed, then its place on the board.
+    while (!tray->squares.empty()) {
+        Square* piece = tray->squares[0].get();
+        piece->setIgnoreAnchorPointForPosition(false);
+        piece->setAnchorPoint(engine::Vec2(0, 0));
+        piece->setScale(2);
+        piece->setOpacity(90);
+        piece->runAction(engine::MoveTo::create(1, engine::Vec2(300, 300)));
+        taken.emplace_back(piece);
+        tray->take(0);
+        EXPECT_EQ(piece->getParent(), nullptr);
+    }
+    host->advance(1.0);  // another second: another deal
+    const std::vector<int> expected = predictedDeal();
+    tray->loadSquare();
+    EXPECT_EQ(typesOf(tray), expected);
+    ASSERT_EQ(tray->squares.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Square* s = tray->squares[i].get();
+        const bool wasTaken = std::any_of(taken.begin(), taken.end(), [s](const auto& t) { return t.get() == s; });
+        EXPECT_EQ(wasTaken, reused);
+        const SquareShape& shape = SquareCatalogue::shape(expected[i]);
+        EXPECT_EQ(s->cellCount, shape.cellCount);
+        EXPECT_EQ(s->getChildrenCount(), static_cast<std::size_t>(shape.cellCount));
+        EXPECT_EQ(s->getContentSize(), engine::Size(shape.width, shape.height));
+        EXPECT_EQ(s->getTag(), i);
+        EXPECT_FLOAT_EQ(s->getScale(), 1.0f);
+        EXPECT_EQ(s->getOpacity(), 0);
+        EXPECT_TRUE(s->isIgnoreAnchorPointForPosition());
+        EXPECT_EQ(s->getAnchorPoint(), engine::Vec2::ANCHOR_MIDDLE);
+        EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(s->homePosition, s->getPosition());
+    }
+    expectSlots(tray, 1080, 428);
 }
 
 class TrayOnATablet : public CoreTest {
