@@ -256,6 +256,7 @@ Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWo
 
 void Node::onEnter() {
     running_ = true;
+    if (children_.empty()) return;  // most nodes (a cell's picture, a glyph) have none
     // Children that an earlier sibling's onEnter added have already entered (they joined a
     // running node); children removed meanwhile are skipped.
     for (const RefPtr<Node>& child : HeldChildren(children_)) {
@@ -264,9 +265,11 @@ void Node::onEnter() {
 }
 
 void Node::onExit() {
-    const HeldChildren held(children_);
-    for (auto it = held.rbegin(); it != held.rend(); ++it) {
-        if ((*it)->parent_ == this && (*it)->running_) (*it)->onExit();
+    if (!children_.empty()) {
+        const HeldChildren held(children_);
+        for (auto it = held.rbegin(); it != held.rend(); ++it) {
+            if ((*it)->parent_ == this && (*it)->running_) (*it)->onExit();
+        }
     }
     running_ = false;
 }
@@ -274,6 +277,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
+    if (children_.empty()) return;
     for (const RefPtr<Node>& child : HeldChildren(children_)) {
         if (child->parent_ == this) child->cleanup();
     }
