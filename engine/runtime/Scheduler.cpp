@@ -108,6 +108,15 @@ void Scheduler::removeUpdatesOf(const void* target, std::vector<Callback>& dead)
     std::erase_if(updates_, [](const Update& u) { return u.removed; });
 }
 
+bool Scheduler::hasUpdatesOf(const void* target) const {
+    for (const auto* list : {&updates_, &pendingUpdates_}) {
+        for (const Update& u : *list) {
+            if (!u.removed && u.target == target) return true;
+        }
+    }
+    return false;
+}
+
 void Scheduler::unschedule(std::string_view key, const void* target) {
     DeadList dead(*this);
     if (Timer* t = findTimer(key, target)) removeTimer(*t, dead.list);
@@ -116,9 +125,11 @@ void Scheduler::unschedule(std::string_view key, const void* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    // Every node's destructor comes here, so the common case of nothing to remove is a lookup.
-    DeadList dead(*this);
+    // Every node's clean-up and destructor comes here, so the common case of nothing to remove
+    // is a look-up.
     auto found = timersByTarget_.find(target);
+    if (found == timersByTarget_.end() && pendingTimers_.empty() && !hasUpdatesOf(target)) return;
+    DeadList dead(*this);
     if (found != timersByTarget_.end()) {
         for (std::size_t i : found->second) removeTimer(timers_[i], dead.list);
     }

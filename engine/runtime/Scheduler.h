@@ -70,6 +70,7 @@ private:
     // Marks the target's per-frame updates removed and, outside the frame's walk, drops them
     // with their callbacks into `dead`.
     void removeUpdatesOf(const void* target, std::vector<Callback>& dead);
+    bool hasUpdatesOf(const void* target) const;
     // Joins the pending lists, frees removed callbacks and drops dead entries when sparse.
     void settle();
     void sweepIfSparse();
