@@ -594,18 +594,22 @@ TEST_F(RenderParity, AWindowShownInPartsShowsTheFrameDrawnWhole) {
     }
     const ShownPixels screen(window);
     ASSERT_TRUE(screen.ready()) << "not an X window";
-    int shownInParts = 0;  // frames that showed less than half of the window
+    int drawnFrames = 0;
+    int shownInParts = 0;  // frames drawn that showed less than half of the window
     playMovingScreens([&](const engine::DrawList& list, int frame) {
         if (frame == 0) shown->invalidate();
         shown->setDesignViewport(engine::Director::getInstance()->getVisibleSize());
         shown->render(list, engine::Color4B::BLACK);
         const bool drew = shown->drewLastFrame();
         shown->present();
+        if (drew) ++drawnFrames;
         if (drew && shown->lastFrameStats().pixelsShown < std::int64_t{kWidth} * kHeight / 2) ++shownInParts;
         if (frame == kMovingFrames - 1) {
-            // Most frames were shown in parts (else this run shows nothing of showing in parts).
-            EXPECT_GT(shownInParts, kMovingFrames / 2);
-            shownInParts = 0;
+            // Most frames drawn were shown in parts (else this run shows nothing of showing in
+            // parts); frames that moved nothing by a whole pixel are not drawn at all.
+            EXPECT_GT(shownInParts, drawnFrames / 2);
+            EXPECT_GT(drawnFrames, 1);
+            shownInParts = drawnFrames = 0;
         }
         std::vector<std::uint8_t> onScreen, expected;
         ASSERT_TRUE(screen.read(shown->contentRect(), onScreen));
@@ -678,51 +682,71 @@ TEST_F(RenderParity, AResizedWindowShowsItsNewSizeWhole) {
     SDL_DestroyWindow(window);
 }
 
-// A picture drawn a texel a pixel that drifts a tenth of a pixel a frame is drawn again only on
-// the frames it reaches another pixel (its left edge crosses a pixel's centre); the frames between
-// would look the same and are neither drawn nor presented. It still draws what our rasteriser
-// draws.
+// A picture drawn a texel a pixel that drifts a fraction of a pixel a frame is drawn again only
+// on the frames it reaches another pixel (its left edge crosses a pixel's centre); the frames
+// between would look the same and are neither drawn nor presented, however its corners' float
+// sums come out (a half-size window's menu clouds). It still draws what our rasteriser draws.
 TEST_F(RenderParity, ASlowDriftIsDrawnOnlyWhenItReachesAnotherPixel) {
     ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
-    auto drifting = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
-    ASSERT_TRUE(drifting);
-    auto software = engine::Renderer::createOffscreen(kWidth, kHeight);
-    std::vector<std::uint8_t> px(40 * 30 * 4);
-    for (std::size_t k = 0; k < px.size(); k += 4) {
-        px[k] = static_cast<std::uint8_t>(k / 4 % 40 * 6);
-        px[k + 1] = static_cast<std::uint8_t>(k / 160 * 8);
-        px[k + 2] = 200;
-        px[k + 3] = 255;
-    }
-    engine::RefPtr<engine::Texture> picture(engine::Texture::createWithPixels(40, 30, std::move(px)));
-    const engine::Size design(kWidth, kHeight);
-    std::vector<int> drawnFrames;
-    for (int frame = 0; frame < 30; ++frame) {
-        const float x = 100.05f + 0.1f * static_cast<float>(frame);
-        engine::DrawList list;
-        engine::Quad q;
-        q.corners[0] = {x, 200};
-        q.corners[1] = {x + 40, 200};
-        q.corners[2] = {x + 40, 230};
-        q.corners[3] = {x, 230};
-        q.texture = picture.get();
-        list.add(q);
-        drifting->setDesignViewport(design);
-        drifting->render(list, engine::Color4B::BLACK);
-        if (drifting->drewLastFrame()) drawnFrames.push_back(frame);
-        if (frame == 29) {
-            std::vector<std::uint8_t> expected, got;
-            int w = 0, h = 0;
-            software->setDesignViewport(design);
-            software->render(list, engine::Color4B::BLACK);
-            ASSERT_TRUE(software->readPixels(expected, w, h));
-            ASSERT_TRUE(drifting->readPixels(got, w, h));
-            EXPECT_LT(compare(expected, got).meanPerChannel, 0.5);
+    struct Case {
+        float designScale;  // design points a pixel
+        float x0, step;     // the picture's left edge in design points at frame 0, and its drift a frame
+        float rise;         // its drift upwards a frame, within a pixel row
+        std::vector<int> drawn;
+    };
+    const Case cases[] = {
+        // The left edge passes the centres of pixels 100, 101 and 102 at 100.55, 101.55 and 102.55.
+        {1, 100.05f, 0.1f, 0, {0, 5, 15, 25}},
+        // Half size: pixel centres at design 301, 303 and 305 (frames 6, 24 and 42). It also
+        // rises a little within its row, as the menu's clouds do: its corners' float sums then
+        // differ in their last bits from frame to frame.
+        {2, 654.3f - 353.9f, 0.11f, 0.004f, {0, 6, 24, 42}},
+    };
+    for (const Case& c : cases) {
+        auto drifting = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
+        ASSERT_TRUE(drifting);
+        auto software = engine::Renderer::createOffscreen(kWidth, kHeight);
+        const int side = static_cast<int>(c.designScale);
+        // At half size the picture goes up at half size: twice the texels, a texel a pixel.
+        const int texW = 40 * side, texH = 30 * side;
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(texW) * texH * 4);
+        for (std::size_t k = 0; k < px.size(); k += 4) {
+            px[k] = static_cast<std::uint8_t>(k / 4 % texW * 6 / side);
+            px[k + 1] = static_cast<std::uint8_t>(k / 4 / texW * 8 / side);
+            px[k + 2] = 200;
+            px[k + 3] = 255;
         }
+        engine::RefPtr<engine::Texture> picture(engine::Texture::createWithPixels(texW, texH, std::move(px)));
+        const engine::Size design(kWidth * c.designScale, kHeight * c.designScale);
+        std::vector<int> drawnFrames;
+        const int frames = c.drawn.back() + 3;
+        for (int frame = 0; frame < frames; ++frame) {
+            const float x = c.x0 + c.step * static_cast<float>(frame);
+            const float y = 200.3f * c.designScale + c.rise * static_cast<float>(frame);
+            engine::DrawList list;
+            engine::Quad q;
+            q.corners[0] = {x, y};
+            q.corners[1] = {x + static_cast<float>(texW), y};
+            q.corners[2] = {x + static_cast<float>(texW), y + static_cast<float>(texH)};
+            q.corners[3] = {x, y + static_cast<float>(texH)};
+            q.texture = picture.get();
+            list.add(q);
+            drifting->setDesignViewport(design);
+            drifting->render(list, engine::Color4B::BLACK);
+            if (drifting->drewLastFrame()) drawnFrames.push_back(frame);
+            if (frame == frames - 1) {
+                std::vector<std::uint8_t> expected, got;
+                int w = 0, h = 0;
+                software->setDesignViewport(design);
+                software->render(list, engine::Color4B::BLACK);
+                ASSERT_TRUE(software->readPixels(expected, w, h));
+                ASSERT_TRUE(drifting->readPixels(got, w, h));
+                EXPECT_LT(compare(expected, got).meanPerChannel, 0.5) << "design scale " << c.designScale;
+            }
+        }
+        EXPECT_EQ(drawnFrames, c.drawn) << "design scale " << c.designScale;
+        engine::AutoreleasePool::current().clear();
     }
-    // The left edge passes the centres of pixels 100, 101 and 102 at 100.55, 101.55 and 102.55.
-    EXPECT_EQ(drawnFrames, (std::vector<int>{0, 5, 15, 25}));
-    engine::AutoreleasePool::current().clear();
 }
 
 // A window's renderer decodes a new screen's big pictures on its workers and sends them under

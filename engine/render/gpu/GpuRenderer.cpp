@@ -212,16 +212,27 @@ void GpuRenderer::drawQuadsOver(const DrawList& list, const Color4B& clearColor,
 const DrawList& GpuRenderer::snappedToPixels(const DrawList& list) {
     snapped_.clear();
     const float sx = fit_.scaleX, sy = fit_.scaleY, height = static_cast<float>(fit_.area.h);
+    // A size in pixels on a grid of 1/4096 of a pixel: the same size reached by other float
+    // sums (a quad's corners moved with it) lands on the same value.
+    const auto gridded = [](float pixels) { return std::round(pixels * 4096.0f) / 4096.0f; };
     for (const Quad& q : list.quads()) {
         Quad s = q;
         if (snapsToPixels(q)) {
             // Its left and top edges onto the nearest pixel edge, its size kept. A pixel is
             // covered by where its centre falls, so a quad drawn a texel a pixel covers the same
             // pixels with the same texels as before; one drawn smaller picks its texels from a
-            // phase up to half a pixel off, as it would a moment later.
-            const float left = s.corners[0].x * sx, top = height - s.corners[3].y * sy;
-            const float dx = (std::ceil(left - 0.5f) - left) / sx, dy = (top - std::ceil(top - 0.5f)) / sy;
-            for (Vec2& corner : s.corners) corner = Vec2(corner.x + dx, corner.y + dy);
+            // phase up to half a pixel off, as it would a moment later. The corners come from the
+            // pixel edges and the size on a fine grid alone, so a quad moved by less than a pixel
+            // snaps to the very same corners and its frame is no change.
+            const Vec2* c = q.corners;
+            const float left = std::ceil(c[0].x * sx - 0.5f), top = std::ceil(height - c[3].y * sy - 0.5f);
+            const float width = gridded((c[1].x - c[0].x) * sx), tall = gridded((c[3].y - c[0].y) * sy);
+            const float x0 = left / sx, x1 = (left + width) / sx;
+            const float yTop = (height - top) / sy, yBottom = (height - top - tall) / sy;
+            s.corners[0] = Vec2(x0, yBottom);
+            s.corners[1] = Vec2(x1, yBottom);
+            s.corners[2] = Vec2(x1, yTop);
+            s.corners[3] = Vec2(x0, yTop);
         }
         snapped_.add(s);
     }
