@@ -106,7 +106,8 @@ struct Window {
 
 // Manual time is the graphics card's frame. In the same iterations, two references: the
 // rasteriser's frame of the same quads (`ratio` is the card's time over it) and the card's frame
-// drawing every quad, nothing kept under a modal layer (`vs_every_quad`).
+// drawing every quad whole, nothing kept under a modal layer and nothing left out under opaque
+// quads (`vs_every_quad`).
 void BM_PresentedFrame(benchmark::State& state) {
     const int screen = static_cast<int>(state.range(0));
     const int w = static_cast<int>(state.range(1)), h = w * 16 / 9;
@@ -119,6 +120,7 @@ void BM_PresentedFrame(benchmark::State& state) {
         return;
     }
     everyQuad.renderer->keepLayersUnderVeils(false);
+    everyQuad.renderer->leaveOutHiddenParts(false);
     SDL_Renderer* gpuSdl = SDL_GetRenderer(gpu.window);
     SDL_Renderer* softwareSdl = SDL_GetRenderer(software.window);
     SDL_Renderer* everyQuadSdl = SDL_GetRenderer(everyQuad.window);
@@ -145,6 +147,7 @@ void BM_PresentedFrame(benchmark::State& state) {
     state.counters["quads"] = stats.quads;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["texture_switches"] = stats.textureSwitches;
+    state.counters["pixels_left_out"] = static_cast<double>(stats.pixelsLeftOut);
     state.SetLabel(kScreens[screen].name);
 }
 

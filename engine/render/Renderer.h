@@ -27,6 +27,9 @@ struct FrameStats {
     std::int64_t pixelsDrawn = 0;  // pixels of the design area drawn again (the rest was kept)
     std::int64_t pixelsShown = 0;  // pixels of the output sent to the screen when presented
     int quadsCopied = 0;           // quads at the start drawn as one copy kept from frames before
+    // Pixels of quads (and of the clear or the kept copy under them) not drawn because opaque
+    // quads drawn later hide them.
+    std::int64_t pixelsLeftOut = 0;
 };
 
 // How a window is drawn: on the graphics card when an accelerated renderer exists (else our
@@ -71,6 +74,9 @@ public:
     // Whether what lies under a modal layer may be drawn from one copy kept from frames before
     // (on by default where a renderer can; off, every quad of every frame is drawn).
     virtual void keepLayersUnderVeils(bool /*keep*/) {}
+    // Whether what opaque quads drawn later hide is left out of the quads under them (on by
+    // default where a renderer can; off, every quad is drawn whole).
+    virtual void leaveOutHiddenParts(bool /*leaveOut*/) {}
     virtual FrameStats lastFrameStats() const { return {}; }
     // "graphics card" or "software rasteriser".
     virtual const char* pathName() const { return "software rasteriser"; }

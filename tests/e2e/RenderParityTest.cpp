@@ -559,10 +559,12 @@ TEST_F(RenderParity, TheLayersUnderAModalLayerDrawnFromOneCopyAreTheFrameDrawnQu
             std::vector<std::uint8_t> kept, whole;
             int w = 0, h = 0;
             ASSERT_TRUE(keeper->readPixels(kept, w, h));
-            // The reference draws every quad.
+            // The reference draws every quad, whole.
             gpu()->keepLayersUnderVeils(false);
+            gpu()->leaveOutHiddenParts(false);
             drawWhole(*gpu(), list, whole);
             gpu()->keepLayersUnderVeils(true);
+            gpu()->leaveOutHiddenParts(true);
             ASSERT_EQ(gpu()->lastFrameStats().quadsCopied, 0);
             expectSamePixels(kept, whole, frame);
             if (::testing::Test::HasFatalFailure()) return;
@@ -570,6 +572,134 @@ TEST_F(RenderParity, TheLayersUnderAModalLayerDrawnFromOneCopyAreTheFrameDrawnQu
         // The layer stands still well before the last frames, which drew from the copy.
         EXPECT_GE(copied, 3);
     }
+}
+
+// The frame drawn whole by a renderer that draws every quad whole (nothing kept, nothing left out).
+void drawEveryQuadWhole(engine::Renderer& reference, const engine::DrawList& list, const engine::Size& design,
+                        std::vector<std::uint8_t>& whole) {
+    int w = 0, h = 0;
+    reference.keepLayersUnderVeils(false);
+    reference.leaveOutHiddenParts(false);
+    reference.setDesignViewport(design);
+    reference.invalidate();
+    reference.render(list, engine::Color4B::BLACK);
+    ASSERT_TRUE(reference.readPixels(whole, w, h));
+    ASSERT_EQ(reference.lastFrameStats().pixelsLeftOut, 0);
+}
+
+// What opaque quads hide is left out of the quads under them (and of the clear), on every screen
+// of the game and while its screens move: each frame is the frame drawn quad by quad, whole, pixel
+// for pixel, and the backgrounds' clear at least is left out.
+TEST_F(RenderParity, WhatOpaqueQuadsHideIsLeftOutOfEveryScreenAndTheFramesAreTheSame) {
+    ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
+    auto reference = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
+    ASSERT_TRUE(reference);
+    const auto expectSameFrame = [&](const engine::DrawList& list, int frame) {
+        const engine::Size design = engine::Director::getInstance()->getVisibleSize();
+        std::vector<std::uint8_t> trimmed, whole;
+        drawWhole(*gpu(), list, trimmed);
+        EXPECT_GE(gpu()->lastFrameStats().pixelsLeftOut, std::int64_t{kWidth} * kHeight) << "frame " << frame;
+        drawEveryQuadWhole(*reference, list, design, whole);
+        expectSamePixels(trimmed, whole, frame);
+    };
+    for (const Screen& screen : kScreens) {
+        for (int theme : {0, 4}) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + kThemes[theme]);
+            runner::GameSession session(withJava());
+            std::string errors;
+            ASSERT_TRUE(runScript(session,
+                                  "frame 540 960\nset isDayMode int " + std::to_string(theme) +
+                                      "\nclock 2026-03-05 15:20:00\nlaunch\nwait 0.5\n" + screen.script,
+                                  errors))
+                << errors;
+            engine::DrawList list;
+            engine::Director::getInstance()->getRunningScene()->visit(list, engine::AffineTransform::IDENTITY);
+            expectSameFrame(list, 0);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+    playMovingScreens(expectSameFrame);
+}
+
+// A picture with a see-through rim (a clear texel, then two half-transparent ones) round an
+// opaque inside, drawn over stripes, over another such picture and over a see-through one: drawn
+// a texel a pixel, larger and smaller (filtered), mirrored, cut to a part of the picture, tinted,
+// at a fraction of a pixel, and with the design drawn larger and smaller than the target. Every
+// frame leaves out what the pictures' insides hide and is still the frame drawn quad by quad,
+// pixel for pixel: a cut that reached the rim or a filtered edge would show the stripes there.
+TEST_F(RenderParity, QuadsLeftOutUnderOpaqueInsidesChangeNoPixelAtTheirSeeThroughEdges) {
+    ASSERT_TRUE(gpu()) << "no accelerated renderer: run under Xvfb with Mesa";
+    const auto rimmed = [](int w, int h, std::uint8_t red, std::uint8_t insideAlpha) {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+                std::uint8_t* t =
+                    &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+                t[0] = red;
+                t[1] = static_cast<std::uint8_t>(x * 255 / w);
+                t[2] = static_cast<std::uint8_t>(y * 255 / h);
+                t[3] = edge == 0 ? 0 : edge < 3 ? 128 : insideAlpha;
+            }
+        }
+        return engine::RefPtr<engine::Texture>(engine::Texture::createWithPixels(w, h, std::move(px)));
+    };
+    const engine::RefPtr<engine::Texture> big = rimmed(200, 160, 250, 255), small = rimmed(90, 70, 40, 255),
+                                          seeThrough = rimmed(120, 120, 120, 200);
+    engine::DrawList list;
+    // Stripes a few pixels wide, so that a pixel left out where it shows would be seen.
+    std::vector<std::uint8_t> stripes(std::size_t{kWidth} * kHeight * 4, 255);
+    for (std::size_t k = 0; k < stripes.size(); k += 4) {
+        const bool light = k / 4 % kWidth / 7 % 2 != 0;
+        stripes[k] = light ? 230 : 20;
+        stripes[k + 1] = 90;
+        stripes[k + 2] = light ? 25 : 235;
+    }
+    const engine::RefPtr<engine::Texture> striped(
+        engine::Texture::createWithPixels(kWidth, kHeight, std::move(stripes)));
+    list.add(rendertest::rectQuad(0, 0, kWidth, kHeight, engine::Color4B::WHITE, striped.get()));
+    const auto picture = [&](const engine::Texture* t, float x, float y, float w, float h) {
+        list.add(rendertest::rectQuad(x, y, w, h, engine::Color4B::WHITE, t));
+        return list.quads().size() - 1;
+    };
+    picture(seeThrough.get(), 30, 40, 120, 120);
+    picture(big.get(), 20.25f, 30.5f, 200, 160);                  // a texel a pixel, off by a fraction
+    picture(small.get(), 60, 300, 90 * 1.37f, 70 * 1.37f);        // larger
+    picture(big.get(), 40.4f, 280.3f, 200 * 0.61f, 160 * 0.61f);  // smaller
+    const std::size_t mirrored = picture(big.get(), 300, 20, 200, 160);
+    picture(seeThrough.get(), 320, 300, 150, 150);
+    const std::size_t cut = picture(big.get(), 300.5f, 320.5f, 120, 100);
+    const std::size_t tinted = picture(small.get(), 250, 600, 180, 140);
+    picture(big.get(), 200, 620, 200, 160);  // over the one before
+    engine::DrawList drawn;
+    for (std::size_t i = 0; i < list.quads().size(); ++i) {
+        engine::Quad q = list.quads()[i];
+        if (i == mirrored) std::swap(q.u0, q.u1);
+        if (i == cut) q.u0 = 0.3f, q.u1 = 0.9f, q.v0 = 0.1f, q.v1 = 0.7f;
+        if (i == tinted) q.color = engine::Color4B(255, 140, 60, 255);
+        drawn.add(q);
+    }
+    for (const engine::Size& design :
+         {engine::Size(kWidth, kHeight), engine::Size(360, 640), engine::Size(720, 1280)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(design.width)) + " wide");
+        // A pair of its own for each size: each sends the pictures with the filtering it draws with.
+        auto reference = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
+        auto trimming = engine::Renderer::createOffscreenOnGpu(kWidth, kHeight);
+        ASSERT_TRUE(reference && trimming);
+        std::vector<std::uint8_t> trimmed, whole;
+        int w = 0, h = 0;
+        trimming->setDesignViewport(design);
+        trimming->invalidate();
+        trimming->render(drawn, engine::Color4B::BLACK);
+        ASSERT_TRUE(trimming->readPixels(trimmed, w, h));
+        // The clear under the stripes, and the stripes and pictures under the pictures' insides.
+        const double scale = kWidth / design.width;
+        const double stripesShown = std::min(1.0, scale) * kWidth * std::min(1.0, scale) * kHeight;
+        EXPECT_GT(static_cast<double>(trimming->lastFrameStats().pixelsLeftOut), stripesShown + 20000 * scale * scale);
+        drawEveryQuadWhole(*reference, drawn, design, whole);
+        expectSamePixels(trimmed, whole, 0);
+    }
+    engine::AutoreleasePool::current().clear();
 }
 
 // A window whose driver can show part of its back buffer draws and shows a frame that changed in

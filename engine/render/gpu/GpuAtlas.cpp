@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/render/gpu/OpaqueInside.h"
 #include "engine/render/image/Texture.h"
 
 namespace engine {
@@ -85,6 +86,7 @@ const GpuAtlas::Placement* GpuAtlas::placementFor(const Texture& texture) {
                 texture.getPath().empty() ? "<memory>" : texture.getPath().c_str(), w, h, SDL_GetError());
         }
         placement = Placement{own, -1, 0, 0, 1, 1, pixels_.opaque(), texture.getRevision()};
+        noteShape(texture, rw, rh, placement);
     }
     listener_.pictureSent(texture);
     auto [slot, added] = placements_.emplace(texture.getId(), placement);
@@ -166,7 +168,20 @@ bool GpuAtlas::placeOnPage(const Texture& texture, Placement& placement) {
                           static_cast<float>(spot->y + kPadding) / size,
                           static_cast<float>(w) / size,
                           static_cast<float>(h) / size};
+    noteShape(texture, w, h, placement);
     return true;
+}
+
+void GpuAtlas::noteShape(const Texture& texture, int w, int h, Placement& placement) const {
+    placement.width = w;
+    placement.height = h;
+    if (texture.changesInPlace()) {
+        placement.opaqueInside = PixelRect{};
+    } else if (pixels_.opaque()) {
+        placement.opaqueInside = PixelRect{0, 0, w, h};
+    } else {
+        placement.opaqueInside = largestOpaqueRect(pixels_.pixels().data(), w, h);
+    }
 }
 
 int GpuAtlas::newPage(bool inMemory) {

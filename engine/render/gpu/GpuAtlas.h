@@ -30,6 +30,9 @@ public:
         float u = 0, v = 0, du = 1, dv = 1;
         bool opaque = false;         // every texel opaque (a picture of its own only)
         std::uint64_t revision = 0;  // of the picture when it was sent (pictures that change in place)
+        int width = 0, height = 0;   // the picture's texels as sent
+        PixelRect opaqueInside{};    // the largest rectangle of them all opaque (none for a picture
+                                     // that changes in place)
     };
     // Hears what the atlas does that others must follow.
     class Listener {
@@ -86,6 +89,8 @@ private:
     int evictPage(bool inMemory);
     void resetPage(int index);
     bool uploadPadded(SDL_Texture* page, const AtlasSpot& spot, int w, int h, const Texture& texture);
+    // The picture's size and opaque inside as prepared to go up.
+    void noteShape(const Texture& texture, int w, int h, Placement& placement) const;
     void sendChanges(const Texture& texture, Placement& placement);
     void dropEverything();
     Placement whitePatch(int page) const;

@@ -120,6 +120,8 @@ void GpuRenderer::invalidate() {
 
 void GpuRenderer::keepLayersUnderVeils(bool keep) { veiled_->setEnabled(keep); }
 
+void GpuRenderer::leaveOutHiddenParts(bool leaveOut) { batch_.leaveOutHidden(leaveOut); }
+
 FrameStats GpuRenderer::lastFrameStats() const {
     FrameStats stats = stats_;
     stats.uploads = atlas_.uploads();
@@ -177,6 +179,7 @@ void GpuRenderer::render(const DrawList& list, const Color4B& clearColor) {
     stats_.pixelsDrawn = dirty.area();
     stats_.pixelsShown = presenter_->pixelsShown();
     stats_.quadsCopied = static_cast<int>(under_);
+    stats_.pixelsLeftOut = batch_.pixelsLeftOut();
     uploads_.releaseSentPixels();
     // The buffers pictures went up through are as big as the biggest one (the background);
     // nothing needs them until the next upload.
@@ -192,20 +195,30 @@ void GpuRenderer::drawPart(const DrawList& list, const Color4B& clearColor, cons
         drawQuadsOver(list, clearColor, clip, originX, originY, 0, SIZE_MAX);
         return;
     }
-    // What lies under the modal layer is kept: its pixels are copied, the rest drawn over them.
+    // What lies under the modal layer is kept: its pixels are copied where they show, the rest
+    // drawn over them.
     SDL_RenderSetClipRect(owned_.renderer, &clip);
-    veiled_->copy(part, originX, originY);
-    batch_.draw(list, fit_, clip, static_cast<float>(originX), static_cast<float>(originY), under_);
+    batch_.draw(list, fit_, clip, static_cast<float>(originX), static_cast<float>(originY), under_, SIZE_MAX,
+                [&](const std::vector<PixelRect>& shown) {
+                    for (const PixelRect& r : shown) {
+                        veiled_->copy(PixelRect{r.x - originX, r.y - originY, r.w, r.h}, originX, originY);
+                    }
+                });
     SDL_RenderSetClipRect(owned_.renderer, nullptr);
 }
 
 void GpuRenderer::drawQuadsOver(const DrawList& list, const Color4B& clearColor, const SDL_Rect& clip, int originX,
                                 int originY, std::size_t first, std::size_t end) {
     SDL_RenderSetClipRect(owned_.renderer, &clip);
-    SDL_SetRenderDrawBlendMode(owned_.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(owned_.renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    SDL_RenderFillRect(owned_.renderer, &clip);
-    batch_.draw(list, fit_, clip, static_cast<float>(originX), static_cast<float>(originY), first, end);
+    batch_.draw(list, fit_, clip, static_cast<float>(originX), static_cast<float>(originY), first, end,
+                [&](const std::vector<PixelRect>& shown) {
+                    SDL_SetRenderDrawBlendMode(owned_.renderer, SDL_BLENDMODE_NONE);
+                    SDL_SetRenderDrawColor(owned_.renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+                    for (const PixelRect& r : shown) {
+                        const SDL_Rect fill{r.x, r.y, r.w, r.h};
+                        SDL_RenderFillRect(owned_.renderer, &fill);
+                    }
+                });
     SDL_RenderSetClipRect(owned_.renderer, nullptr);
 }
 

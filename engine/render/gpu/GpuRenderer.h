@@ -3,11 +3,12 @@
 // scheduler (UploadScheduler: which new pictures a frame sends within its budget, decoding
 // ahead, giving decoded pixels back) and the frame presenter (FramePresenter: the frame memo,
 // drawing only the parts that changed, the kept frame, showing parts of the back buffer). Quads
-// go in one geometry call per run that shares a texture (QuadBatch). Filtering is linear where
-// pictures are drawn scaled, so they stay smooth; with nearest sampling, quads are first moved
-// onto whole pixels where that keeps the picture, so that a drift of less than a pixel is no
-// change. It draws into a window, or into a target texture of its own (off screen, for
-// comparisons with the software rasteriser and benchmarks).
+// go in one geometry call per run that shares a texture (QuadBatch), leaving out what opaque
+// quads drawn later hide of the quads under them and of the clear (HiddenParts). Filtering is
+// linear where pictures are drawn scaled, so they stay smooth; with nearest sampling, quads are
+// first moved onto whole pixels where that keeps the picture, so that a drift of less than a
+// pixel is no change. It draws into a window, or into a target texture of its own (off screen,
+// for comparisons with the software rasteriser and benchmarks).
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,7 @@ public:
     // Also what a window that may have changed its size (full screen) asks for.
     void invalidate() override;
     void keepLayersUnderVeils(bool keep) override;
+    void leaveOutHiddenParts(bool leaveOut) override;
     FrameStats lastFrameStats() const override;
     const char* pathName() const override { return "graphics card"; }
 

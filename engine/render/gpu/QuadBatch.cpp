@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/DrawList.h"
@@ -13,18 +14,55 @@
 
 namespace engine {
 
+namespace {
+
+std::int64_t areaOf(const PixelRect& r) { return r.empty() ? 0 : std::int64_t{r.w} * r.h; }
+
+std::int64_t areaOf(const std::vector<PixelRect>& parts) {
+    std::int64_t area = 0;
+    for (const PixelRect& r : parts) area += areaOf(r);
+    return area;
+}
+
+// The pixels a quad with those corners may touch, cut to the clip.
+PixelRect touched(const float* xs, const float* ys, const SDL_Rect& clip) {
+    const int x0 = std::max(clip.x, static_cast<int>(std::floor(*std::min_element(xs, xs + 4))));
+    const int y0 = std::max(clip.y, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))));
+    const int x1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))));
+    const int y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))));
+    if (x1 <= x0 || y1 <= y0) return {};
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
 void QuadBatch::startFrame() {
     lastDrawn_ = nullptr;
     drawCalls_ = 0;
     textureSwitches_ = 0;
+    pixelsLeftOut_ = 0;
 }
 
 void QuadBatch::draw(const DrawList& list, const DesignFit& fit, const SDL_Rect& clip, float left, float top,
-                     std::size_t first, std::size_t end) {
+                     std::size_t first, std::size_t end, const DrawBelow& below) {
     const float sx = fit.scaleX, sy = fit.scaleY;
     const float bottom = top + static_cast<float>(fit.area.h);
     const float clipLeft = static_cast<float>(clip.x), clipRight = static_cast<float>(clip.x + clip.w);
     const float clipTop = static_cast<float>(clip.y), clipBottom = static_cast<float>(clip.y + clip.h);
+    const PixelRect whole{clip.x, clip.y, clip.w, clip.h};
+    if (leaveOutHidden_) {
+        hidden_.find(list, fit, whole, left, top, first, end, [this](const Texture& texture) {
+            const GpuAtlas::Placement* place = atlas_.placementFor(texture);
+            return place ? HiddenParts::Picture{place->width, place->height, place->opaqueInside}
+                         : HiddenParts::Picture{};
+        });
+    } else {
+        hidden_.forget();
+    }
+    const std::vector<PixelRect>& belowShows = hidden_.shown(whole, first);
+    pixelsLeftOut_ += areaOf(whole) - areaOf(belowShows);
+    if (!belowShows.empty()) below(belowShows);
+
     batchTexture_ = nullptr;
     batchPage_ = -1;
     const std::vector<Quad>& quads = list.quads();
@@ -42,6 +80,13 @@ void QuadBatch::draw(const DrawList& list, const DesignFit& fit, const SDL_Rect&
             *std::max_element(ys, ys + 4) < clipTop || *std::min_element(ys, ys + 4) > clipBottom) {
             continue;
         }
+        const PixelRect reach = touched(xs, ys, clip);
+        const std::vector<PixelRect>& shows = hidden_.shown(reach, i + 1);
+        const std::int64_t leftOut = areaOf(reach) - areaOf(shows);
+        if (!reach.empty() && shows.empty()) {
+            pixelsLeftOut_ += leftOut;
+            continue;
+        }
         GpuAtlas::Placement place;
         if (q.texture) {
             if (q.texture->getWidth() <= 0 || q.texture->getHeight() <= 0) continue;
@@ -55,7 +100,8 @@ void QuadBatch::draw(const DrawList& list, const DesignFit& fit, const SDL_Rect&
             place = *white;
         }
         const bool replaces = place.opaque && q.color.a == 255;
-        if (place.texture != batchTexture_ || replaces != batchReplaces_) {
+        const bool inParts = leftOut > 0;
+        if (place.texture != batchTexture_ || replaces != batchReplaces_ || inParts) {
             flush();
             if (lastDrawn_ && place.texture != lastDrawn_) ++textureSwitches_;
             lastDrawn_ = place.texture;
@@ -74,11 +120,34 @@ void QuadBatch::draw(const DrawList& list, const DesignFit& fit, const SDL_Rect&
                 Vertex{xs[k], ys[k], r, g, b, a, place.u + us[k] * place.du, place.v + vs[k] * place.dv});
         }
         for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+        if (inParts) {
+            // The same triangles, clipped to each part that shows: the pixels drawn are those
+            // the whole quad draws there.
+            pixelsLeftOut_ += leftOut;
+            sendInParts(shows, clip);
+        }
     }
     flush();
 }
 
+void QuadBatch::sendInParts(const std::vector<PixelRect>& parts, const SDL_Rect& clip) {
+    for (const PixelRect& part : parts) {
+        const SDL_Rect r{part.x, part.y, part.w, part.h};
+        SDL_RenderSetClipRect(renderer_, &r);
+        send();
+    }
+    SDL_RenderSetClipRect(renderer_, &clip);
+    vertices_.clear();
+    indices_.clear();
+}
+
 void QuadBatch::flush() {
+    send();
+    vertices_.clear();
+    indices_.clear();
+}
+
+void QuadBatch::send() {
     static_assert(sizeof(SDL_Vertex) == sizeof(Vertex) && offsetof(SDL_Vertex, color) == offsetof(Vertex, r) &&
                       offsetof(SDL_Vertex, tex_coord) == offsetof(Vertex, u),
                   "the batch's vertex must be laid out as SDL's");
@@ -89,8 +158,6 @@ void QuadBatch::flush() {
     SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
                        static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
     ++drawCalls_;
-    vertices_.clear();
-    indices_.clear();
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@ list(APPEND ENGINE_SOURCES
   render/gpu/UploadPixels.cpp
   render/gpu/GpuAtlas.cpp
   render/gpu/UploadScheduler.cpp
+  render/gpu/OpaqueInside.cpp
+  render/gpu/HiddenParts.cpp
   render/gpu/QuadBatch.cpp
   render/gpu/DirtyRects.cpp
   render/gpu/PartialPresent.cpp
