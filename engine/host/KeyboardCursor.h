@@ -34,6 +34,9 @@ public:
     virtual FocusList focusButtons() { return {}; }
     // The keys' reminder shown the first time a play key is used, in the player's language.
     virtual std::string keysHint() { return kKeysHint; }
+    // Whether H reaches the game, which then shows a hint; no (the default) keeps the game to
+    // the keys a phone has.
+    virtual bool takesHintKey() { return false; }
 
     static constexpr const char* kKeysHint =
         "1 2 3 or Tab: pick up    Arrows: move\nEnter or Space: drop    Esc: put back";

@@ -41,6 +41,7 @@ void WindowKeyboard::handle(const Key& key, bool idle) {
     if (key.repeat) return;
     const KeyCode code = phoneKeyFor(key.sym);
     if (code == KeyCode::KEY_NONE) return;
+    if (code == KeyCode::KEY_H && !(board_ && board_->takesHintKey())) return;
     // The back and menu keys end a keyboard hold first, as Escape does, before the game opens a
     // question over the piece.
     cursor_.putBack();

@@ -13,6 +13,7 @@
 #include "play/GameViewScene.h"
 #include "play/HelpLayer.h"
 #include "play/PlayFeatures.h"
+#include "play/PlayerAids.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ std::string DesktopPlay::keysHint() {
     const std::string text = PlatformUtils::localizeString(kKeysHint, kKeysHintTextId);
     return text.empty() || text == "init" ? std::string(kKeysHint) : text;
 }
+
+bool DesktopPlay::takesHintKey() { return PlayerAids::onByDefault(); }
 
 bool DesktopPlay::askBeforeClosing() {
     GameViewScene* game = gameOnScreen();

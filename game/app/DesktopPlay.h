@@ -20,6 +20,9 @@ public:
     engine::FocusList focusButtons() override;
     // The Java side's text for the player's language; the engine's English when it has none.
     std::string keysHint() override;
+    // With the player aids on, H asks for a hint; with them off (the classic screen) it stays
+    // with the window, as a phone has no such key.
+    bool takesHintKey() override;
 
     // Closing the window: with the player features on, answers false (the game is kept as the
     // app ends); else during a game, opens the leave-game question (or keeps the one shown)

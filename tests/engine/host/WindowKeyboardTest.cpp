@@ -18,10 +18,11 @@ using engine::WindowKeyboard;
 
 // A board whose slot s is touched at (100 * s, 0), cell (row, col) let go at (1000 + col,
 // 2000 + row) and drawn 92 apart, pieces put back at (-50, -60); `buttons` is the top layer's
-// focus list (none: the board takes the keys), and the game can go away.
+// focus list (none: the board takes the keys), the game can go away, and it may take H.
 class FakeBoard : public engine::KeyboardPlayBoard {
 public:
     bool game = true;
+    bool hints = false;
     std::vector<Rect> buttons;
     bool touchesToPlace(int slot, int row, int col, Vec2& down, Vec2& up) override {
         if (!game) return false;
@@ -41,6 +42,7 @@ public:
     }
     engine::FocusList focusButtons() override { return {this, buttons, 0}; }
     std::string keysHint() override { return "the keys"; }
+    bool takesHintKey() override { return hints; }
 };
 
 // The keyboard of a host that writes down all it is asked to do.
@@ -82,6 +84,7 @@ TEST(WindowKeyboard, TheHostKeepsItsKeysAndTheirReleasesAndHandsThePhonesKeysOn)
         int sym;
         bool alt;
         std::vector<std::string> did;
+        bool hints = false;  // the game takes H
     };
     const Case cases[] = {
         {"Escape is the back key",
@@ -99,9 +102,16 @@ TEST(WindowKeyboard, TheHostKeepsItsKeysAndTheirReleasesAndHandsThePhonesKeysOn)
         {"F11 switches full screen once", SDLK_F11, false, {"full screen"}},
         {"Alt+Enter switches full screen once", SDLK_RETURN, true, {"full screen"}},
         {"a letter the game has no use for", SDLK_a, false, {}},
+        {"H, while the game takes no hints", SDLK_h, false, {}},
+        {"H, while the game takes hints",
+         SDLK_h,
+         false,
+         {phoneKey("press", engine::KeyCode::KEY_H), phoneKey("release", engine::KeyCode::KEY_H)},
+         true},
     };
     for (const Case& c : cases) {
         Host host;
+        host.board->hints = c.hints;
         host.keyboard.handle({c.sym, true, false, c.alt, false}, false);
         host.keyboard.handle({c.sym, true, true, c.alt, false}, false);  // held down: no second press
         host.keyboard.handle({c.sym, false, false, c.alt, false}, false);
