@@ -1,6 +1,7 @@
 // The debug and system logs: printf-style formatting handed to replaceable sinks.
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -17,6 +18,9 @@ SystemLogSink& systemSink() {
     static SystemLogSink sink;
     return sink;
 }
+
+// Atomic: worker threads (pictures decoded off the main thread) log too.
+std::atomic<bool> debugMuted{false};
 
 // Written into `line`, which keeps its room: a line logged every drop then costs no allocation.
 void formatLine(const char* format, va_list args, std::string& line) {
@@ -99,6 +103,7 @@ std::string quoteForLog(std::string_view text) { return clipped(text, "\""); }
 std::string clipForLog(std::string_view text) { return clipped(text, ""); }
 
 void log(const char* format, ...) {
+    if (debugMuted.load(std::memory_order_relaxed)) return;
     va_list args;
     va_start(args, format);
     std::string line = borrowLine();
@@ -129,6 +134,8 @@ void systemLog(const char* tag, const char* format, ...) {
     }
     giveLineBack(line);
 }
+
+void setDebugLogMuted(bool muted) { debugMuted.store(muted, std::memory_order_relaxed); }
 
 void setDebugLogSink(DebugLogSink sink) { debugSink() = std::move(sink); }
 void setSystemLogSink(SystemLogSink sink) { systemSink() = std::move(sink); }

@@ -26,6 +26,10 @@ constexpr std::size_t kLogQuoteBytes = 200;
 std::string quoteForLog(std::string_view text);
 std::string clipForLog(std::string_view text);
 
+// While muted, the debug log formats nothing and hands nothing to its sink: for a run that reads
+// none of its lines (a bot's thousands of games). Off by default; the system log is never muted.
+void setDebugLogMuted(bool muted);
+
 // An empty function restores the default (standard error).
 void setDebugLogSink(DebugLogSink sink);
 void setSystemLogSink(SystemLogSink sink);

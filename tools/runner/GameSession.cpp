@@ -90,6 +90,7 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
 GameSession::~GameSession() {
     destroyHost();
     timeline_.echoTo(nullptr);
+    engine::setDebugLogMuted(false);
     // The font cache lives for the process; closing its faces here lets a leak check of a whole
     // run see only what the game itself failed to free.
     engine::FontCache::getInstance().clear();
@@ -129,7 +130,7 @@ void GameSession::makeHost() {
         JNIUtils::setJavaVM(nullptr);
     }
     host_->setKeepingLog(keepingRecords_);
-    recordAudioOnlyIfWatched();
+    makeOnlyWatchedRecords();
     if (frameWidth_ > 0) host_->makeGLView(frameWidth_, frameHeight_);
 }
 
@@ -161,13 +162,14 @@ void GameSession::keepNoRecords() {
     keepingRecords_ = false;
     host_->setKeepingLog(false);
     if (jvmhost::JvmHost* jvm = javaRunning_ ? jvmhost::JvmHost::current() : nullptr) jvm->setRecording(false);
-    recordAudioOnlyIfWatched();
+    makeOnlyWatchedRecords();
 }
 
-void GameSession::recordAudioOnlyIfWatched() {
-    // Audio lines nobody keeps or writes out are not made at all.
-    if (engine::RecordingAudioBackend* audio = host_->audioRecord())
-        audio->setRecording(keepingRecords_ || timeline_.wanted());
+void GameSession::makeOnlyWatchedRecords() {
+    // Log lines and audio lines nobody keeps, writes out or echoes are not made at all.
+    const bool watched = keepingRecords_ || timeline_.wanted();
+    if (engine::RecordingAudioBackend* audio = host_->audioRecord()) audio->setRecording(watched);
+    engine::setDebugLogMuted(!watched && !options_.echoLog);
 }
 
 void GameSession::destroyHost() {

@@ -65,8 +65,9 @@ public:
     engine::Node* menuLayer() const;
     engine::Node* runningScene() const;
 
-    // From now on, across relaunches, keeps neither log lines nor Java calls: for runs that print
-    // no `state`, which would otherwise hold every line of every game.
+    // From now on, across relaunches, keeps neither log lines nor Java calls, and unless a
+    // timeline file or the echo wants them makes no log or audio lines at all: for runs that
+    // print no `state`, which would otherwise hold every line of every game.
     void keepNoRecords();
 
     // ---- the Java side -------------------------------------------------------------------------
@@ -109,7 +110,7 @@ private:
     void makeHost();
     void destroyHost();
     void observeForTimeline();
-    void recordAudioOnlyIfWatched();
+    void makeOnlyWatchedRecords();
 
     Options options_;
     std::string folder_;

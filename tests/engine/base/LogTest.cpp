@@ -37,6 +37,21 @@ TEST(Log, TheSystemLogCarriesItsTagSeparately) {
     EXPECT_EQ(lines[0].second, "started 1");
 }
 
+TEST(Log, AMutedDebugLogHandsNothingOnYetTheSystemLogGoesOn) {
+    std::vector<std::string> debug, system;
+    setDebugLogSink([&](const std::string& line) { debug.push_back(line); });
+    setSystemLogSink([&](const std::string& tag, const std::string& line) { system.push_back(tag + ": " + line); });
+    setDebugLogMuted(true);
+    log("type %d", 3);
+    systemLog("main", "started");
+    setDebugLogMuted(false);
+    log("type %d", 4);
+    setDebugLogSink({});
+    setSystemLogSink({});
+    EXPECT_EQ(debug, (std::vector<std::string>{"type 4"}));
+    EXPECT_EQ(system, (std::vector<std::string>{"main: started"}));
+}
+
 TEST(Log, AnEmptySinkRestoresStandardError) {
     std::vector<std::string> lines;
     setDebugLogSink([&](const std::string& line) { lines.push_back(line); });
