@@ -225,7 +225,7 @@ std::size_t Director::getNumberOfRunningActionsInTarget(const Node* target) cons
     return actions_->getNumberOfRunningActionsInTarget(target);
 }
 
-void Director::schedule(TimerCallback callback, const void* target, const std::string& key, float interval,
+void Director::schedule(TimerCallback callback, const void* target, std::string_view key, float interval,
                         unsigned repeat, float delay) {
     scheduler_->schedule(std::move(callback), target, key, interval, repeat, delay);
 }

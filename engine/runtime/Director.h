@@ -91,7 +91,7 @@ public:
     void removeAllActionsFromTarget(Node* target) override;
     void removeActionByTag(int tag, Node* target) override;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const override;
-    void schedule(TimerCallback callback, const void* target, const std::string& key, float interval, unsigned repeat,
+    void schedule(TimerCallback callback, const void* target, std::string_view key, float interval, unsigned repeat,
                   float delay) override;
     void unschedule(std::string_view key, const void* target) override;
     void unscheduleAllForTarget(const void* target) override;

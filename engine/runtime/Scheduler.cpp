@@ -52,10 +52,10 @@ const Scheduler::Timer* Scheduler::findTimer(std::string_view key, const void* t
     return const_cast<Scheduler*>(this)->findTimer(key, target);
 }
 
-void Scheduler::schedule(Callback callback, const void* target, const std::string& key, float interval, unsigned repeat,
+void Scheduler::schedule(Callback callback, const void* target, std::string_view key, float interval, unsigned repeat,
                          float delay) {
     if (!callback) {
-        log("Scheduler: no callback for \"%s\"", key.c_str());
+        log("Scheduler: no callback for \"%.*s\"", static_cast<int>(key.size()), key.data());
         return;
     }
     interval = std::max(0.0f, interval);
@@ -66,8 +66,8 @@ void Scheduler::schedule(Callback callback, const void* target, const std::strin
         existing->interval = interval;
         return;
     }
-    Timer timer{target, key,       std::move(callback),      interval, delay, 0.0f,
-                repeat, delay > 0, repeat == kRepeatForever, false};
+    Timer timer{target, std::string(key), std::move(callback),      interval, delay, 0.0f,
+                repeat, delay > 0,        repeat == kRepeatForever, false};
     if (updating_) {
         pendingTimers_.push_back(std::move(timer));
     } else {

@@ -20,7 +20,7 @@ public:
     using Callback = std::function<void(float dt)>;
     static constexpr unsigned kRepeatForever = 0xfffffffeu;
 
-    void schedule(Callback callback, const void* target, const std::string& key, float interval, unsigned repeat,
+    void schedule(Callback callback, const void* target, std::string_view key, float interval, unsigned repeat,
                   float delay);
     void unschedule(std::string_view key, const void* target);
     void unscheduleAllForTarget(const void* target);

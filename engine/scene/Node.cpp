@@ -314,7 +314,7 @@ std::size_t Node::getNumberOfRunningActions() const {
 
 // ---- timers -----------------------------------------------------------------------------
 
-void Node::schedule(TimerCallback callback, const std::string& key, float interval, unsigned repeat, float delay) {
+void Node::schedule(TimerCallback callback, std::string_view key, float interval, unsigned repeat, float delay) {
     NodeServices::get().schedule(std::move(callback), this, key, interval, repeat, delay);
 }
 

@@ -148,7 +148,7 @@ public:
     // interval (or `delay`, when given) after scheduling; repeat counts the calls after the
     // first. Scheduling a key that is already scheduled keeps its remaining repeats and
     // takes the new interval.
-    void schedule(TimerCallback callback, const std::string& key, float interval = 0, unsigned repeat = kRepeatForever,
+    void schedule(TimerCallback callback, std::string_view key, float interval = 0, unsigned repeat = kRepeatForever,
                   float delay = 0);
     void unschedule(std::string_view key);
     void unscheduleAllCallbacks();

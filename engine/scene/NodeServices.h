@@ -38,7 +38,7 @@ public:
     virtual std::size_t getNumberOfRunningActionsInTarget(const Node* target) const = 0;
 
     // Timers keyed by target and key; repeat counts the calls after the first.
-    virtual void schedule(TimerCallback callback, const void* target, const std::string& key, float interval,
+    virtual void schedule(TimerCallback callback, const void* target, std::string_view key, float interval,
                           unsigned repeat, float delay) = 0;
     virtual void unschedule(std::string_view key, const void* target) = 0;
     virtual void unscheduleAllForTarget(const void* target) = 0;
