@@ -20,18 +20,43 @@ namespace engine {
 namespace {
 
 #ifdef __EMSCRIPTEN__
-// A page has one thread: each job runs on its own turn of the browser's event loop, between
-// frames, so that a screen's pictures decode one by one while frames go on being drawn.
+// A page has one thread: the jobs run on the browser's event loop, in turns of their own between
+// frames. A turn starts no further job once it has taken a few milliseconds: the rest wait for the
+// next animation frame and run in the turn after it, once that frame is shown. Small pictures
+// still decode many to a turn, and no frame waits for two big ones (a background takes 20 to
+// 30 ms).
 class MainThreadTurns {
 public:
     MainThreadTurns() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
-    void post(DecodeQueue::Job job) { emscripten_async_call(&runOne, new DecodeQueue::Job(std::move(job)), 0); }
+    void post(DecodeQueue::Job job) {
+        jobs_.push_back(std::move(job));
+        if (turnAsked_) return;
+        turnAsked_ = true;
+        emscripten_async_call(&runTurn, this, 0);
+    }
 
 private:
-    static void runOne(void* job) {
-        std::unique_ptr<DecodeQueue::Job> owned(static_cast<DecodeQueue::Job*>(job));
-        (*owned)();
+    static constexpr double kTurnMilliseconds = 4;
+
+    static void runTurn(void* self) {
+        auto* turns = static_cast<MainThreadTurns*>(self);
+        const double started = emscripten_get_now();
+        do {
+            DecodeQueue::Job job = std::move(turns->jobs_.front());
+            turns->jobs_.pop_front();
+            job();
+        } while (!turns->jobs_.empty() && emscripten_get_now() - started < kTurnMilliseconds);
+        if (turns->jobs_.empty()) {
+            turns->turnAsked_ = false;
+            return;
+        }
+        // A negative wait is the browser's next animation frame.
+        emscripten_async_call(&afterFrame, self, -1);
     }
+    static void afterFrame(void* self) { emscripten_async_call(&runTurn, self, 0); }
+
+    std::deque<DecodeQueue::Job> jobs_;
+    bool turnAsked_ = false;
 };
 
 MainThreadTurns& workers() {
