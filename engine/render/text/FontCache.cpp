@@ -6,7 +6,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #ifndef __EMSCRIPTEN__
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -19,8 +23,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -67,6 +74,48 @@ struct Glyph {
     GlyphAtlas::Spot spot;
 };
 
+// A font file's bytes, read once for every size of every face in it. FreeType opening the file
+// itself maps the whole file again for each face and size (ten sizes of one font were ten
+// mappings, 2.4 MB resident); one shared mapping costs only the pages some size has read.
+class FontBytes {
+public:
+    explicit FontBytes(const std::string& file) {
+#ifndef __EMSCRIPTEN__
+        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd >= 0 && fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* at = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                mapped_ = at;
+                size_ = static_cast<std::size_t>(info.st_size);
+            }
+        }
+        if (fd >= 0) close(fd);
+        if (mapped_) return;
+#endif
+        std::ifstream in(file, std::ios::binary);
+        read_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        size_ = read_.size();
+    }
+    ~FontBytes() {
+#ifndef __EMSCRIPTEN__
+        if (mapped_) munmap(mapped_, size_);
+#endif
+    }
+    FontBytes(const FontBytes&) = delete;
+    FontBytes& operator=(const FontBytes&) = delete;
+
+    const FT_Byte* data() const {
+        return static_cast<const FT_Byte*>(mapped_ ? mapped_ : static_cast<const void*>(read_.data()));
+    }
+    FT_Long size() const { return static_cast<FT_Long>(size_); }
+
+private:
+    void* mapped_ = nullptr;
+    std::size_t size_ = 0;
+    std::string read_;  // where there is no mapping
+};
+
 // A font file at one pixel size: SDL_ttf's font for its metrics and glyph checks, and the same
 // file opened in FreeType with a HarfBuzz font on it for shaping and glyph pictures.
 struct Face {
@@ -98,6 +147,8 @@ struct State {
     bool fcReady = false;
     FT_Library freetype = nullptr;
     hb_buffer_t* shaping = nullptr;
+    // By file; the faces read from them (never closed) for as long as the process runs.
+    std::map<std::string, std::unique_ptr<FontBytes>> fontBytes;
     // Resolutions, the alias table and laid-out texts hold for one search order: a new one
     // (a language folder put first) may find other files by the same names.
     SearchOrderCache<AliasTable> aliasTables;                 // by the table's name
@@ -276,8 +327,11 @@ bool readyToShape(Face& face, const FontFile& font, int size) {
         reportOnce("freetype", "font: cannot start FreeType");
         return false;
     }
+    std::unique_ptr<FontBytes>& bytes = s.fontBytes[font.file];
+    if (!bytes) bytes = std::make_unique<FontBytes>(font.file);
     // SDL_ttf sizes a scalable face in points at 72 dots per inch: a point is a pixel.
-    if (FT_New_Face(s.freetype, font.file.c_str(), font.index, &face.outlines) != 0 ||
+    if (bytes->size() == 0 ||
+        FT_New_Memory_Face(s.freetype, bytes->data(), bytes->size(), font.index, &face.outlines) != 0 ||
         FT_Set_Char_Size(face.outlines, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0) != 0) {
         if (face.outlines) FT_Done_Face(face.outlines);
         face.outlines = nullptr;
