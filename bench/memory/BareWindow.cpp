@@ -1,9 +1,10 @@
 // The window memory benchmark's reference: the bare stack the game's window stands on, with
-// nothing of ours in it. A JVM made with the window's own options (the options file given),
+// nothing of ours in it. A JVM made with the window's own options (the options file given, and
+// the game's class path when given: the JVM maps its class-data archive only for that path),
 // and on a thread of its own, as the java launcher runs main, an empty SDL window (540 x 960 or
 // the size given) cleared and presented forty times a second on the same accelerated renderer,
 // until killed.
-// Usage: window_memory_bare OPTIONS_FILE [WIDTHxHEIGHT] (540x960 by default)
+// Usage: window_memory_bare OPTIONS_FILE [WIDTHxHEIGHT [CLASS_PATH]] (540x960 by default)
 #include <SDL.h>
 #include <jni.h>
 
@@ -55,11 +56,12 @@ int showEmptyWindow(int width, int height) {
 
 int main(int argc, char** argv) {
     int width = 540, height = 960;
-    if ((argc != 2 && argc != 3) || (argc == 3 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2)) {
-        std::fprintf(stderr, "usage: window_memory_bare OPTIONS_FILE [WIDTHxHEIGHT]\n");
+    if (argc < 2 || argc > 4 || (argc >= 3 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2)) {
+        std::fprintf(stderr, "usage: window_memory_bare OPTIONS_FILE [WIDTHxHEIGHT [CLASS_PATH]]\n");
         return 2;
     }
     std::vector<std::string> texts = readOptions(argv[1]);
+    if (argc == 4) texts.push_back(std::string("-Djava.class.path=") + argv[3]);
     std::vector<JavaVMOption> options;
     for (std::string& text : texts) options.push_back(JavaVMOption{text.data(), nullptr});
     JavaVMInitArgs args{};

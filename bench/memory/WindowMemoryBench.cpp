@@ -5,12 +5,13 @@
 // over Sunset, the settings layer over it, a difficult game played with the keyboard at random
 // cells until nothing fits (line bursts on the way), and the game-over layer (game_over_reached
 // says whether the deals let the game end within 1000 drops). The reference is
-// window_memory_bare: a JVM made with the same options and an empty SDL window of the same size
-// presented on the same renderer, nothing of ours loaded. `ours_MB` is the most any screen holds
-// above the bare stack, `<screen>_ours_MB` each screen's, `peak_ours_MB` the peak's (moments
-// between screens, a new screen's pictures decoding, included); `ratio` is the
-// window's peak over the bare stack's; the counters split both by mapping kind. Needs a display
-// (scripts/bench runs it inside Xvfb) and xdotool.
+// window_memory_bare: a JVM made with the same options and class path (so that it maps the same
+// class-data archive) and an empty SDL window of the same size presented on the same renderer,
+// nothing of ours loaded. `ours_MB` is the most any screen holds above the bare stack,
+// `<screen>_ours_MB` each screen's, `peak_ours_MB` the peak's (moments between screens, a new
+// screen's pictures decoding, included); `ratio` is the window's peak over the bare stack's; the
+// counters split both by mapping kind. Needs a display (scripts/bench runs it inside Xvfb) and
+// xdotool.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -203,7 +204,7 @@ void BM_WindowResident(benchmark::State& state) {
         }
         Screen bare;
         {
-            Child reference({BP_BARE_WINDOW, BP_JAVA_OPTIONS_FILE, size}, {});
+            Child reference({BP_BARE_WINDOW, BP_JAVA_OPTIONS_FILE, size, BP_JAVA_CLASSES_JAR}, {});
             if (windowOf(reference).empty()) {
                 state.SkipWithError("the bare window did not open");
                 return;
