@@ -576,7 +576,7 @@ TextLayout& layoutFor(const std::string& utf8, const std::string& fontName, floa
 
 // A glyph's quad: its spot on the page over its box in the block (the spot's transparent frame
 // included), cut to the block as the text's own picture would cut it.
-std::optional<GlyphQuad> quadOf(const PlacedGlyph& g, const Size& block, int pageSize) {
+std::optional<GlyphQuad> quadOf(const PlacedGlyph& g, const Size& block) {
     const GlyphAtlas::Spot& spot = g.glyph->spot;
     if (!spot.page) return std::nullopt;
     float x0 = static_cast<float>(g.x - 1), y0 = static_cast<float>(g.y - 1);
@@ -589,14 +589,14 @@ std::optional<GlyphQuad> quadOf(const PlacedGlyph& g, const Size& block, int pag
     if (x1 > block.width) u1 -= x1 - block.width, x1 = block.width;
     if (y1 > block.height) v1 -= y1 - block.height, y1 = block.height;
     if (x0 >= x1 || y0 >= y1) return std::nullopt;
-    const float page = static_cast<float>(pageSize);
+    const float pageW = static_cast<float>(spot.page->getWidth()), pageH = static_cast<float>(spot.page->getHeight());
     GlyphQuad quad;
     quad.page = spot.page;
     quad.box = Rect(x0, block.height - y1, x1 - x0, y1 - y0);
-    quad.u0 = u0 / page;
-    quad.v0 = v0 / page;
-    quad.u1 = u1 / page;
-    quad.v1 = v1 / page;
+    quad.u0 = u0 / pageW;
+    quad.v0 = v0 / pageH;
+    quad.u1 = u1 / pageW;
+    quad.v1 = v1 / pageH;
     return quad;
 }
 
@@ -635,7 +635,7 @@ const std::vector<GlyphQuad>& FontCache::glyphQuads(const std::string& utf8, con
             glyph.spot = atlas.add(glyph.width, glyph.rows, glyph.coverage.data(), glyph.width);
             glyph.coverage = {};
         }
-        if (auto quad = quadOf(g, layout.size, atlas.pageSize())) layout.quads.push_back(*quad);
+        if (auto quad = quadOf(g, layout.size)) layout.quads.push_back(*quad);
     }
     return layout.quads;
 }

@@ -20,15 +20,15 @@ int roundUpToGap(int n) { return (n + kGap - 1) / kGap * kGap; }
 
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(int pageSize) : pageSize_(pageSize) {}
+GlyphAtlas::GlyphAtlas(int pageWidth, int pageHeight) : pageWidth_(pageWidth), pageHeight_(pageHeight) {}
 
 GlyphAtlas::Page& GlyphAtlas::newPage() {
     // Transparent white, so that a filtered edge keeps the glyph's colour rather than greying.
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pageSize_) * static_cast<std::size_t>(pageSize_) * 4);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pageWidth_) * static_cast<std::size_t>(pageHeight_) * 4);
     for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
-    Texture* texture = Texture::make(pageSize_, pageSize_, std::move(pixels), {});
+    Texture* texture = Texture::make(pageWidth_, pageHeight_, std::move(pixels), {});
     texture->changesInPlace_ = true;
-    pages_.push_back(Page{RefPtr<Texture>(texture), AtlasPacker(pageSize_, pageSize_)});
+    pages_.push_back(Page{RefPtr<Texture>(texture), AtlasPacker(pageWidth_, pageHeight_)});
     texture->release();  // the page's reference is the creator's
     return pages_.back();
 }
@@ -36,8 +36,8 @@ GlyphAtlas::Page& GlyphAtlas::newPage() {
 GlyphAtlas::Spot GlyphAtlas::add(int width, int height, const std::uint8_t* coverage, int pitch) {
     if (width <= 0 || height <= 0) return {};
     const int boxW = roundUpToGap(width + 2 * kGap), boxH = roundUpToGap(height + 2 * kGap);
-    if (boxW > pageSize_ || boxH > pageSize_) {
-        log("font: a %dx%d glyph does not fit a %dx%d glyph page", width, height, pageSize_, pageSize_);
+    if (boxW > pageWidth_ || boxH > pageHeight_) {
+        log("font: a %dx%d glyph does not fit a %dx%d glyph page", width, height, pageWidth_, pageHeight_);
         return {};
     }
     Page* page = nullptr;
@@ -59,9 +59,9 @@ GlyphAtlas::Spot GlyphAtlas::add(int width, int height, const std::uint8_t* cove
     std::uint8_t* pixels = texture.writablePixels();
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* from = coverage + static_cast<std::ptrdiff_t>(y) * pitch;
-        std::uint8_t* to =
-            pixels +
-            (static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(pageSize_) + static_cast<std::size_t>(x0)) * 4;
+        std::uint8_t* to = pixels + (static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(pageWidth_) +
+                                     static_cast<std::size_t>(x0)) *
+                                        4;
         for (int x = 0; x < width; ++x, to += 4) to[3] = from[x];
     }
     texture.noteChange(PixelRect{x0, y0, width, height});

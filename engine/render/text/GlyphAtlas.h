@@ -24,13 +24,19 @@ public:
         PixelRect texels;
     };
 
-    explicit GlyphAtlas(int pageSize = 1024);
+    // Pages of 1024 x 512 texels: a game's few hundred glyphs fill one (a page is held twice for
+    // the whole run, its pixels here and its copy on the card, so a page of 1024 x 1024 would
+    // keep 4 MB of nothing twice over). Places are the same as on a taller page until it is full.
+    GlyphAtlas() : GlyphAtlas(1024, 512) {}
+    explicit GlyphAtlas(int pageSize) : GlyphAtlas(pageSize, pageSize) {}
+    GlyphAtlas(int pageWidth, int pageHeight);
 
     // Puts `width` x `height` coverage values (rows `pitch` bytes apart) on a page; a glyph larger
     // than a page answers an empty spot (one log line).
     Spot add(int width, int height, const std::uint8_t* coverage, int pitch);
     std::size_t pageCount() const { return pages_.size(); }
-    int pageSize() const { return pageSize_; }
+    int pageWidth() const { return pageWidth_; }
+    int pageHeight() const { return pageHeight_; }
     // Forgets every glyph and page (pages still drawn by someone live on until released).
     void clear();
 
@@ -41,7 +47,7 @@ private:
     };
     Page& newPage();
 
-    int pageSize_;
+    int pageWidth_, pageHeight_;
     std::vector<Page> pages_;
 };
 

@@ -90,6 +90,30 @@ TEST_F(GlyphAtlasTest, GlyphsNeverShareTexelsAndAFullPageOpensTheNext) {
     }
 }
 
+TEST_F(GlyphAtlasTest, APageWiderThanTallPlacesAsATallerOneUntilItsRowsRunOut) {
+    engine::GlyphAtlas square(64), wide(64, 32);
+    const auto ink = solid(20, 20, 200);
+    std::vector<engine::GlyphAtlas::Spot> tall, low;
+    for (int i = 0; i < 4; ++i) {
+        tall.push_back(square.add(20, 20, ink.data(), 20));
+        low.push_back(wide.add(20, 20, ink.data(), 20));
+    }
+    // One row of two 28 x 28 boxes fits 32 rows; the next row opens a page, where it starts again.
+    ASSERT_EQ(wide.pageCount(), 2u);
+    EXPECT_EQ(low[0].page->getWidth(), 64);
+    EXPECT_EQ(low[0].page->getHeight(), 32);
+    EXPECT_EQ(low[1].page, low[0].page);
+    EXPECT_NE(low[2].page, low[0].page);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(low[i].texels.x, tall[i].texels.x);
+        EXPECT_EQ(low[i].texels.y, tall[i].texels.y);
+        EXPECT_EQ(low[i + 2].texels.x, tall[i].texels.x);
+        EXPECT_EQ(low[i + 2].texels.y, tall[i].texels.y);
+        // The ink is where the place says on either page.
+        EXPECT_EQ(alphaAt(*low[i + 2].page, low[i + 2].texels.x + 1, low[i + 2].texels.y + 1), 200);
+    }
+}
+
 TEST_F(GlyphAtlasTest, AGlyphLargerThanAPageIsOneLogLineAndNoSpot) {
     engine::GlyphAtlas atlas(32);
     const auto ink = solid(40, 10, 255);
