@@ -139,6 +139,52 @@ Color4B letterboxColour(const DrawList& list, const Size& design, const Color4B&
     return fallback;
 }
 
+namespace {
+
+// Texels past the inked rectangle that may still colour a pixel: a filtered sample reaches a
+// texel beyond, and a picture that went up at a quarter size mixes four texels into one.
+constexpr int kInkMargin = 8;
+
+// Where a quad may colour pixels: its bounds, or for a picture with clear borders (a cloud) the
+// part of the quad that shows the inked texels and their margin. Only for a parallelogram (what
+// nodes make), on which the picture lies as an affine map.
+Rect reachOf(const Quad& q) {
+    const Rect bounds = boundsOf(q);
+    if (!q.texture) return bounds;
+    const int w = q.texture->getWidth(), h = q.texture->getHeight();
+    const PixelRect ink = q.texture->inkedArea();
+    if (w <= 0 || h <= 0 || (ink.w == w && ink.h == h) || q.u0 == q.u1 || q.v0 == q.v1) return bounds;
+    const Vec2* c = q.corners;
+    const Vec2 across(c[1].x - c[0].x, c[1].y - c[0].y), up(c[3].x - c[0].x, c[3].y - c[0].y);
+    if (std::fabs(c[0].x + across.x + up.x - c[2].x) > 1e-3f || std::fabs(c[0].y + across.y + up.y - c[2].y) > 1e-3f) {
+        return bounds;
+    }
+    // The inked texels as fractions of the quad: s across from its left side (u0), t up from
+    // its bottom (v1, v counting from the top of the picture).
+    const auto fraction = [](float at, float from, float to) {
+        return std::clamp((at - from) / (to - from), 0.0f, 1.0f);
+    };
+    const float ua = static_cast<float>(std::max(0, ink.x - kInkMargin)) / static_cast<float>(w);
+    const float ub = static_cast<float>(std::min(w, ink.x + ink.w + kInkMargin)) / static_cast<float>(w);
+    const float va = static_cast<float>(std::max(0, ink.y - kInkMargin)) / static_cast<float>(h);
+    const float vb = static_cast<float>(std::min(h, ink.y + ink.h + kInkMargin)) / static_cast<float>(h);
+    const float s0 = fraction(ua, q.u0, q.u1), s1 = fraction(ub, q.u0, q.u1);
+    const float t0 = fraction(va, q.v1, q.v0), t1 = fraction(vb, q.v1, q.v0);
+    float minX = bounds.getMaxX(), maxX = bounds.getMinX(), minY = bounds.getMaxY(), maxY = bounds.getMinY();
+    for (const float s : {s0, s1}) {
+        for (const float t : {t0, t1}) {
+            const float x = c[0].x + s * across.x + t * up.x, y = c[0].y + s * across.y + t * up.y;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+}  // namespace
+
 bool FrameMemo::Entry::operator==(const Quad& q) const {
     const std::uint64_t id = q.texture ? q.texture->getId() : 0;
     const std::uint64_t now = q.texture ? q.texture->getRevision() : 0;
@@ -154,8 +200,8 @@ void FrameMemo::findAreas(const DrawList& list) {
         // The same count: quad for quad (what moves, fades or changes its picture).
         for (std::size_t i = 0; i < n; ++i) {
             if (quads_[i] == quads[i]) continue;
-            change_.areas.push_back(boundsOf(quads_[i].quad));
-            change_.areas.push_back(boundsOf(quads[i]));
+            change_.areas.push_back(quads_[i].reach);
+            change_.areas.push_back(reachOf(quads[i]));
         }
         return;
     }
@@ -164,8 +210,8 @@ void FrameMemo::findAreas(const DrawList& list) {
     while (start < n && start < m && quads_[start] == quads[start]) ++start;
     std::size_t end = 0;
     while (end < n - start && end < m - start && quads_[n - 1 - end] == quads[m - 1 - end]) ++end;
-    for (std::size_t i = start; i < n - end; ++i) change_.areas.push_back(boundsOf(quads_[i].quad));
-    for (std::size_t i = start; i < m - end; ++i) change_.areas.push_back(boundsOf(quads[i]));
+    for (std::size_t i = start; i < n - end; ++i) change_.areas.push_back(quads_[i].reach);
+    for (std::size_t i = start; i < m - end; ++i) change_.areas.push_back(reachOf(quads[i]));
 }
 
 const FrameChange& FrameMemo::compare(const DrawList& list, const Size& design, int outW, int outH,
@@ -187,7 +233,8 @@ void FrameMemo::remember(const DrawList& list) {
     quads_.clear();
     quads_.reserve(list.quads().size());
     for (const Quad& q : list.quads()) {
-        quads_.push_back(Entry{q, q.texture ? q.texture->getId() : 0, q.texture ? q.texture->getRevision() : 0});
+        quads_.push_back(
+            Entry{q, q.texture ? q.texture->getId() : 0, q.texture ? q.texture->getRevision() : 0, reachOf(q)});
     }
 }
 

@@ -41,8 +41,9 @@ Color4B letterboxColour(const DrawList& list, const Size& design, const Color4B&
 // can be kept), or only inside some design-space boxes.
 struct FrameChange {
     bool whole = false;
-    // Where quads that differ were and are now (when not whole). Outside these boxes both
-    // frames are drawn by the same quads in the same order, so their pixels are the same.
+    // Where quads that differ were and are now (when not whole): the part of each that may
+    // colour pixels (a picture's clear borders colour none). Outside these boxes both frames are
+    // drawn by the same quads in the same order, so their pixels are the same.
     std::vector<Rect> areas;
     bool none() const { return !whole && areas.empty(); }
 };
@@ -64,6 +65,7 @@ private:
         Quad quad;
         std::uint64_t textureId = 0;  // a freed texture's address can come back for another one
         std::uint64_t revision = 0;   // a picture that changes in place (a glyph page) moves on
+        Rect reach;                   // where it may colour pixels (its picture may be gone later)
         bool operator==(const Quad& q) const;
     };
     void findAreas(const DrawList& list);

@@ -247,6 +247,7 @@ void Texture::decodeKeptFile() const {
     }
     if (ok && w == width_ && h == height_) {
         pixels_ = std::move(pixels);
+        if (!inkSearched_) findInkedArea();
         return;
     }
     log("texture: cannot load %s (%s)", path_.c_str(),
@@ -256,6 +257,47 @@ void Texture::decodeKeptFile() const {
     pixels_ = std::move(checker->pixels_);
     placeholder_ = true;
     checker->release();
+}
+
+void Texture::findInkedArea() const {
+    // From each side inwards to the first texel that is not clear: an opaque picture is found
+    // at once, a picture with clear borders after its borders.
+    inkSearched_ = true;
+    const int w = width_, h = height_;
+    if (w <= 0 || h <= 0 || pixels_.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return;
+    const auto inked = [&](int x, int y) {
+        return pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 +
+                       3] != 0;
+    };
+    const auto rowInked = [&](int y) {
+        for (int x = 0; x < w; ++x) {
+            if (inked(x, y)) return true;
+        }
+        return false;
+    };
+    int top = 0;
+    while (top < h && !rowInked(top)) ++top;
+    if (top == h) return;  // nothing but clear texels
+    int bottom = h - 1;
+    while (!rowInked(bottom)) --bottom;
+    const auto columnInked = [&](int x) {
+        for (int y = top; y <= bottom; ++y) {
+            if (inked(x, y)) return true;
+        }
+        return false;
+    };
+    int left = 0;
+    while (!columnInked(left)) ++left;
+    int right = w - 1;
+    while (!columnInked(right)) --right;
+    inked_ = PixelRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+PixelRect Texture::inkedArea() const {
+    if (changesInPlace_) return PixelRect{0, 0, width_, height_};
+    // A picture made in memory keeps its pixels: looked for on first asking.
+    if (!inkSearched_ && holdsPixels()) findInkedArea();
+    return inked_.empty() ? PixelRect{0, 0, width_, height_} : inked_;
 }
 
 void Texture::releasePixels() const {

@@ -66,6 +66,11 @@ public:
     // Drops a decoding started ahead (running or done) for pixels no longer wanted soon; they
     // decode again when next asked for.
     void forgetDecodingAhead() const { ahead_.reset(); }
+    // The smallest rectangle holding every texel that is not wholly clear, found when the pixels
+    // are first decoded (the whole picture until then, and always for a picture that changes in
+    // place or holds nothing but clear texels): drawn or not, a quad changes no pixel outside
+    // the part of it that shows this rectangle.
+    PixelRect inkedArea() const;
     // A number unique to this texture for the life of the process (never reused).
     std::uint64_t getId() const { return id_; }
 
@@ -96,6 +101,8 @@ private:
     // Decodes the kept file (or takes what a decoding ahead made of it); a file that does not
     // decode after all becomes the checker, with one log line, and its bytes go.
     void decodeKeptFile() const;
+    // Finds inkedArea in the pixels.
+    void findInkedArea() const;
     // The pixels of a picture that changes in place, and the note of a change to them.
     std::uint8_t* writablePixels() { return pixels_.data(); }
     void noteChange(const PixelRect& area);
@@ -108,6 +115,8 @@ private:
     std::string path_;
     mutable bool placeholder_ = false;
     mutable bool decoded_ = true;  // false until a picture kept as its file's bytes first decodes
+    mutable PixelRect inked_;      // empty until found
+    mutable bool inkSearched_ = false;
     struct Decoding;
     mutable std::shared_ptr<Decoding> ahead_;  // shared with the worker decoding ahead
     std::uint64_t id_ = 0;

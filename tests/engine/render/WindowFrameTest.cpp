@@ -126,6 +126,48 @@ TEST(WindowFrame, AChangedFrameNamesWhereTheQuadsThatDifferWereAndAre) {
               std::vector<engine::Rect>{engine::Rect(30, 40, 6, 6)});
 }
 
+// A picture with clear borders (a cloud) that moves changes only the part of its quad that shows
+// its inked texels, with a margin of eight texels for a filter reaching across their edge,
+// however the quad shows the picture; an opaque picture changes all of its quad.
+TEST(WindowFrame, AMovedPictureChangesOnlyWhereItIsInked) {
+    // 40 x 40 texels, inked in columns 4 to 11 and rows 8 to 11 (rows from the top).
+    std::vector<std::uint8_t> cloud(40 * 40 * 4, 255);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            if (!(x >= 4 && x <= 11 && y >= 8 && y <= 11)) cloud[(static_cast<std::size_t>(y) * 40 + x) * 4 + 3] = 0;
+        }
+    }
+    engine::RefPtr<engine::Texture> inked(engine::Texture::createWithPixels(40, 40, cloud));
+    engine::RefPtr<engine::Texture> opaque(
+        engine::Texture::createWithPixels(40, 40, std::vector<std::uint8_t>(6400, 255)));
+    struct Case {
+        const char* what;
+        const engine::Texture* picture;
+        bool mirrored;  // shown with u from 1 to 0
+        engine::Rect before, after;
+    };
+    // Texels 0 to 20 across (4 - 8 to 12 + 8) and 0 to 20 down: the left half of the quad, its
+    // upper half (design y grows upwards).
+    const Case cases[] = {
+        {"inked", inked.get(), false, engine::Rect(100, 120, 20, 20), engine::Rect(102, 120, 20, 20)},
+        {"inked, mirrored", inked.get(), true, engine::Rect(120, 120, 20, 20), engine::Rect(122, 120, 20, 20)},
+        {"opaque", opaque.get(), false, engine::Rect(100, 100, 40, 40), engine::Rect(102, 100, 40, 40)},
+    };
+    for (const Case& c : cases) {
+        const auto drawn = [&](float x) {
+            engine::DrawList list;
+            engine::Quad q = rectQuad(x, 100, 40, 40, Color4B::WHITE, c.picture);
+            if (c.mirrored) std::swap(q.u0, q.u1);
+            list.add(q);
+            return list;
+        };
+        engine::FrameMemo memo;
+        memo.compare(drawn(100), Size(300, 300), 300, 300, Color4B::BLACK);
+        const engine::FrameChange& change = memo.compare(drawn(102), Size(300, 300), 300, 300, Color4B::BLACK);
+        EXPECT_EQ(change.areas, (std::vector<engine::Rect>{c.before, c.after})) << c.what;
+    }
+}
+
 TEST(DirtyRects, RectanglesThatTouchJoinOthersStayApartAndMostOfTheFrameIsTheWholeFrame) {
     struct Case {
         const char* what;

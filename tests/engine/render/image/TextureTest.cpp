@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/render/image/DecodeQueue.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -147,6 +148,39 @@ TEST_F(TextureTest, EveryTextureGetsItsOwnId) {
     for (int i = 0; i < 5; ++i) ids.insert(engine::Texture::createPlaceholder(2, 2)->getId());
     ids.insert(engine::Texture::createWithPixels(1, 1, {1, 2, 3, 4})->getId());
     EXPECT_EQ(ids.size(), 6u);
+}
+
+// The inked rectangle holds every texel that is not wholly clear; a picture with nothing to trim
+// (opaque, or clear all over) answers the whole of itself.
+TEST_F(TextureTest, TheInkedAreaHoldsEveryTexelThatIsNotClear) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> inked;  // texels of alpha 1 in a clear 8 x 6 picture
+        engine::PixelRect want;
+    };
+    const Case cases[] = {
+        {"a block inside", {{2, 1}, {5, 3}}, {2, 1, 4, 3}},
+        {"one texel in the last corner", {{7, 5}}, {7, 5, 1, 1}},
+        {"the four corners", {{0, 0}, {7, 0}, {0, 5}, {7, 5}}, {0, 0, 8, 6}},
+        {"nothing", {}, {0, 0, 8, 6}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> rgba(8 * 6 * 4, 200);
+        for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
+        for (const auto& [x, y] : c.inked) rgba[(static_cast<std::size_t>(y) * 8 + x) * 4 + 3] = 1;
+        engine::RefPtr<engine::Texture> t(engine::Texture::createWithPixels(8, 6, rgba));
+        EXPECT_EQ(t->inkedArea(), c.want) << c.what;
+    }
+    // Found when a file's picture decodes, and kept once its pixels are given back.
+    writePicture("cloud.png", 10, 7, [](int x, int y) {
+        return Pixel{255, 255, 255, static_cast<std::uint8_t>(x >= 3 && x <= 6 && y >= 2 && y <= 4 ? 128 : 0)};
+    });
+    engine::RefPtr<engine::Texture> file(engine::Texture::createWithFile(folder + "/cloud.png"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->inkedArea(), (engine::PixelRect{0, 0, 10, 7})) << "not decoded yet";
+    file->getPixels();
+    file->releasePixels();
+    EXPECT_EQ(file->inkedArea(), (engine::PixelRect{3, 2, 4, 3}));
 }
 
 TEST_F(TextureTest, SavingToAnUnwritablePlaceFailsWithOneLogLine) {
