@@ -17,7 +17,7 @@ constexpr std::int64_t kSmallestHider = 32 * 32;
 // A quad is drawn in parts only when that leaves out at least a tile of a software card's
 // rasteriser (every part is one more call), and in at most this many parts.
 constexpr std::int64_t kWorthCutting = 64 * 64;
-constexpr std::size_t kMostParts = 8;
+constexpr std::size_t kMostParts = 12;
 
 std::int64_t areaOf(const PixelRect& r) { return r.empty() ? 0 : std::int64_t{r.w} * r.h; }
 
@@ -116,12 +116,21 @@ const std::vector<PixelRect>& HiddenParts::shown(const PixelRect& rect, std::siz
     shown_.clear();
     if (rect.empty()) return shown_;
     shown_.push_back(rect);
+    // The hiders drawn later that reach the rectangle, the most they hide of it first: the few
+    // parts go to what spares most (the middle of a panel before its edges).
+    reaching_.clear();
     const auto later = std::lower_bound(hiders_.begin(), hiders_.end(), from,
                                         [](const Hider& h, std::size_t i) { return h.index < i; });
-    for (auto it = later; it != hiders_.end() && !shown_.empty(); ++it) {
-        if (intersection(it->rect, rect).empty()) continue;
+    for (auto it = later; it != hiders_.end(); ++it) {
+        const PixelRect common = intersection(it->rect, rect);
+        if (!common.empty()) reaching_.push_back(Reach{areaOf(common), it->rect});
+    }
+    std::stable_sort(reaching_.begin(), reaching_.end(),
+                     [](const Reach& a, const Reach& b) { return a.hidden > b.hidden; });
+    for (const Reach& hider : reaching_) {
+        if (shown_.empty()) break;
         cut_.clear();
-        for (const PixelRect& part : shown_) subtract(part, it->rect, cut_);
+        for (const PixelRect& part : shown_) subtract(part, hider.rect, cut_);
         // Past a few parts a hider is passed over: what is left is still all that shows, and more.
         if (cut_.size() <= kMostParts) shown_.swap(cut_);
     }

@@ -53,7 +53,12 @@ private:
         std::size_t index;
         PixelRect rect;
     };
+    struct Reach {
+        std::int64_t hidden;  // of the rectangle asked about
+        PixelRect rect;
+    };
     std::vector<Hider> hiders_;  // in drawing order
+    std::vector<Reach> reaching_;
     std::vector<PixelRect> shown_, cut_;
 };
 

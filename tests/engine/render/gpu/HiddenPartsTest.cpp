@@ -117,35 +117,41 @@ TEST(HiddenParts, WhatShowsOfAQuadUnderHidersIsAllOfItOutsideThem) {
             ASSERT_EQ(inside(shown, x, y), !hiddenHere) << x << "," << y;
         }
     }
-    EXPECT_LE(shown.size(), 8u);
+    EXPECT_LE(shown.size(), 12u);
     // Wholly hidden: nothing to draw; a little hidden: drawn whole.
     EXPECT_TRUE(hidden.shown(PixelRect{30, 30, 40, 40}, 1).empty());
     const PixelRect corner{70, 70, 30, 30};
     EXPECT_EQ(hidden.shown(corner, 1), std::vector<PixelRect>{corner});
 }
 
-TEST(HiddenParts, PastAFewPartsAHiderIsPassedOverAndWhatShowsStillShows) {
+TEST(HiddenParts, PastAFewPartsAHiderIsPassedOverTheLargestFirstAndWhatShowsStillShows) {
     engine::DrawList list;
     list.add(rendertest::rectQuad(0, 0, 200, 100, engine::Color4B::WHITE));
-    // A checker of small opaque squares would cut the quad under it into dozens of parts.
-    for (int i = 0; i < 12; ++i) {
-        list.add(rendertest::rectQuad(static_cast<float>(i % 6) * 32 + 4, static_cast<float>(i / 6) * 48 + 4, 34, 34,
+    // A row of small opaque squares along the bottom, each a little above or below the one before,
+    // would cut the quad under them into dozens of parts; a larger square drawn after them spares
+    // the most and goes first.
+    for (int i = 0; i < 6; ++i) {
+        list.add(rendertest::rectQuad(static_cast<float>(i) * 33 + 1, static_cast<float>(3 + i % 2 * 6), 31, 38,
                                       engine::Color4B::BLACK));
     }
+    list.add(rendertest::rectQuad(60, 44, 80, 56, engine::Color4B::BLACK));
     engine::HiddenParts hidden;
     const PixelRect clip{0, 0, 200, 100};
     hidden.find(list, fitOfOne(), clip, 0, 0, 0, SIZE_MAX,
                 [](const engine::Texture&) { return engine::HiddenParts::Picture{}; });
     const std::vector<PixelRect> shown = hidden.shown(clip, 1);
-    EXPECT_LE(shown.size(), 8u);
-    EXPECT_LT(areaOf(shown), 200 * 100);
+    EXPECT_LE(shown.size(), 12u);
+    // The large square's pixels (61..139 across, 1..55 down) are left out.
+    for (int y = 1; y < 55; ++y) {
+        for (int x = 61; x < 139; ++x) ASSERT_FALSE(inside(shown, x, y)) << x << "," << y;
+    }
     // Every pixel no square covers is still drawn.
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 200; ++x) {
-            bool covered = false;
-            for (int i = 0; i < 12; ++i) {
-                const int x0 = (i % 6) * 32 + 4, top = 100 - ((i / 6) * 48 + 4 + 34);
-                covered = covered || (x >= x0 && x < x0 + 34 && y >= top && y < top + 34);
+            bool covered = x >= 60 && x < 140 && y < 56;
+            for (int i = 0; i < 6; ++i) {
+                const int top = 59 - i % 2 * 6;
+                covered = covered || (x >= i * 33 + 1 && x < i * 33 + 32 && y >= top && y < top + 38);
             }
             if (!covered) {
                 ASSERT_TRUE(inside(shown, x, y)) << x << "," << y;
