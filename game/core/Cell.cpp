@@ -89,7 +89,14 @@ void Cell::setClipImage(const std::string& imageName) {
 
 void Cell::addEffectImage(const std::string& imageName) {
     removeEffectImage();
-    engine::Sprite* sprite = engine::Sprite::create(imageName);
+    engine::Sprite* sprite = nullptr;
+    if (spareOverlay_) {
+        // The overlay of the cell's last one: nothing but its picture and place ever changes.
+        sprite = spareOverlay_.get();
+        sprite->setTexture(imageName);
+    } else {
+        sprite = engine::Sprite::create(imageName);
+    }
     if (sprite == nullptr) {
         engine::log("cannot make the cell overlay %s", imageName.c_str());
         return;
@@ -98,11 +105,14 @@ void Cell::addEffectImage(const std::string& imageName) {
     sprite->setPosition(size.width / 2, size.height / 2);
     addChild(sprite);
     effectImage = sprite;
+    spareOverlay_.reset();
 }
 
 void Cell::removeEffectImage() {
     if (effectImage == nullptr) return;
     engine::Sprite* overlay = effectImage;
     effectImage = nullptr;
+    // Kept for the cell's next overlay: a barrier moves every hundred points.
+    spareOverlay_.reset(overlay);
     overlay->removeFromParentAndCleanup(true);
 }

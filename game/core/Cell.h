@@ -41,9 +41,10 @@ public:
     Cell() = default;
 
 private:
-    // Leaves the tree for the pool: the overlay goes, the picture leaves the cell and waits for
-    // the cell's next picture.
+    // Leaves the tree for the pool: the overlay and the picture leave the cell and wait for its
+    // next ones.
     void giveBack(engine::NodePool<Cell>& pool);
 
     engine::RefPtr<engine::Sprite> sparePicture_;
+    engine::RefPtr<engine::Sprite> spareOverlay_;  // the last overlay removed, for the next one
 };

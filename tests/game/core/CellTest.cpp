@@ -5,6 +5,7 @@
 #include "core/Cell.h"
 #include "engine/action/Action.h"
 #include "engine/scene/NodePool.h"
+#include "engine/scene/Sprite.h"
 
 using CellView = CoreTest;
 
@@ -51,6 +52,20 @@ TEST_F(CellView, ShowsOneCentredOverlayAtATime) {
     cell->addEffectImage("img_effect_cross.png");
     EXPECT_EQ(cell->effectImage->getFileName(), "img_effect_cross.png");
     EXPECT_EQ(cell->getChildrenCount(), 2u);  // the picture and one overlay
+
+    // An overlay removed and another shown later: centred again, over the picture, its size
+    // the new picture's, nothing left running on it.
+    cell->effectImage->runAction(engine::MoveTo::create(1, engine::Vec2(0, 0)));
+    cell->removeEffectImage();
+    cell->setContentSize(engine::Size(44, 44));
+    cell->addEffectImage("img_effect_barrier.png");
+    ASSERT_NE(cell->effectImage, nullptr);
+    EXPECT_EQ(cell->effectImage->getFileName(), "img_effect_barrier.png");
+    EXPECT_EQ(cell->effectImage->getPosition(), engine::Vec2(22, 22));
+    EXPECT_EQ(cell->effectImage->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(cell->effectImage->getContentSize(), engine::Sprite::create("img_effect_barrier.png")->getContentSize());
+    EXPECT_EQ(cell->getChildrenCount(), 2u);
+    EXPECT_EQ(cell->getChildren().back(), cell->effectImage) << "drawn over the picture";
 }
 
 TEST_F(CellView, RemovingTheOverlayTwiceLeavesThePictureAlone) {
