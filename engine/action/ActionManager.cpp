@@ -15,9 +15,8 @@ void ActionManager::addAction(Action* action, Node* target) {
         return;
     }
     if (Node* current = action->getTarget()) {
-        auto found = byTarget_.find(current);
-        if (found != byTarget_.end()) {
-            for (std::size_t i : found->second) {
+        if (const auto* positions = byTarget_.find(current)) {
+            for (std::size_t i : *positions) {
                 if (!entries_[i].removed && entries_[i].action == action) {
                     log("ActionManager: the action is already running; not started again");
                     return;
@@ -27,7 +26,7 @@ void ActionManager::addAction(Action* action, Node* target) {
     }
     action->retain();
     target->retain();
-    listOf(target).push_back(entries_.size());
+    byTarget_.listOf(target).push_back(entries_.size());
     entries_.push_back(Entry{action, target, false});
     action->startWithTarget(target);
 }
@@ -95,35 +94,14 @@ void ActionManager::sweepIfSparse() {
     }
     entries_.resize(kept);
     removedCount_ = 0;
-    // The targets' lists keep their room; the targets left with no action go.
-    for (auto& [target, indices] : byTarget_) indices.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) byTarget_[entries_[i].target].push_back(i);
-    for (auto it = byTarget_.begin(); it != byTarget_.end();) {
-        if (!it->second.empty()) {
-            ++it;
-        } else if (spareTargets_.size() < kSpareTargets) {
-            spareTargets_.push_back(byTarget_.extract(it++));
-        } else {
-            it = byTarget_.erase(it);
-        }
-    }
-}
-
-std::vector<std::size_t>& ActionManager::listOf(Node* target) {
-    if (auto found = byTarget_.find(target); found != byTarget_.end()) return found->second;
-    if (spareTargets_.empty()) return byTarget_[target];
-    auto entry = std::move(spareTargets_.back());
-    spareTargets_.pop_back();
-    entry.key() = target;
-    return byTarget_.insert(std::move(entry)).position->second;
+    byTarget_.rebuild(entries_.size(), [this](std::size_t i) { return entries_[i].target; });
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     if (Node* target = action->getTarget()) {
-        auto found = byTarget_.find(target);
-        if (found != byTarget_.end()) {
-            for (std::size_t i : found->second) {
+        if (const auto* positions = byTarget_.find(target)) {
+            for (std::size_t i : *positions) {
                 if (!entries_[i].removed && entries_[i].action == action) {
                     removeEntries({i});
                     return;
@@ -140,20 +118,20 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    auto found = byTarget_.find(target);
-    if (found == byTarget_.end()) return;
+    const auto* positions = byTarget_.find(target);
+    if (!positions) return;
     // A copy: stopping may add actions. In a spare list, as above.
     std::vector<std::size_t> indices = std::move(spareIndices_);
-    indices.assign(found->second.begin(), found->second.end());
+    indices.assign(positions->begin(), positions->end());
     removeEntries(indices);
     indices.clear();
     spareIndices_ = std::move(indices);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    auto found = byTarget_.find(target);
-    if (found == byTarget_.end()) return;
-    for (std::size_t i : found->second) {
+    const auto* positions = byTarget_.find(target);
+    if (!positions) return;
+    for (std::size_t i : *positions) {
         if (!entries_[i].removed && entries_[i].action->getTag() == tag) {
             removeEntries({i});
             return;
@@ -162,10 +140,10 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    auto found = byTarget_.find(target);
-    if (found == byTarget_.end()) return 0;
+    const auto* positions = byTarget_.find(target);
+    if (!positions) return 0;
     std::size_t count = 0;
-    for (std::size_t i : found->second) count += entries_[i].removed ? 0 : 1;
+    for (std::size_t i : *positions) count += entries_[i].removed ? 0 : 1;
     return count;
 }
 

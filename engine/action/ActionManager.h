@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
+
+#include "engine/base/TargetIndex.h"
 
 namespace engine {
 
@@ -37,20 +38,14 @@ private:
     void keepSpareEntries(std::vector<Entry>& list);
     // Drops released entries once they are half the list, so removal stays cheap.
     void sweepIfSparse();
-    // The target's list of entries, made from a spare table entry when there is one.
-    std::vector<std::size_t>& listOf(Node* target);
 
     std::vector<Entry> entries_;  // in order of starting, which is the order of stepping
     // Where each target's entries are, so that a node's clean-up does not scan every action.
-    std::unordered_map<const Node*, std::vector<std::size_t>> byTarget_;
+    TargetIndex<const Node*> byTarget_;
     std::size_t removedCount_ = 0;
     // Emptied lists kept for the next removal.
     std::vector<Entry> spareEntries_;
     std::vector<std::size_t> spareIndices_;
-    // Table entries of targets whose actions all ended, emptied, for the next new target: a
-    // piece or burst that starts an action then costs no allocation for its place in the table.
-    static constexpr std::size_t kSpareTargets = 64;
-    std::vector<std::unordered_map<const Node*, std::vector<std::size_t>>::node_type> spareTargets_;
     bool updating_ = false;
 };
 

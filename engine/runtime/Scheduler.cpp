@@ -25,19 +25,9 @@ Scheduler::DeadList::~DeadList() {
     if (list.capacity() > scheduler_.spareDead_.capacity()) scheduler_.spareDead_ = std::move(list);
 }
 
-std::vector<std::size_t>& Scheduler::listOf(const void* target) {
-    if (auto found = timersByTarget_.find(target); found != timersByTarget_.end()) return found->second;
-    if (spareTargets_.empty()) return timersByTarget_[target];
-    auto entry = std::move(spareTargets_.back());
-    spareTargets_.pop_back();
-    entry.key() = target;
-    return timersByTarget_.insert(std::move(entry)).position->second;
-}
-
 Scheduler::Timer* Scheduler::findTimer(std::string_view key, const void* target) {
-    auto found = timersByTarget_.find(target);
-    if (found != timersByTarget_.end()) {
-        for (std::size_t i : found->second) {
+    if (const auto* positions = timersByTarget_.find(target)) {
+        for (std::size_t i : *positions) {
             Timer& t = timers_[i];
             if (!t.removed && t.key == key) return &t;
         }
@@ -71,7 +61,7 @@ void Scheduler::schedule(Callback callback, const void* target, std::string_view
     if (updating_) {
         pendingTimers_.push_back(std::move(timer));
     } else {
-        listOf(target).push_back(timers_.size());
+        timersByTarget_.listOf(target).push_back(timers_.size());
         timers_.push_back(std::move(timer));
     }
 }
@@ -127,11 +117,11 @@ void Scheduler::unschedule(std::string_view key, const void* target) {
 void Scheduler::unscheduleAllForTarget(const void* target) {
     // Every node's clean-up and destructor comes here, so the common case of nothing to remove
     // is a look-up.
-    auto found = timersByTarget_.find(target);
-    if (found == timersByTarget_.end() && pendingTimers_.empty() && !hasUpdatesOf(target)) return;
+    const auto* positions = timersByTarget_.find(target);
+    if (!positions && pendingTimers_.empty() && !hasUpdatesOf(target)) return;
     DeadList dead(*this);
-    if (found != timersByTarget_.end()) {
-        for (std::size_t i : found->second) removeTimer(timers_[i], dead.list);
+    if (positions) {
+        for (std::size_t i : *positions) removeTimer(timers_[i], dead.list);
     }
     for (Timer& t : pendingTimers_) {
         if (t.target == target) removeTimer(t, dead.list);
@@ -184,18 +174,7 @@ void Scheduler::sweepIfSparse() {
     }
     timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(kept), timers_.end());
     removedTimers_ = 0;
-    // The targets' lists keep their room; the targets left with no timer go.
-    for (auto& [target, indices] : timersByTarget_) indices.clear();
-    for (std::size_t i = 0; i < timers_.size(); ++i) listOf(timers_[i].target).push_back(i);
-    for (auto it = timersByTarget_.begin(); it != timersByTarget_.end();) {
-        if (!it->second.empty()) {
-            ++it;
-        } else if (spareTargets_.size() < kSpareTargets) {
-            spareTargets_.push_back(timersByTarget_.extract(it++));
-        } else {
-            it = timersByTarget_.erase(it);
-        }
-    }
+    timersByTarget_.rebuild(timers_.size(), [this](std::size_t i) { return timers_[i].target; });
     // Destroyed here, with the lists consistent: their captures may call back into the scheduler.
 }
 
@@ -206,7 +185,7 @@ void Scheduler::settle() {
             dead.list.push_back(std::move(t.callback));
             continue;
         }
-        listOf(t.target).push_back(timers_.size());
+        timersByTarget_.listOf(t.target).push_back(timers_.size());
         timers_.push_back(std::move(t));
     }
     pendingTimers_.clear();

@@ -10,8 +10,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "engine/base/TargetIndex.h"
 
 namespace engine {
 
@@ -74,8 +75,6 @@ private:
     // Joins the pending lists, frees removed callbacks and drops dead entries when sparse.
     void settle();
     void sweepIfSparse();
-    // The target's list of timers, made from a spare table entry when there is one.
-    std::vector<std::size_t>& listOf(const void* target);
 
     std::vector<Timer> timers_;  // in order of scheduling, the order of calling
     std::vector<Update> updates_;
@@ -84,11 +83,7 @@ private:
     std::vector<Timer> pendingTimers_;
     std::vector<Update> pendingUpdates_;
     // Where each target's timers are in timers_, so that a node's clean-up does not scan them all.
-    std::unordered_map<const void*, std::vector<std::size_t>> timersByTarget_;
-    // Table entries of targets whose timers all ended, emptied, for the next new target: a
-    // count-up or a sweep started every drop then costs no allocation for its place in the table.
-    static constexpr std::size_t kSpareTargets = 64;
-    std::vector<std::unordered_map<const void*, std::vector<std::size_t>>::node_type> spareTargets_;
+    TargetIndex<const void*> timersByTarget_;
     std::vector<Callback> spareDead_;  // the room of the last DeadList
     std::size_t removedTimers_ = 0;    // entries of timers_ marked removed
     bool updating_ = false;

@@ -4,6 +4,17 @@
 #include "core/BoardGeometry.h"
 #include "engine/base/Log.h"
 
+namespace {
+
+// The kept sprite showing `imageName`, or a new one when none is kept.
+engine::Sprite* keptOrNew(const engine::RefPtr<engine::Sprite>& kept, const std::string& imageName) {
+    if (!kept) return engine::Sprite::create(imageName);
+    kept->setTexture(imageName);
+    return kept.get();
+}
+
+}  // namespace
+
 Cell* Cell::create() {
     auto* cell = new Cell();
     if (cell->init()) {
@@ -58,14 +69,8 @@ void Cell::addClipImageWithSize(const std::string& imageName, float scale) {
         clipImage->setScale(scale);
         return;
     }
-    engine::Sprite* sprite = nullptr;
-    if (sparePicture_) {
-        // The picture of the cell's last use: only its texture and scale ever change.
-        sprite = sparePicture_.get();
-        sprite->setTexture(imageName);
-    } else {
-        sprite = engine::Sprite::create(imageName);
-    }
+    // The picture of the cell's last use, if kept: only its texture and scale ever change.
+    engine::Sprite* sprite = keptOrNew(sparePicture_, imageName);
     if (sprite == nullptr) {
         engine::log("cannot make the cell picture %s", imageName.c_str());
         return;
@@ -89,14 +94,8 @@ void Cell::setClipImage(const std::string& imageName) {
 
 void Cell::addEffectImage(const std::string& imageName) {
     removeEffectImage();
-    engine::Sprite* sprite = nullptr;
-    if (spareOverlay_) {
-        // The overlay of the cell's last one: nothing but its picture and place ever changes.
-        sprite = spareOverlay_.get();
-        sprite->setTexture(imageName);
-    } else {
-        sprite = engine::Sprite::create(imageName);
-    }
+    // The overlay of the cell's last one, if kept: nothing but its picture and place changes.
+    engine::Sprite* sprite = keptOrNew(spareOverlay_, imageName);
     if (sprite == nullptr) {
         engine::log("cannot make the cell overlay %s", imageName.c_str());
         return;
