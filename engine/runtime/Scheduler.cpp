@@ -179,6 +179,8 @@ void Scheduler::sweepIfSparse() {
 }
 
 void Scheduler::settle() {
+    // Most frames add and remove nothing, and what was removed outside them is swept already.
+    if (pendingTimers_.empty() && pendingUpdates_.empty() && !removedWhileUpdating_) return;
     DeadList dead(*this);
     for (Timer& t : pendingTimers_) {
         if (t.removed) {
