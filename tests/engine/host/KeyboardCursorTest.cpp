@@ -10,38 +10,14 @@
 #include <vector>
 
 #include "engine/host/WindowPlacement.h"
+#include "tests/engine/host/FakeKeyboardBoard.h"
 
 namespace {
 
 using engine::KeyboardCursor;
 using engine::Vec2;
 
-// A board whose slot s is touched at (100 * s, 0), whose cell (row, col) is let go at
-// (1000 + col, 2000 + row), and whose pieces are put back by letting go at (-50 - s, -60); slot
-// 1 can be emptied, a dialog can cover the game (no play, but a put-back still lands), and the
-// whole game can go away.
-class FakeBoard : public engine::KeyboardPlayBoard {
-public:
-    bool game = true;
-    bool underDialog = false;
-    bool slotOneEmpty = false;
-    bool touchesToPlace(int slot, int row, int col, Vec2& down, Vec2& up) override {
-        if (!game || underDialog || (slot == 1 && slotOneEmpty)) return false;
-        down = Vec2(100.0f * static_cast<float>(slot), 0);
-        up = Vec2(1000.0f + static_cast<float>(col), 2000.0f + static_cast<float>(row));
-        return true;
-    }
-    bool cellRect(int row, int col, engine::Rect& rect) override {
-        if (!game || underDialog) return false;
-        rect = engine::Rect(static_cast<float>(col) * 92, static_cast<float>(row) * 92, 88, 88);
-        return true;
-    }
-    bool touchToPutBack(int slot, Vec2& up) override {
-        if (!game || (slot == 1 && slotOneEmpty)) return false;
-        up = Vec2(-50.0f - static_cast<float>(slot), -60);
-        return true;
-    }
-};
+using FakeBoard = bptest::FakeKeyboardBoard;
 
 struct Recorder {
     std::vector<std::string> touches;

@@ -10,44 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/host/FakeKeyboardBoard.h"
+
 namespace {
 
 using engine::Rect;
 using engine::Vec2;
 using engine::WindowKeyboard;
 
-// A board whose slot s is touched at (100 * s, 0), cell (row, col) let go at (1000 + col,
-// 2000 + row) and drawn 92 apart, pieces put back at (-50, -60); `buttons` is the top layer's
-// focus list (none: the board takes the keys), the game can go away, and it may take H.
-class FakeBoard : public engine::KeyboardPlayBoard {
-public:
-    bool game = true;
-    bool hints = false;
-    std::vector<Rect> buttons;
-    bool touchesToPlace(int slot, int row, int col, Vec2& down, Vec2& up) override {
-        if (!game) return false;
-        down = Vec2(100.0f * static_cast<float>(slot), 0);
-        up = Vec2(1000.0f + static_cast<float>(col), 2000.0f + static_cast<float>(row));
-        return true;
-    }
-    bool cellRect(int row, int col, Rect& rect) override {
-        if (!game) return false;
-        rect = Rect(static_cast<float>(col) * 92, static_cast<float>(row) * 92, 88, 88);
-        return true;
-    }
-    bool touchToPutBack(int, Vec2& up) override {
-        if (!game) return false;
-        up = Vec2(-50, -60);
-        return true;
-    }
-    engine::FocusList focusButtons() override { return {this, buttons, 0}; }
-    std::string keysHint() override { return "the keys"; }
-    bool takesHintKey() override { return hints; }
-};
-
 // The keyboard of a host that writes down all it is asked to do.
 struct Host {
-    std::shared_ptr<FakeBoard> board = std::make_shared<FakeBoard>();
+    std::shared_ptr<bptest::FakeKeyboardBoard> board = std::make_shared<bptest::FakeKeyboardBoard>();
     std::vector<std::string> did;
     engine::SingleTouch touch{[this](engine::EngineSession::TouchPhase phase, const Vec2& p) {
         const char* name = phase == engine::EngineSession::TouchPhase::Began   ? "began"
@@ -152,7 +125,7 @@ TEST(WindowKeyboard, APhoneKeyOrTheGameGoingAwayPutsAHeldPieceBackFirst) {
     host.tap(SDLK_3);
     host.did.clear();
     host.tap(SDLK_ESCAPE);
-    EXPECT_EQ(host.did, (std::vector<std::string>{"moved -50,-60", "ended -50,-60", "hint the keys"}))
+    EXPECT_EQ(host.did, (std::vector<std::string>{"moved -52,-60", "ended -52,-60", "hint the keys"}))
         << "Escape while holding only puts back";
 
     host.tap(SDLK_3);
