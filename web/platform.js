@@ -223,7 +223,13 @@
     else if (page.requestFullscreen) page.requestFullscreen();
     canvas.focus();
   });
-  canvas.addEventListener("pointerdown", () => canvas.focus());
+  // The ring inside the page's edge shows while the keys are in use and go to the game: from a
+  // key on the canvas to the next press of the mouse or a finger (or until the focus goes).
+  canvas.addEventListener("pointerdown", () => {
+    canvas.classList.remove("keys");
+    canvas.focus();
+  });
+  canvas.addEventListener("keydown", () => canvas.classList.add("keys"));
 
   window.Module = {
     platform,

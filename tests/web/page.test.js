@@ -84,8 +84,8 @@ test("the keys reach the game from the start: Tab shows the focus ring, Enter pr
   const {context, tab} = await freshTab();
   await tab.goto(site.url);
   await page.waitForFirstFrame(tab);
-  assert.deepEqual(await tab.evaluate(() => [document.activeElement.id, canvas.matches(":focus-visible"),
-    getComputedStyle(canvas).outlineStyle]), ["canvas", true, "solid"], "the canvas has the focus and shows it");
+  const focus = () => tab.evaluate(() => [document.activeElement.id, getComputedStyle(canvas).outlineStyle]);
+  assert.deepEqual(await focus(), ["canvas", "none"], "the canvas has the focus; no ring before a key");
   const play = await page.seam(tab, "bp_test_button", "playBtn");
   // The ring stands a little outside the play button: a white line crosses the column below it.
   const column = Array.from({length: 60}, (_, i) => [play[0], play[1] + 50 + i]);
@@ -94,9 +94,12 @@ test("the keys reach the game from the start: Tab shows the focus ring, Enter pr
   await tab.keyboard.press("Tab");
   await tab.waitForFunction(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   assert.ok(white(await coloursAt(tab, column)) >= 2, "the white ring is drawn under the play button");
+  assert.deepEqual(await focus(), ["canvas", "solid"], "the page's edge shows the keys go to the game");
   await tab.keyboard.press("Enter");
   const playing = await page.waitForState(tab, (s) => s.gameType !== undefined, "the play screen");
   assert.equal(playing.gameType, 0);
+  await tab.mouse.click(270, 900);
+  assert.deepEqual(await focus(), ["canvas", "none"], "a press of the mouse hides the page's edge ring");
   await context.close();
 });
 
