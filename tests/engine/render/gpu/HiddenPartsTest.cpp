@@ -66,6 +66,7 @@ TEST(HiddenParts, AHidingQuadHidesThePixelsItSurelyReplaces) {
     }
     engine::Quad q = rendertest::rectQuad(0, 0, 1, 1, engine::Color4B::WHITE, t.get());
     EXPECT_TRUE(engine::HiddenParts::hiddenBy(q, 100, 140, 10, 30, nullptr).empty()) << "a picture the card lacks";
+    engine::AutoreleasePool::current().clear();
 }
 
 TEST(HiddenParts, OnlyUprightQuadsDrawnLaterAtFullOpacityHide) {
