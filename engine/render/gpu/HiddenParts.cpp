@@ -127,18 +127,23 @@ const std::vector<PixelRect>& HiddenParts::shown(const PixelRect& rect, std::siz
     }
     std::stable_sort(reaching_.begin(), reaching_.end(),
                      [](const Reach& a, const Reach& b) { return a.hidden > b.hidden; });
+    std::int64_t left = areaOf(rect);
     for (const Reach& hider : reaching_) {
         if (shown_.empty()) break;
         cut_.clear();
         for (const PixelRect& part : shown_) subtract(part, hider.rect, cut_);
-        // Past a few parts a hider is passed over: what is left is still all that shows, and more.
-        if (cut_.size() <= kMostParts) shown_.swap(cut_);
+        std::int64_t stillShown = 0;
+        for (const PixelRect& part : cut_) stillShown += areaOf(part);
+        // A hider is passed over past a few parts, or when it spares too little for the parts it
+        // adds: what is left is still all that shows, and more. One that hides all that is left
+        // always goes.
+        const bool worth = cut_.empty() || (cut_.size() <= kMostParts && left - stillShown >= kWorthCutting);
+        if (worth) {
+            shown_.swap(cut_);
+            left = stillShown;
+        }
     }
-    std::int64_t left = 0;
-    for (const PixelRect& part : shown_) left += areaOf(part);
-    if (!shown_.empty() && areaOf(rect) - left < kWorthCutting) {
-        shown_.assign(1, rect);
-    }
+    if (!shown_.empty() && areaOf(rect) - left < kWorthCutting) shown_.assign(1, rect);
     return shown_;
 }
 

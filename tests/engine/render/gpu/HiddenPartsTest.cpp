@@ -103,18 +103,18 @@ TEST(HiddenParts, OnlyUprightQuadsDrawnLaterAtFullOpacityHide) {
 TEST(HiddenParts, WhatShowsOfAQuadUnderHidersIsAllOfItOutsideThem) {
     engine::DrawList list;
     list.add(rendertest::rectQuad(0, 0, 200, 100, engine::Color4B::WHITE));  // the one under the others
-    list.add(rendertest::rectQuad(20, 20, 60, 60, engine::Color4B::BLACK));
-    list.add(rendertest::rectQuad(120, 10, 70, 50, engine::Color4B::BLACK));
+    list.add(rendertest::rectQuad(20, 20, 70, 70, engine::Color4B::BLACK));
+    list.add(rendertest::rectQuad(120, 5, 75, 60, engine::Color4B::BLACK));
     engine::HiddenParts hidden;
     const PixelRect clip{0, 0, 200, 100};
     hidden.find(list, fitOfOne(), clip, 0, 0, 0, SIZE_MAX,
                 [](const engine::Texture&) { return engine::HiddenParts::Picture{}; });
     const std::vector<PixelRect> shown = hidden.shown(clip, 1);
-    // Hidden: 21..79 x 21..79 and 121..189 x 41..89 (rows counted from the top).
+    // Hidden: 21..89 x 11..79 and 121..194 x 36..94 (rows counted from the top).
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 200; ++x) {
             const bool hiddenHere =
-                (x >= 21 && x < 79 && y >= 21 && y < 79) || (x >= 121 && x < 189 && y >= 41 && y < 89);
+                (x >= 21 && x < 89 && y >= 11 && y < 79) || (x >= 121 && x < 194 && y >= 36 && y < 94);
             ASSERT_EQ(inside(shown, x, y), !hiddenHere) << x << "," << y;
         }
     }
@@ -126,33 +126,36 @@ TEST(HiddenParts, WhatShowsOfAQuadUnderHidersIsAllOfItOutsideThem) {
 }
 
 TEST(HiddenParts, PastAFewPartsAHiderIsPassedOverTheLargestFirstAndWhatShowsStillShows) {
+    // A design of 400 x 200 drawn a point a pixel.
+    engine::DesignFit fit;
+    fit.area = PixelRect{0, 0, 400, 200};
     engine::DrawList list;
-    list.add(rendertest::rectQuad(0, 0, 200, 100, engine::Color4B::WHITE));
-    // A row of small opaque squares along the bottom, each a little above or below the one before,
+    list.add(rendertest::rectQuad(0, 0, 400, 200, engine::Color4B::WHITE));
+    // A row of opaque squares along the bottom, each a little above or below the one before,
     // would cut the quad under them into dozens of parts; a larger square drawn after them spares
     // the most and goes first.
+    const auto squareTop = [](int i) { return 200 - (6 + i % 2 * 12) - 72; };  // in pixel rows
     for (int i = 0; i < 6; ++i) {
-        list.add(rendertest::rectQuad(static_cast<float>(i) * 33 + 1, static_cast<float>(3 + i % 2 * 6), 31, 38,
+        list.add(rendertest::rectQuad(static_cast<float>(i) * 66 + 1, static_cast<float>(6 + i % 2 * 12), 64, 72,
                                       engine::Color4B::BLACK));
     }
-    list.add(rendertest::rectQuad(60, 44, 80, 56, engine::Color4B::BLACK));
+    list.add(rendertest::rectQuad(120, 100, 160, 100, engine::Color4B::BLACK));
     engine::HiddenParts hidden;
-    const PixelRect clip{0, 0, 200, 100};
-    hidden.find(list, fitOfOne(), clip, 0, 0, 0, SIZE_MAX,
+    const PixelRect clip{0, 0, 400, 200};
+    hidden.find(list, fit, clip, 0, 0, 0, SIZE_MAX,
                 [](const engine::Texture&) { return engine::HiddenParts::Picture{}; });
     const std::vector<PixelRect> shown = hidden.shown(clip, 1);
     EXPECT_LE(shown.size(), 12u);
-    // The large square's pixels (61..139 across, 1..55 down) are left out.
-    for (int y = 1; y < 55; ++y) {
-        for (int x = 61; x < 139; ++x) ASSERT_FALSE(inside(shown, x, y)) << x << "," << y;
+    // The large square's pixels (121..279 across, 1..99 down) are left out.
+    for (int y = 1; y < 99; ++y) {
+        for (int x = 121; x < 279; ++x) ASSERT_FALSE(inside(shown, x, y)) << x << "," << y;
     }
     // Every pixel no square covers is still drawn.
-    for (int y = 0; y < 100; ++y) {
-        for (int x = 0; x < 200; ++x) {
-            bool covered = x >= 60 && x < 140 && y < 56;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            bool covered = x >= 120 && x < 280 && y < 100;
             for (int i = 0; i < 6; ++i) {
-                const int top = 59 - i % 2 * 6;
-                covered = covered || (x >= i * 33 + 1 && x < i * 33 + 32 && y >= top && y < top + 38);
+                covered = covered || (x >= i * 66 + 1 && x < i * 66 + 65 && y >= squareTop(i) && y < squareTop(i) + 72);
             }
             if (!covered) {
                 ASSERT_TRUE(inside(shown, x, y)) << x << "," << y;
