@@ -57,6 +57,8 @@ void ActionManager::removeEntries(const std::vector<std::size_t>& indices) {
             released.push_back(entries_[i]);
             entries_[i].action = nullptr;
             entries_[i].target = nullptr;
+        } else {
+            removedWhileUpdating_ = true;
         }
     }
     releaseEntries(released);
@@ -167,10 +169,14 @@ void ActionManager::update(float dt) {
         if (!entries_[i].removed && action->isDone()) {
             entries_[i].removed = true;
             ++removedCount_;
+            removedWhileUpdating_ = true;
             action->stop();
         }
     }
     updating_ = false;
+    // Most frames end and stop no action: then nothing waits to be released.
+    if (!removedWhileUpdating_) return;
+    removedWhileUpdating_ = false;
     releaseRemoved();
 }
 

@@ -47,6 +47,8 @@ private:
     std::vector<Entry> spareEntries_;
     std::vector<std::size_t> spareIndices_;
     bool updating_ = false;
+    // An action ended or was stopped during the frame's walk and waits to be released.
+    bool removedWhileUpdating_ = false;
 };
 
 }  // namespace engine

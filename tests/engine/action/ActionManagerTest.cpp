@@ -116,6 +116,20 @@ TEST_F(ActionManagerTest, ACallThatStopsAnotherNodesActionIsSafe) {
     EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionManagerTest, AnActionStoppedByOneThatGoesOnIsReleasedAfterTheFrame) {
+    // No action ends in this frame; the only one to release is the one stopped from the other.
+    RefPtr<Node> a(Node::create());
+    RefPtr<Node> b(Node::create());
+    bool destroyed = false;
+    b->runAction(NotingDelay::create(&destroyed));
+    a->runAction(
+        RepeatForever::create(Sequence::create(CallFunc::create([&] { b->stopAllActions(); }), DelayTime::create(10))));
+    frames(1);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(a->getNumberOfRunningActions(), 1u);
+}
+
 TEST_F(ActionManagerTest, RemovingEverythingReleasesTheActionsAndTheirNodes) {
     bool actionGone = false, nodeGone = false;
     JournalNode* node = JournalNode::create("n", &journal, &nodeGone);
