@@ -1,11 +1,11 @@
 // The embedded JVM: creation with a console hook, the game's connection and the Java side's switches.
 #include "tools/jvmhost/JvmHost.h"
 
+#include <jvmti.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -25,7 +25,6 @@ JvmHost* gHost = nullptr;
 std::mutex gConsoleMutex;
 std::string gConsole;
 bool gEchoConsole = true;
-bool gMeasuring = false;  // the reports a measurement provokes are not echoed
 
 // The JVM prints its own messages (and -Xcheck:jni its warnings) through this hook, on
 // whichever of its threads; kept so that tests can read them back.
@@ -49,7 +48,7 @@ jint JNICALL consoleHook(FILE* stream, const char* format, va_list args) {
         std::lock_guard<std::mutex> guard(gConsoleMutex);
         gConsole += text;
     }
-    if (gEchoConsole && !gMeasuring) std::fputs(text.c_str(), stream == stdout ? stdout : stderr);
+    if (gEchoConsole) std::fputs(text.c_str(), stream == stdout ? stdout : stderr);
     return length;
 }
 
@@ -166,44 +165,52 @@ std::string JvmHost::takeConsoleOutput() {
     return out;
 }
 
+namespace {
+
+// The tag the measuring thread's object carries while its references are counted.
+constexpr jlong kMeasuringThreadTag = 0x6c6f63616c73;  // "locals"
+
+struct LocalCount {
+    long count = 0;
+};
+
+// Counts the roots that are JNI local references of the tagged thread; visits nothing below a
+// root, so the walk stays at the roots.
+jint JNICALL countLocalRoot(jvmtiHeapReferenceKind kind, const jvmtiHeapReferenceInfo* info, jlong, jlong, jlong,
+                            jlong*, jlong*, jint, void* data) {
+    if (kind == JVMTI_HEAP_REFERENCE_JNI_LOCAL && info && info->jni_local.thread_tag == kMeasuringThreadTag)
+        ++static_cast<LocalCount*>(data)->count;
+    return 0;
+}
+
+}  // namespace
+
 long JvmHost::liveLocalReferences() {
     JNIEnv* e = env();
     if (e == nullptr || !checkJni_) return -1;
-    // Output from before the measurement stays for the caller to read.
-    const std::string earlier = takeConsoleOutput();
-    gMeasuring = true;
-    struct Restore {
-        const std::string& text;
-        ~Restore() {
-            gMeasuring = false;
-            std::lock_guard<std::mutex> guard(gConsoleMutex);
-            gConsole.insert(0, text);
+    // The JVM tool interface's walk of the heap's roots names every JNI local reference with its
+    // thread: the checker's own report of the count is gone from later JDK 17 updates.
+    if (jvmti_ == nullptr) {
+        jvmtiEnv* tools = nullptr;
+        if (vm_->GetEnv(reinterpret_cast<void**>(&tools), JVMTI_VERSION_1_2) != JNI_OK || tools == nullptr) return -1;
+        jvmtiCapabilities wanted{};
+        wanted.can_tag_objects = 1;
+        if (tools->AddCapabilities(&wanted) != JVMTI_ERROR_NONE) {
+            tools->DisposeEnvironment();
+            return -1;
         }
-    } restore{earlier};
-    // Grow the frame one reference at a time until the checker reports the live count; the
-    // references made here are then subtracted and deleted. The checker raises the frame's
-    // planned capacity after each report, so a later measurement works the same way. Only the
-    // report is taken from the console.
-    constexpr long kLimit = 1 << 20;
-    std::vector<jobject> made;
-    long live = -1;
-    Local<jclass> anything(e, e->FindClass("java/lang/Object"));
-    if (cleared(e) || !anything) return -1;
-    while (static_cast<long>(made.size()) < kLimit) {
-        made.push_back(e->NewLocalRef(anything.get()));
-        const std::string console = takeConsoleOutput();
-        const std::size_t at = console.find("JNI local refs: ");
-        if (at != std::string::npos) {
-            // "JNI local refs: <live>, exceeds capacity: <planned>"
-            live = std::strtol(console.c_str() + at + 16, nullptr, 10);
-            break;
-        }
+        jvmti_ = tools;
     }
-    for (jobject ref : made) e->DeleteLocalRef(ref);
-    takeConsoleOutput();
-    if (live < 0) return -1;
-    // The class reference and the references made for the measurement were live too.
-    return live - static_cast<long>(made.size()) - 1;
+    jthread self = nullptr;
+    if (jvmti_->GetCurrentThread(&self) != JVMTI_ERROR_NONE || self == nullptr) return -1;
+    const bool tagged = jvmti_->SetTag(self, kMeasuringThreadTag) == JVMTI_ERROR_NONE;
+    e->DeleteLocalRef(self);
+    if (!tagged) return -1;
+    jvmtiHeapCallbacks callbacks{};
+    callbacks.heap_reference_callback = &countLocalRoot;
+    LocalCount counted;
+    if (jvmti_->FollowReferences(0, nullptr, nullptr, &callbacks, &counted) != JVMTI_ERROR_NONE) return -1;
+    return counted.count;
 }
 
 bool JvmHost::clearPendingException() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <jni.h>
+#include <jvmti.h>
 
 #include <string>
 #include <vector>
@@ -53,10 +54,9 @@ public:
     void setEchoConsole(bool echo);
     // What the JVM itself printed since the last take (-Xcheck:jni warnings among it).
     std::string takeConsoleOutput();
-    // The number of live local references in the calling thread's current frame, measured
-    // through -Xcheck:jni (which reports the count when a frame outgrows its planned
-    // capacity); -1 when the JVM runs without it. Leaves the count as it found it; the
-    // checker's report is taken from the console output, anything earlier is kept.
+    // The number of live JNI local references of the calling thread (all its frames), counted
+    // through the JVM tool interface; -1 when the JVM runs without -Xcheck:jni or the count
+    // cannot be had. Leaves the references and the console output as it found them.
     long liveLocalReferences();
     // True (and the exception cleared) when a Java exception is pending on this thread.
     bool clearPendingException();
@@ -84,6 +84,7 @@ public:
 private:
     JvmHost() = default;
     JavaVM* vm_ = nullptr;
+    jvmtiEnv* jvmti_ = nullptr;  // made at the first count
     bool checkJni_ = false;
 };
 
