@@ -109,8 +109,9 @@ bool prepareStore(const fs::path& dataHome) {
     return pclose(runner) == 0;
 }
 
-// The Java side's logs (its state folder is set to the data folder) tell what the game did: analytics.log its
-// events, commands.log its commands.
+// The window's data, logs and kept place (window.conf) all go to the run's folder, so that no
+// earlier run's place puts the window partly off the screen. The Java side's logs tell what the
+// game did: analytics.log its events, commands.log its commands.
 bool logHas(const fs::path& dataHome, const char* log, const std::string& text) {
     std::ifstream in(dataHome / "blockpuzzle" / log);
     const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -166,7 +167,8 @@ void BM_WindowResident(benchmark::State& state) {
         {
             Child window({"java", "@" BP_JAVA_OPTIONS_FILE, "-Djava.library.path=" BP_LIBRARY_DIR, "-cp",
                           BP_JAVA_CLASSES_JAR, "org.blockpuzzle.AppActivity", "--size", size},
-                         {"XDG_DATA_HOME=" + dataHome.string(), "XDG_STATE_HOME=" + dataHome.string()});
+                         {"XDG_DATA_HOME=" + dataHome.string(), "XDG_STATE_HOME=" + dataHome.string(),
+                          "XDG_CONFIG_HOME=" + dataHome.string()});
             const std::string id = windowOf(window);
             if (id.empty()) {
                 state.SkipWithError("the game's window did not open (no display or no java?)");
