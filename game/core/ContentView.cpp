@@ -127,7 +127,15 @@ Cell* ContentView::getCellAtRowAndCol(int row, int col) const {
         engine::log("no board cell at %d,%d", row, col);
         return nullptr;
     }
-    return dynamic_cast<Cell*>(getChildByTag(row * kSize + col));
+    // The cells are the board's first hundred children, in the order of their tags (added so
+    // when the board is made, never moved): the cell asked for is normally at its own index, and
+    // a search by tag finds it anywhere else.
+    const int tag = row * kSize + col;
+    const std::vector<engine::Node*>& children = getChildren();
+    if (static_cast<std::size_t>(tag) < children.size() && children[static_cast<std::size_t>(tag)]->getTag() == tag) {
+        if (auto* cell = dynamic_cast<Cell*>(children[static_cast<std::size_t>(tag)])) return cell;
+    }
+    return dynamic_cast<Cell*>(getChildByTag(tag));
 }
 
 // ---- placing and clearing -----------------------------------------------------------------

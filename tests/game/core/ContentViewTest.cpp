@@ -43,6 +43,21 @@ TEST_F(Board, CornersSitWhereRowsCountUpAndColumnsRight) {
     EXPECT_EQ(board->getCellAtRowAndCol(9, 9)->getPosition(), engine::Vec2(828, 828));
 }
 
+TEST_F(Board, FindsEachCellByItsTagAlsoWhenTheChildrenMoved) {
+    ContentView* board = makeBoard(0);
+    // A cell taken out and put back comes last among the children: it and every cell after its
+    // old place are still found, and none is mistaken for another.
+    engine::RefPtr<Cell> moved(board->getCellAtRowAndCol(0, 5));
+    moved->removeFromParent();
+    board->addChild(moved.get());
+    for (int position = 0; position < 100; ++position) {
+        const Cell* cell = board->getCellAtRowAndCol(position / 10, position % 10);
+        ASSERT_NE(cell, nullptr) << position;
+        EXPECT_EQ(cell->getTag(), position);
+    }
+    EXPECT_EQ(board->getCellAtRowAndCol(0, 5), moved.get());
+}
+
 TEST_F(Board, AnswersNoCellOffTheBoard) {
     ContentView* board = makeBoard(0);
     // (0, 15) would otherwise find the cell tagged 15.
