@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -78,6 +79,17 @@ double secondsNow() {
 void keepMemoryLean() {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+}
+
+// SDL opens an X input method for text input, which the game never reads, and Xlib reads the
+// locale's whole table of compose sequences for it, a character at a time through stdio locked
+// for a process with threads: 10 to 15 ms of every start on this thread. Unless the user names a
+// table of their own, none is read. Before any thread of ours is started (the environment is
+// the process's).
+void readNoComposeTable() {
+    if (std::getenv("XCOMPOSEFILE")) return;
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    log("DesktopHost: X input reads no compose table (the game reads no text; XCOMPOSEFILE names one)");
 }
 
 SDL_Surface* iconSurface(const std::string& fileName) {
@@ -210,6 +222,7 @@ int WindowRun::run() {
 
 bool WindowRun::start() {
     keepMemoryLean();
+    readNoComposeTable();
     // The font lookup starts while SDL, the game and the window do.
     FontCache::startFontLookupEarly();
     // The Java side that loads the library owns the process's signals.

@@ -241,6 +241,34 @@ TEST_F(DesktopHostTest, ScreenshotOptionSavesTheWindowAndQuits) {
     EXPECT_EQ(px[upperRight + 1], 0);
 }
 
+// The X input method SDL opens reads no table of compose sequences (the game reads no text),
+// unless the user names one: theirs is left as it is.
+TEST_F(DesktopHostTest, XInputReadsNoComposeTableUnlessTheUserNamesOne) {
+    const char* before = std::getenv("XCOMPOSEFILE");
+    const std::string saved = before ? before : "";
+    for (const std::string own : {"", "/home/someone/.XCompose"}) {
+        if (own.empty()) {
+            ::unsetenv("XCOMPOSEFILE");
+        } else {
+            ::setenv("XCOMPOSEFILE", own.c_str(), 1);
+        }
+        logLines.clear();
+        ScriptedApp app;
+        app.script = {[] { engine::Director::getInstance()->end(); }};
+        engine::DesktopHost host(options());
+        EXPECT_EQ(host.run(), 0);
+        const char* named = std::getenv("XCOMPOSEFILE");
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(std::string(named), own.empty() ? "/dev/null" : own);
+        EXPECT_EQ(logLinesStartingWith("DesktopHost: X input reads no compose table").size(), own.empty() ? 1u : 0u);
+    }
+    if (before) {
+        ::setenv("XCOMPOSEFILE", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XCOMPOSEFILE");
+    }
+}
+
 TEST_F(DesktopHostTest, ClosingTheWindowEndsTheLoop) {
     ScriptedApp app;
     int framesAfterQuit = 0;
