@@ -52,7 +52,13 @@ Pixels mixedPicture(int w, int h, unsigned seed, int opaquePercent, int clearPer
     return rgba;
 }
 
-TEST(UploadPixels, AReducedTexelIsTheMeanOfThePremultipliedTexelsItStandsFor) {
+// The pictures are made autoreleased: the pool is emptied after each test, as after a frame.
+class UploadPixelsTest : public ::testing::Test {
+protected:
+    void TearDown() override { engine::AutoreleasePool::current().clear(); }
+};
+
+TEST_F(UploadPixelsTest, AReducedTexelIsTheMeanOfThePremultipliedTexelsItStandsFor) {
     struct Case {
         int w, h, opaquePercent, clearPercent;
     };
@@ -85,7 +91,7 @@ TEST(UploadPixels, AReducedTexelIsTheMeanOfThePremultipliedTexelsItStandsFor) {
     }
 }
 
-TEST(UploadPixels, WhiteOpaqueBlocksStayWhite) {
+TEST_F(UploadPixelsTest, WhiteOpaqueBlocksStayWhite) {
     // The top of every channel: four 255s average to 255, with no carry into the next channel.
     const Pixels white(8 * 6 * 4, 255);
     engine::RefPtr<engine::Texture> picture(engine::Texture::createWithPixels(8, 6, white));
