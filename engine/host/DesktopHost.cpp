@@ -64,7 +64,7 @@ std::vector<Notice> takeNotices() {
     return out;
 }
 
-// The focus ring sits a little outside the button it marks.
+// Seconds on the steady clock.
 double secondsNow() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
